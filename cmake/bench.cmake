@@ -1,0 +1,11 @@
+# Benchmarks: bench/NAME_bench.cc, built with Google Benchmark by the bench preset and never run
+# as tests.
+if(GT_BENCH)
+  find_package(benchmark REQUIRED)
+  file(GLOB bench_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/bench/*_bench.cc)
+  foreach(bench_source IN LISTS bench_sources)
+    get_filename_component(bench ${bench_source} NAME_WE)
+    add_executable(${bench} ${bench_source})
+    target_link_libraries(${bench} PRIVATE gt_textio gt_scores benchmark::benchmark_main)
+  endforeach()
+endif()

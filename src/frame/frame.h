@@ -1,0 +1,74 @@
+// The program frame: it starts a program, runs its main routine, and ends it, silently after a
+// normal end or with the fatal report after a failure.
+#ifndef FRAME_FRAME_H_
+#define FRAME_FRAME_H_
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "frame/error_number.h"
+#include "host/host_error.h"
+
+namespace host {
+class Process;
+}
+
+namespace frame {
+
+// Identifies the step that failed: the area of the program's code and the position within it.
+// The fatal report shows it as "AAAA:PPPP" in upper-case hexadecimal.
+struct Location {
+  std::uint16_t area = 0;
+  std::uint16_t position = 0;
+};
+
+// What fatal() throws to leave the failing step; only Frame::run catches it. It deliberately
+// derives from nothing, so that no handler for standard exceptions can swallow it.
+struct FatalUnwind {
+  ErrorNumber number;
+};
+
+class Frame {
+ public:
+  // `module_name` is the program's 8-byte module name, such as "GTBULL  ".
+  Frame(host::Process& process, std::string_view module_name);
+  Frame(const Frame&) = delete;
+  Frame& operator=(const Frame&) = delete;
+
+  // Start-up, the main routine, then the normal end or the fatal error's end. Returns the exit
+  // status: 0 after a normal end, the error number after a fatal error.
+  int run(const std::function<void()>& main_routine);
+
+  // The processed command tail: leading blanks skipped, cut at the first CR or NUL, a to z
+  // upper-cased, trailing blanks kept.
+  std::string command_tail() const;
+
+  // Appends an operation to the end-of-run steps, which run in the order registered.
+  void register_end_step(std::function<void()> step);
+
+  // Marks the step of the program that is under way; a fatal report shows it as the location.
+  void at(Location location);
+
+  // Ends the program with the error's fatal report. Never returns to its caller.
+  [[noreturn]] void fatal(ErrorNumber number);
+
+  // The fatal error for a device failure that the host reported during a file operation.
+  [[noreturn]] void device_failure(host::HostError failure, bool character_device);
+
+  // The error number being handled: 0 while running and during a normal end.
+  ErrorNumber error_state() const { return error_state_; }
+
+ private:
+  host::Process& process_;
+  std::string module_name_;
+  std::vector<std::function<void()>> end_steps_;
+  Location location_;
+  ErrorNumber error_state_ = ErrorNumber::kNone;
+};
+
+}  // namespace frame
+
+#endif  // FRAME_FRAME_H_

@@ -1,0 +1,76 @@
+// Host file services with DOS file semantics, over the operating-system seam. Paths are host
+// paths ("C:\GAME\PLAYER.DAT"), already shaped by the path rules of the text record layer; these
+// services find the POSIX file that a host path names and report failures as host error classes.
+#ifndef HOST_FILES_H_
+#define HOST_FILES_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/host_error.h"
+
+namespace host {
+
+class Seam;
+
+// A handle of an open host file. Valid from a successful open until its close or abandon.
+using Handle = int;
+
+class Files {
+ public:
+  explicit Files(Seam& seam);
+  ~Files();
+  Files(const Files&) = delete;
+  Files& operator=(const Files&) = delete;
+
+  // The current drive letter, upper case. The host knows one drive, C, whose root is "/".
+  char current_drive() const;
+
+  // The current directory of `drive` as the host gives it: no leading "\", components joined by
+  // "\", the empty string for the root. Empty optional when the host does not know the drive.
+  std::optional<std::string> current_directory(char drive) const;
+
+  // Opens an existing file for reading. On success *handle is set and kNone returned.
+  HostError open_for_reading(std::string_view host_path, Handle* handle);
+
+  // Opens an existing file for writing, leaving its contents as they are until written. An
+  // existing regular file is replaced crash-safely: the writes go to a temporary file that the
+  // close renames over it. kFileNotFound when the file does not exist.
+  HostError open_for_writing(std::string_view host_path, Handle* handle);
+
+  // Creates an empty file (its last component in lower case) and closes it again.
+  HostError create(std::string_view host_path);
+
+  // Reads up to `size` bytes; *got is 0 at the end of the file.
+  HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got);
+
+  // Writes `size` bytes; *stored may be less than `size` without an error class. A write of zero
+  // bytes cuts the file at the current position.
+  HostError write(Handle handle, const std::uint8_t* data, std::size_t size, std::size_t* stored);
+
+  // Asks whether the handle is a character device.
+  HostError device_information(Handle handle, bool* character_device);
+
+  // Switches a character device to raw mode.
+  HostError set_raw_mode(Handle handle);
+
+  // Closes the handle; for a replaced file, syncs the new contents and puts them in place.
+  HostError close(Handle handle);
+
+  // Closes the handle after a failed write: a replacement is discarded and the old file stays
+  // exactly as it was. Never fails.
+  void abandon(Handle handle);
+
+ private:
+  struct State;
+  Seam& seam_;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace host
+
+#endif  // HOST_FILES_H_

@@ -1,0 +1,36 @@
+// The host's error classes: what a refused host operation reports to the programs. The host
+// services map each operating-system failure onto one of these; the text record layer and the
+// frame turn them into the programs' error numbers.
+#ifndef HOST_HOST_ERROR_H_
+#define HOST_HOST_ERROR_H_
+
+namespace host {
+
+enum class HostError {
+  kNone,
+  kFileNotFound,      // the last component of the path does not exist
+  kPathNotFound,      // a directory named in the path does not exist
+  kNoFreeHandle,      // the process or the system has no free handle
+  kAccessDenied,      // a directory, a read-only file, or access refused
+  kSharingViolation,  // another process holds the file in a way that excludes us
+  kDirectoryFull,     // a create that the directory cannot take
+  kDiskFull,          // a write that found no room on the disk
+  kReadWriteFault,    // a read or write error reported by the disk
+  kOther,             // a refusal that the host cannot explain
+  // Device failures: the host reports these through the critical-error path, which the frame
+  // turns into its own fatal errors.
+  kWriteProtected,
+  kUnknownUnit,
+  kNotReady,
+  kUnknownMedia,
+  kWriteFault,
+  kOutOfPaper,
+  kDeviceFailure,  // any other device failure
+};
+
+// True for the classes that the host reports as device failures.
+constexpr bool is_device_failure(HostError error) { return error >= HostError::kWriteProtected; }
+
+}  // namespace host
+
+#endif  // HOST_HOST_ERROR_H_

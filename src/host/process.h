@@ -1,0 +1,51 @@
+// Host process services that the program frame calls on: the command tail, standard output,
+// the console, the break switch.
+#ifndef HOST_PROCESS_H_
+#define HOST_PROCESS_H_
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Seam;
+
+class Process {
+ public:
+  // `arguments` are the command-line arguments after the program name.
+  Process(Seam& seam, std::vector<std::string> arguments);
+  Process(const Process&) = delete;
+  Process& operator=(const Process&) = delete;
+
+  // The text that the host passes after the program name: the arguments joined by single blanks.
+  std::string command_tail() const;
+
+  // Writes one byte to standard output. A failed write is ignored: a closed pipe must not stop
+  // the end of a run.
+  void write_standard_output(std::uint8_t byte);
+
+  // Whether handle 0 and handle 1 are the console (a terminal).
+  bool standard_input_is_console();
+  bool standard_output_is_console();
+
+  // A short pause before the return prompt's key wait.
+  void pause_briefly();
+
+  // Discards every key typed ahead on the console, then waits for one key, read without echo.
+  void discard_type_ahead_and_wait_for_key();
+
+  // Switches break checking off for the run (the interrupt key is ignored) and back to what it
+  // was at the start; also keeps a closed pipe on standard output from ending the process.
+  void switch_break_checking_off();
+  void restore_break_checking();
+
+ private:
+  Seam& seam_;
+  std::vector<std::string> arguments_;
+  bool break_saved_ = false;
+};
+
+}  // namespace host
+
+#endif  // HOST_PROCESS_H_

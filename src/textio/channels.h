@@ -1,0 +1,72 @@
+// Channels: numbered connections between the program and its open files, opened for input or
+// for output. Output reaches the host in 512-byte blocks (1 byte on a character device); every
+// failure is a fatal error of the frame.
+#ifndef TEXTIO_CHANNELS_H_
+#define TEXTIO_CHANNELS_H_
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/files.h"
+
+namespace frame {
+class Frame;
+}
+
+namespace textio {
+
+enum class Mode { kInput, kOutput };
+
+// What InputChannel::take() returns once the channel has met the end of its data.
+inline constexpr int kEndOfData = -1;
+
+// The input side of an open channel, as the field reader sees it.
+class InputChannel {
+ public:
+  // The next byte of the file (0 to 255), or kEndOfData at the end of the file or at its first
+  // byte 1Ah, and from then on until the close.
+  int take();
+  // Leaves the byte that take() last delivered unread, so that the next take() delivers it again.
+  // At most one byte is put back between two takes.
+  void put_back();
+
+ private:
+  friend class Channels;
+  struct Open;
+  explicit InputChannel(Open& open) : open_(open) {}
+  Open& open_;
+};
+
+class Channels {
+ public:
+  // Registers close_all_channels as an end-of-run step of the frame.
+  Channels(host::Files& files, frame::Frame& frame);
+  ~Channels();
+  Channels(const Channels&) = delete;
+  Channels& operator=(const Channels&) = delete;
+
+  void open_channel(std::string_view path, int number, Mode mode);
+  void write_string_line(int number, std::string_view text);
+  void close_channel(int number);
+  void close_all_channels();
+
+  // The open input channel `number`, for the field reader: 52 "Bad file name or number" when it
+  // is not open, 62 "Input past end of file" when it is open for output.
+  InputChannel input(int number);
+
+  frame::Frame& frame() { return frame_; }
+
+ private:
+  host::Files& files_;
+  frame::Frame& frame_;
+  std::vector<std::unique_ptr<InputChannel::Open>> table_;
+};
+
+}  // namespace textio
+
+#endif  // TEXTIO_CHANNELS_H_
