@@ -46,7 +46,9 @@ class Frame {
   // upper-cased, trailing blanks kept.
   std::string command_tail() const;
 
-  // Appends an operation to the end-of-run steps, which run in the order registered.
+  // Appends an operation to the end-of-run steps, which run in the order registered. A step
+  // that raises a fatal error must first drop whatever failed: the end sequence then starts again
+  // from the first step, and a step that failed every time would never let the run end.
   void register_end_step(std::function<void()> step);
 
   // Marks the step of the program that is under way; a fatal report shows it as the location.
@@ -62,11 +64,22 @@ class Frame {
   ErrorNumber error_state() const { return error_state_; }
 
  private:
+  void start_up();
+  // Runs the end-of-run steps until they all complete, reporting each fatal error that one of
+  // them raises and then starting again from the first. Returns the last error raised, or
+  // `error` when none was.
+  ErrorNumber run_end_sequence(ErrorNumber error);
+  void write_fatal_report(ErrorNumber number);
+  void write_text(std::string_view text);
+  void show_return_prompt();
+
   host::Process& process_;
   std::string module_name_;
   std::vector<std::function<void()>> end_steps_;
   Location location_;
   ErrorNumber error_state_ = ErrorNumber::kNone;
+  bool input_is_console_ = false;
+  bool output_is_console_ = false;
 };
 
 }  // namespace frame

@@ -1,0 +1,20 @@
+#include "frame/command_tail.h"
+
+namespace frame {
+
+std::string shape_command_tail(std::string_view raw) {
+  const std::size_t start = raw.find_first_not_of(' ');
+  if (start == std::string_view::npos) return {};
+  std::string_view text = raw.substr(start);
+  // The host ends the tail with a CR; a NUL ends it as well.
+  text = text.substr(0, text.find_first_of(std::string_view("\r\0", 2)));
+
+  std::string shaped(text);
+  for (char& byte : shaped) {
+    // Only the ASCII letters change case; no character set is assumed for bytes 80h and above.
+    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
+  }
+  return shaped;
+}
+
+}  // namespace frame

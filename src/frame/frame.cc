@@ -1,0 +1,152 @@
+#include "frame/frame.h"
+
+#include <cstddef>
+#include <new>
+#include <utility>
+
+#include "frame/command_tail.h"
+#include "host/process.h"
+
+namespace frame {
+
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+constexpr std::string_view kReportIn = " in ";
+constexpr std::string_view kReportModule = "module ";
+constexpr std::string_view kReportAtAddress = " at address ";
+constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
+
+// While the end sequence runs, the frame's own code is the step under way, so a failure at the
+// close of a channel is reported at one of these locations rather than at the main routine's
+// last step:
+//   0001:0001  the end sequence of a normal end
+//   0001:0002  the end sequence after a fatal error, including each restart after an end step
+//              raised one
+constexpr std::uint16_t kEndSequenceArea = 0x0001;
+constexpr Location kNormalEndLocation{kEndSequenceArea, 0x0001};
+constexpr Location kFatalEndLocation{kEndSequenceArea, 0x0002};
+
+void put_hex(std::uint16_t value, char* digits) {
+  constexpr std::string_view kHexDigits = "0123456789ABCDEF";
+  for (int i = 3; i >= 0; --i) {
+    digits[i] = kHexDigits[value & 0xFu];
+    value = static_cast<std::uint16_t>(value >> 4);
+  }
+}
+
+}  // namespace
+
+Frame::Frame(host::Process& process, std::string_view module_name)
+    : process_(process), module_name_(module_name) {}
+
+int Frame::run(const std::function<void()>& main_routine) {
+  start_up();
+
+  ErrorNumber raised = ErrorNumber::kNone;
+  try {
+    main_routine();
+  } catch (const FatalUnwind& unwind) {
+    raised = unwind.number;
+  } catch (const std::bad_alloc&) {
+    raised = ErrorNumber::kOutOfMemory;
+  }
+
+  error_state_ = raised;
+  if (raised != ErrorNumber::kNone) write_fatal_report(raised);
+  const ErrorNumber last = run_end_sequence(raised);
+
+  if (last != ErrorNumber::kNone && input_is_console_ && output_is_console_) {
+    show_return_prompt();
+  }
+  process_.restore_break_checking();
+  return static_cast<int>(last);
+}
+
+std::string Frame::command_tail() const { return shape_command_tail(process_.command_tail()); }
+
+void Frame::register_end_step(std::function<void()> step) { end_steps_.push_back(std::move(step)); }
+
+void Frame::at(Location location) { location_ = location; }
+
+void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number}; }
+
+void Frame::device_failure(host::HostError failure, bool character_device) {
+  using host::HostError;
+  switch (failure) {
+    case HostError::kSharingViolation:
+    case HostError::kWriteProtected:
+      fatal(ErrorNumber::kPermissionDenied);
+    case HostError::kUnknownUnit:
+      fatal(ErrorNumber::kDeviceUnavailable);
+    case HostError::kOutOfPaper:
+      fatal(ErrorNumber::kOutOfPaper);
+    case HostError::kWriteFault:
+      fatal(ErrorNumber::kDeviceFault);
+    case HostError::kNotReady:
+      fatal(character_device ? ErrorNumber::kDeviceTimeout : ErrorNumber::kDiskNotReady);
+    case HostError::kUnknownMedia:
+      if (!character_device) fatal(ErrorNumber::kDiskMediaError);
+      break;
+    default:
+      break;
+  }
+  fatal(ErrorNumber::kDeviceIoError);
+}
+
+void Frame::start_up() {
+  // Only a run with both ends on the console gets the return prompt; a redirected end must not
+  // make the program wait for a key nobody is told to press.
+  input_is_console_ = process_.standard_input_is_console();
+  output_is_console_ = process_.standard_output_is_console();
+  process_.switch_break_checking_off();
+}
+
+ErrorNumber Frame::run_end_sequence(ErrorNumber error) {
+  for (;;) {
+    location_ = error == ErrorNumber::kNone ? kNormalEndLocation : kFatalEndLocation;
+    ErrorNumber raised = ErrorNumber::kNone;
+    try {
+      for (const auto& step : end_steps_) step();
+      return error;
+    } catch (const FatalUnwind& unwind) {
+      raised = unwind.number;
+    } catch (const std::bad_alloc&) {
+      raised = ErrorNumber::kOutOfMemory;
+    }
+    // The step that failed has dropped what failed, so the next pass gets further.
+    error = raised;
+    error_state_ = raised;
+    write_fatal_report(raised);
+  }
+}
+
+void Frame::write_fatal_report(ErrorNumber number) {
+  char location[9];
+  put_hex(location_.area, location);
+  location[4] = ':';
+  put_hex(location_.position, location + 5);
+
+  write_text(kLineEnd);
+  write_text(error_message(number));
+  write_text(kReportIn);
+  write_text(kReportModule);
+  write_text(module_name_);
+  write_text(kReportAtAddress);
+  write_text(std::string_view(location, sizeof location));
+  write_text(kLineEnd);
+}
+
+void Frame::write_text(std::string_view text) {
+  for (const char byte : text) process_.write_standard_output(static_cast<std::uint8_t>(byte));
+}
+
+void Frame::show_return_prompt() {
+  write_text(kLineEnd);
+  write_text(kReturnPrompt);
+  process_.pause_briefly();
+  process_.discard_type_ahead_and_wait_for_key();
+  write_text(kLineEnd);
+}
+
+}  // namespace frame
