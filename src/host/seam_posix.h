@@ -1,0 +1,55 @@
+// The seam over the real operating system: each call is the POSIX call of the same name, with
+// EINTR retried, and returns 0 or the errno of its failure.
+#ifndef HOST_SEAM_POSIX_H_
+#define HOST_SEAM_POSIX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/seam.h"
+
+namespace host {
+
+class PosixSeam : public Seam {
+ public:
+  PosixSeam();
+  ~PosixSeam() override;
+  PosixSeam(const PosixSeam&) = delete;
+  PosixSeam& operator=(const PosixSeam&) = delete;
+
+  int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) override;
+  int close(int fd) override;
+  int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
+  int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  int truncate(int fd, std::uint64_t length) override;
+  int fsync(int fd) override;
+  int fstat(int fd, FileStatus* status) override;
+  int lstat(const std::string& path, FileStatus* status) override;
+  int read_link(const std::string& path, std::string* target) override;
+  int list_directory(const std::string& path, std::vector<std::string>* names) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int fchmod(int fd, std::uint32_t mode) override;
+  int getcwd(std::string* path) override;
+
+  bool isatty(int fd) override;
+  int flush_terminal_input(int fd) override;
+  int read_key_without_echo(int fd) override;
+  void sleep_milliseconds(int milliseconds) override;
+  void ignore_interrupt() override;
+  void restore_interrupt() override;
+  void ignore_broken_pipe() override;
+
+ private:
+  // The SIGINT action saved by ignore_interrupt (a struct sigaction, kept out of this header).
+  struct SavedInterrupt;
+  std::unique_ptr<SavedInterrupt> saved_interrupt_;
+};
+
+}  // namespace host
+
+#endif  // HOST_SEAM_POSIX_H_
