@@ -25,21 +25,25 @@ enum class Mode { kInput, kOutput };
 // What InputChannel::take() returns once the channel has met the end of its data.
 inline constexpr int kEndOfData = -1;
 
-// The input side of an open channel, as the field reader sees it.
+struct Channel;
+class Channels;
+
+// The input side of an open channel, as the field reader sees it. Valid while the channel stays
+// open.
 class InputChannel {
  public:
   // The next byte of the file (0 to 255), or kEndOfData at the end of the file or at its first
-  // byte 1Ah, and from then on until the close.
+  // byte 1Ah, and from then on until the close. A failed host read is a fatal error.
   int take();
   // Leaves the byte that take() last delivered unread, so that the next take() delivers it again.
-  // At most one byte is put back between two takes.
+  // At most one byte is put back between two takes; after kEndOfData it does nothing.
   void put_back();
 
  private:
   friend class Channels;
-  struct Open;
-  explicit InputChannel(Open& open) : open_(open) {}
-  Open& open_;
+  InputChannel(Channels& channels, Channel& channel) : channels_(channels), channel_(channel) {}
+  Channels& channels_;
+  Channel& channel_;
 };
 
 class Channels {
@@ -62,9 +66,21 @@ class Channels {
   frame::Frame& frame() { return frame_; }
 
  private:
+  friend class InputChannel;
+  static constexpr int kChannelNumbers = 256;
+
+  Channel* find(int number) const;
+  void fill(Channel& channel);
+  void put(Channel& channel, std::uint8_t byte);
+  void flush(Channel& channel);
+  void hand_over(Channel& channel, const std::uint8_t* data, std::size_t size);
+  [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error, bool short_write);
+  void open_on_host(std::string_view host_path, Mode mode, host::Handle* handle);
+  [[noreturn]] void fail_open(host::HostError error, frame::ErrorNumber otherwise);
+
   host::Files& files_;
   frame::Frame& frame_;
-  std::vector<std::unique_ptr<InputChannel::Open>> table_;
+  std::array<std::unique_ptr<Channel>, kChannelNumbers> table_;
 };
 
 }  // namespace textio

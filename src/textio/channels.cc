@@ -1,0 +1,242 @@
+#include "textio/channels.h"
+
+#include <new>
+
+#include "frame/frame.h"
+#include "textio/path_rules.h"
+
+namespace textio {
+
+namespace {
+
+using frame::ErrorNumber;
+using host::HostError;
+
+constexpr std::size_t kDiskBufferBytes = 512;
+constexpr std::size_t kDeviceBufferBytes = 1;
+constexpr std::uint8_t kEndOfFileByte = 0x1A;
+constexpr std::string_view kLineEnd = "\r\n";
+
+}  // namespace
+
+// One open channel. The buffer holds output not yet handed to the host, or input taken from the
+// host and not yet delivered.
+struct Channel {
+  Mode mode = Mode::kInput;
+  host::Handle handle = 0;
+  std::string host_path;
+  bool character_device = false;
+  bool cut_pending = false;
+  bool at_end_of_data = false;
+  std::array<std::uint8_t, kDiskBufferBytes> buffer{};
+  std::size_t capacity = kDiskBufferBytes;
+  std::size_t count = 0;     // bytes in the buffer
+  std::size_t position = 0;  // input: the next byte to deliver
+  int number = 0;
+};
+
+Channels::Channels(host::Files& files, frame::Frame& frame) : files_(files), frame_(frame) {
+  frame_.register_end_step([this] { close_all_channels(); });
+}
+
+Channels::~Channels() {
+  // Normally the frame's end of run has closed everything; whatever is left was never meant to
+  // be kept, so a replaced file keeps its old contents.
+  for (auto& channel : table_) {
+    if (channel) files_.abandon(channel->handle);
+  }
+}
+
+Channel* Channels::find(int number) const {
+  if (number <= 0 || number >= kChannelNumbers) return nullptr;
+  return table_[static_cast<std::size_t>(number)].get();
+}
+
+void Channels::open_channel(std::string_view path, int number, Mode mode) {
+  if (path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  const bool reserved_device = names_reserved_device(path);
+  std::string host_path;
+  if (!reserved_device) {
+    const StartingPoint start{files_.current_drive(),
+                              [this](char drive) { return files_.current_directory(drive); }};
+    HostPath made = make_host_path(path, start);
+    if (made.error != ErrorNumber::kNone) frame_.fatal(made.error);
+    host_path = std::move(made.path);
+  }
+  if (number <= 0 || number >= kChannelNumbers) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (find(number) != nullptr) frame_.fatal(ErrorNumber::kFileAlreadyOpen);
+  if (reserved_device) frame_.fatal(ErrorNumber::kDeviceUnavailable);
+
+  host::Handle handle = 0;
+  open_on_host(host_path, mode, &handle);
+
+  bool character_device = false;
+  const HostError information = files_.device_information(handle, &character_device);
+  if (information != HostError::kNone) {
+    files_.abandon(handle);
+    if (host::is_device_failure(information)) frame_.device_failure(information, false);
+    frame_.fatal(ErrorNumber::kDeviceIoError);
+  }
+  if (character_device && files_.set_raw_mode(handle) != HostError::kNone) {
+    files_.abandon(handle);
+    frame_.fatal(ErrorNumber::kDeviceIoError);
+  }
+
+  std::unique_ptr<Channel> channel;
+  try {
+    channel = std::make_unique<Channel>();
+    channel->host_path = std::move(host_path);
+  } catch (const std::bad_alloc&) {
+    files_.abandon(handle);
+    frame_.fatal(ErrorNumber::kOutOfMemory);
+  }
+  channel->mode = mode;
+  channel->handle = handle;
+  channel->number = number;
+  channel->character_device = character_device;
+  channel->capacity = character_device ? kDeviceBufferBytes : kDiskBufferBytes;
+  channel->cut_pending = mode == Mode::kOutput && !character_device;
+  table_[static_cast<std::size_t>(number)] = std::move(channel);
+}
+
+void Channels::open_on_host(std::string_view host_path, Mode mode, host::Handle* handle) {
+  if (mode == Mode::kInput) {
+    const HostError error = files_.open_for_reading(host_path, handle);
+    if (error != HostError::kNone) fail_open(error, ErrorNumber::kFileNotFound);
+    return;
+  }
+  HostError error = files_.open_for_writing(host_path, handle);
+  if (error == HostError::kFileNotFound) {
+    error = files_.create(host_path);
+    if (error == HostError::kDirectoryFull || error == HostError::kOther) {
+      frame_.fatal(ErrorNumber::kTooManyFiles);
+    }
+    if (error != HostError::kNone) fail_open(error, ErrorNumber::kTooManyFiles);
+    error = files_.open_for_writing(host_path, handle);
+  }
+  if (error != HostError::kNone) fail_open(error, ErrorNumber::kTooManyFiles);
+}
+
+void Channels::fail_open(HostError error, ErrorNumber otherwise) {
+  switch (error) {
+    case HostError::kPathNotFound:
+      frame_.fatal(ErrorNumber::kPathNotFound);
+    case HostError::kSharingViolation:
+      frame_.fatal(ErrorNumber::kPermissionDenied);
+    case HostError::kAccessDenied:
+      frame_.fatal(ErrorNumber::kPathFileAccessError);
+    default:
+      if (host::is_device_failure(error)) frame_.device_failure(error, false);
+      frame_.fatal(otherwise);
+  }
+}
+
+void Channels::write_string_line(int number, std::string_view text) {
+  Channel* channel = find(number);
+  if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (channel->mode != Mode::kOutput) frame_.fatal(ErrorNumber::kBadFileMode);
+  for (char byte : text) put(*channel, static_cast<std::uint8_t>(byte));
+  for (char byte : kLineEnd) put(*channel, static_cast<std::uint8_t>(byte));
+  if (channel->character_device) flush(*channel);
+}
+
+void Channels::put(Channel& channel, std::uint8_t byte) {
+  if (channel.character_device && byte == kEndOfFileByte) return;
+  if (channel.count == channel.capacity) flush(channel);
+  channel.buffer[channel.count++] = byte;
+}
+
+void Channels::flush(Channel& channel) {
+  if (channel.cut_pending) {
+    channel.cut_pending = false;
+    hand_over(channel, nullptr, 0);
+  }
+  if (channel.count == 0) return;
+  const std::size_t size = channel.count;
+  channel.count = 0;
+  hand_over(channel, channel.buffer.data(), size);
+}
+
+void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t size) {
+  std::size_t stored = 0;
+  const HostError error = files_.write(channel.handle, data, size, &stored);
+  if (error != HostError::kNone) drop_and_fail(channel, error, false);
+  if (stored < size) drop_and_fail(channel, HostError::kNone, true);
+}
+
+// A failed write or close: the channel is closed and forgotten before the fatal error, so that
+// the end of the run does not meet it again.
+void Channels::drop_and_fail(Channel& channel, HostError error, bool short_write) {
+  const bool character_device = channel.character_device;
+  files_.abandon(channel.handle);
+  table_[static_cast<std::size_t>(channel.number)].reset();
+  if (character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
+  if (short_write || error == HostError::kDiskFull) frame_.fatal(ErrorNumber::kDiskFull);
+  if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
+  if (host::is_device_failure(error)) frame_.device_failure(error, false);
+  frame_.fatal(ErrorNumber::kPathFileAccessError);
+}
+
+void Channels::close_channel(int number) {
+  Channel* channel = find(number);
+  if (channel == nullptr) return;
+  if (channel->mode == Mode::kOutput) flush(*channel);
+  const HostError error = files_.close(channel->handle);
+  if (error != HostError::kNone) {
+    // The host has let go of the handle: only the channel is left to forget.
+    const bool character_device = channel->character_device;
+    table_[static_cast<std::size_t>(number)].reset();
+    if (character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
+    if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
+    if (host::is_device_failure(error)) frame_.device_failure(error, false);
+    frame_.fatal(ErrorNumber::kPathFileAccessError);
+  }
+  table_[static_cast<std::size_t>(number)].reset();
+}
+
+void Channels::close_all_channels() {
+  for (int number = 1; number < kChannelNumbers; ++number) close_channel(number);
+}
+
+InputChannel Channels::input(int number) {
+  Channel* channel = find(number);
+  if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (channel->mode != Mode::kInput) frame_.fatal(ErrorNumber::kInputPastEndOfFile);
+  return InputChannel(*this, *channel);
+}
+
+void Channels::fill(Channel& channel) {
+  std::size_t got = 0;
+  const HostError error =
+      files_.read(channel.handle, channel.buffer.data(), channel.capacity, &got);
+  if (error != HostError::kNone) {
+    if (channel.character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
+    if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
+    if (host::is_device_failure(error)) frame_.device_failure(error, false);
+    frame_.fatal(ErrorNumber::kPathFileAccessError);
+  }
+  channel.count = got;
+  channel.position = 0;
+  if (got == 0) channel.at_end_of_data = true;
+}
+
+int InputChannel::take() {
+  Channel& channel = channel_;
+  if (channel.at_end_of_data) return kEndOfData;
+  if (channel.position == channel.count) {
+    channels_.fill(channel);
+    if (channel.at_end_of_data) return kEndOfData;
+  }
+  const std::uint8_t byte = channel.buffer[channel.position++];
+  if (byte == kEndOfFileByte) {
+    channel.at_end_of_data = true;
+    return kEndOfData;
+  }
+  return byte;
+}
+
+void InputChannel::put_back() {
+  if (!channel_.at_end_of_data && channel_.position > 0) --channel_.position;
+}
+
+}  // namespace textio
