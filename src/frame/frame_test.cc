@@ -1,0 +1,409 @@
+#include "frame/frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "frame/module_name.h"
+#include "host/process.h"
+#include "host/seam_fake.h"
+
+namespace frame {
+namespace {
+
+using host::FakeSeam;
+using host::HostError;
+
+constexpr std::string_view kPrompt = "\r\nHit any key to return to system\r\n";
+
+// A fresh system, process and frame, with standard input and output on the console.
+struct Rig {
+  explicit Rig(std::vector<std::string> arguments = {},
+               std::string_view module_name = kGtbullModuleName)
+      : process(seam, std::move(arguments)), frame(process, module_name) {
+    seam.set_terminal(0, true);
+    seam.set_terminal(1, true);
+  }
+
+  void redirect_standard_output() { seam.set_terminal(1, false); }
+
+  FakeSeam seam;
+  host::Process process;
+  Frame frame;
+};
+
+std::string report(std::string_view message, std::string_view module_name,
+                   std::string_view location) {
+  return "\r\n" + std::string(message) + " in module " + std::string(module_name) + " at address " +
+         std::string(location) + "\r\n";
+}
+
+ErrorNumber raised_by(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FatalUnwind& unwind) {
+    return unwind.number;
+  }
+  ADD_FAILURE() << "no fatal error raised";
+  return ErrorNumber::kNone;
+}
+
+struct ReportCase {
+  ErrorNumber number;
+  std::string_view module_name;
+  bool locate;  // false: the main routine never calls at()
+  Location location;
+  std::string_view expected;
+};
+
+TEST(FatalReport, WritesMessageModuleAndLocationAndReturnsTheNumber) {
+  const ReportCase cases[] = {
+      {ErrorNumber::kFileNotFound,
+       kGtbullModuleName,
+       false,
+       {},
+       "\r\nFile not found in module GTBULL   at address 0000:0000\r\n"},
+      {ErrorNumber::kFileNotFound,
+       kMaintModuleName,
+       true,
+       {0x0003, 0x0012},
+       "\r\nFile not found in module MAINT    at address 0003:0012\r\n"},
+      {ErrorNumber::kPathFileAccessError,
+       kGtinitModuleName,
+       true,
+       {0xABCD, 0xEF09},
+       "\r\nPath/File access error in module GTINIT   at address ABCD:EF09\r\n"},
+      {ErrorNumber::kOverflow,
+       kGtbullModuleName,
+       true,
+       {0xFFFF, 0x0000},
+       "\r\nOverflow in module GTBULL   at address FFFF:0000\r\n"},
+      {static_cast<ErrorNumber>(200),
+       kGtbullModuleName,
+       true,
+       {0x0001, 0x00A0},
+       "\r\nUnprintable error in module GTBULL   at address 0001:00A0\r\n"},
+  };
+  for (const ReportCase& c : cases) {
+    Rig rig({}, c.module_name);
+    rig.redirect_standard_output();
+    const int status = rig.frame.run([&] {
+      if (c.locate) rig.frame.at(c.location);
+      rig.frame.fatal(c.number);
+    });
+    EXPECT_EQ(rig.seam.standard_output(), c.expected);
+    EXPECT_EQ(status, static_cast<int>(c.number)) << c.expected;
+  }
+}
+
+TEST(FatalReport, ShowsTheLocationOfTheStepUnderWay) {
+  Rig rig;
+  rig.redirect_standard_output();
+  rig.frame.run([&] {
+    rig.frame.at({0x0002, 0x0010});
+    rig.frame.at({0x0002, 0x0020});
+    rig.frame.fatal(ErrorNumber::kTypeMismatch);
+  });
+  EXPECT_EQ(rig.seam.standard_output(), report("Type mismatch", kGtbullModuleName, "0002:0020"));
+}
+
+TEST(FatalReport, OutOfMemoryEscapingTheMainRoutineIsError7) {
+  Rig rig;
+  rig.redirect_standard_output();
+  bool closed = false;
+  rig.frame.register_end_step([&] { closed = true; });
+  const int status = rig.frame.run([&] {
+    rig.frame.at({0x0004, 0x0001});
+    throw std::bad_alloc();
+  });
+  EXPECT_EQ(rig.seam.standard_output(), report("Out of memory", kGtbullModuleName, "0004:0001"));
+  EXPECT_EQ(status, 7);
+  EXPECT_TRUE(closed);
+}
+
+TEST(FatalReport, FailedWritesToStandardOutputDoNotStopTheEnd) {
+  Rig rig;
+  rig.redirect_standard_output();
+  rig.seam.add_failure_rule([](const host::SeamRecord& call) {
+    return call.call == host::SeamCall::kWrite && call.fd == 1 ? EPIPE : 0;
+  });
+  bool closed = false;
+  rig.frame.register_end_step([&] { closed = true; });
+  const int status = rig.frame.run([&] { rig.frame.fatal(ErrorNumber::kDiskFull); });
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(status, 61);
+  EXPECT_EQ(rig.seam.standard_output(), "");
+}
+
+TEST(NormalEnd, RunsEndStepsInOrderSilentlyWithStatus0) {
+  Rig rig;  // both handles on the console: still no prompt without an error
+  std::vector<int> order;
+  for (int step = 1; step <= 3; ++step) {
+    rig.frame.register_end_step([&, step] {
+      EXPECT_EQ(rig.frame.error_state(), ErrorNumber::kNone);
+      order.push_back(step);
+    });
+  }
+  const int status = rig.frame.run([&] { order.push_back(0); });
+  EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(rig.seam.standard_output(), "");
+  EXPECT_EQ(rig.seam.keys_read(), 0);
+  EXPECT_TRUE(rig.seam.sleeps().empty());
+}
+
+TEST(FatalEnd, RunsEndStepsInOrderAfterTheReportWithTheErrorState) {
+  Rig rig;
+  rig.redirect_standard_output();
+  const std::string expected = report("Disk full", kGtbullModuleName, "0000:0000");
+  std::vector<int> order;
+  for (int step = 1; step <= 3; ++step) {
+    rig.frame.register_end_step([&, step] {
+      EXPECT_EQ(rig.seam.standard_output(), expected) << "the report comes first";
+      EXPECT_EQ(rig.frame.error_state(), ErrorNumber::kDiskFull);
+      order.push_back(step);
+    });
+  }
+  rig.frame.run([&] {
+    rig.frame.fatal(ErrorNumber::kDiskFull);
+    order.push_back(0);  // never reached
+  });
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3}));
+}
+
+// An end step that fails the first time, as a channel does whose buffered output cannot be
+// written at the close; like that channel it has dropped its cause when it fails.
+struct FailingOnce {
+  Frame& frame;
+  std::vector<std::string>& log;
+  bool failed = false;
+  void operator()() {
+    log.push_back("close");
+    if (!failed) {
+      failed = true;
+      frame.fatal(ErrorNumber::kDiskFull);
+    }
+  }
+};
+
+TEST(FatalEnd, AFailingEndStepIsReportedAndTheEndSequenceStartsAgain) {
+  Rig rig;
+  rig.redirect_standard_output();
+  std::vector<std::string> log;
+  rig.frame.register_end_step([&] { log.push_back("first"); });
+  rig.frame.register_end_step(FailingOnce{rig.frame, log});
+  rig.frame.register_end_step([&] { log.push_back("last"); });
+
+  const int status = rig.frame.run([&] {
+    rig.frame.at({0x0003, 0x0004});
+    rig.frame.fatal(ErrorNumber::kFileNotFound);
+  });
+
+  EXPECT_EQ(rig.seam.standard_output(), report("File not found", kGtbullModuleName, "0003:0004") +
+                                            report("Disk full", kGtbullModuleName, "0001:0002"));
+  EXPECT_EQ(log, (std::vector<std::string>{"first", "close", "first", "close", "last"}));
+  EXPECT_EQ(status, 61) << "the last fatal error gives the exit status";
+}
+
+TEST(NormalEnd, AFailingEndStepIsReportedAtTheNormalEndsLocation) {
+  Rig rig;
+  std::vector<std::string> log;
+  rig.frame.register_end_step(FailingOnce{rig.frame, log});
+  rig.frame.register_end_step([&] { log.push_back("last"); });
+
+  const int status = rig.frame.run([&] { rig.frame.at({0x0005, 0x0006}); });
+
+  EXPECT_EQ(rig.seam.standard_output(),
+            report("Disk full", kGtbullModuleName, "0001:0001") + std::string(kPrompt));
+  EXPECT_EQ(log, (std::vector<std::string>{"close", "close", "last"}));
+  EXPECT_EQ(status, 61);
+  EXPECT_EQ(rig.seam.keys_read(), 1) << "the prompt is shown once, at the very end";
+}
+
+TEST(FatalEnd, AFailureOnEveryPassIsReportedEachTime) {
+  Rig rig;
+  rig.redirect_standard_output();
+  int closes_left = 2;
+  rig.frame.register_end_step([&] {
+    if (closes_left > 0) {
+      --closes_left;
+      rig.frame.fatal(closes_left == 1 ? ErrorNumber::kDiskFull : ErrorNumber::kDeviceIoError);
+    }
+  });
+  const int status = rig.frame.run([&] { rig.frame.fatal(ErrorNumber::kOverflow); });
+  EXPECT_EQ(rig.seam.standard_output(),
+            report("Overflow", kGtbullModuleName, "0000:0000") +
+                report("Disk full", kGtbullModuleName, "0001:0002") +
+                report("Device I/O error", kGtbullModuleName, "0001:0002"));
+  EXPECT_EQ(status, 57);
+}
+
+struct ConsoleCase {
+  bool input_is_console;
+  bool output_is_console;
+  bool prompt;
+};
+
+TEST(ReturnPrompt, OnlyWhenStandardInputAndOutputAreBothTheConsole) {
+  const ConsoleCase cases[] = {
+      {true, true, true},
+      {true, false, false},
+      {false, true, false},
+      {false, false, false},
+  };
+  for (const ConsoleCase& c : cases) {
+    Rig rig;
+    rig.seam.set_terminal(0, c.input_is_console);
+    rig.seam.set_terminal(1, c.output_is_console);
+    rig.seam.queue_keys("xy");
+    rig.frame.run([&] { rig.frame.fatal(ErrorNumber::kFileNotFound); });
+
+    const std::string shown = report("File not found", kGtbullModuleName, "0000:0000");
+    SCOPED_TRACE(testing::Message()
+                 << "input " << c.input_is_console << ", output " << c.output_is_console);
+    if (c.prompt) {
+      EXPECT_EQ(rig.seam.standard_output(), shown + std::string(kPrompt));
+      EXPECT_EQ(rig.seam.terminal_input_flushes(), 1);
+      EXPECT_EQ(rig.seam.keys_read(), 1);
+      ASSERT_EQ(rig.seam.sleeps().size(), 1u);
+      EXPECT_GE(rig.seam.sleeps()[0], 100);
+      EXPECT_LE(rig.seam.sleeps()[0], 1000);
+    } else {
+      EXPECT_EQ(rig.seam.standard_output(), shown);
+      EXPECT_EQ(rig.seam.terminal_input_flushes(), 0);
+      EXPECT_EQ(rig.seam.keys_read(), 0);
+      EXPECT_TRUE(rig.seam.sleeps().empty());
+    }
+  }
+}
+
+TEST(ReturnPrompt, DiscardsTypeAheadBeforeReadingTheKey) {
+  Rig rig;
+  rig.frame.run([&] { rig.frame.fatal(ErrorNumber::kFileNotFound); });
+  std::vector<host::SeamCall> terminal_calls;
+  for (const host::SeamRecord& record : rig.seam.records()) {
+    if (record.call == host::SeamCall::kFlushTerminalInput ||
+        record.call == host::SeamCall::kReadKey) {
+      EXPECT_EQ(record.fd, 0);
+      terminal_calls.push_back(record.call);
+    }
+  }
+  EXPECT_EQ(terminal_calls,
+            (std::vector{host::SeamCall::kFlushTerminalInput, host::SeamCall::kReadKey}));
+}
+
+TEST(BreakChecking, InterruptIgnoredDuringTheRunAndRestoredAfter) {
+  for (const bool fails : {false, true}) {
+    Rig rig;
+    rig.redirect_standard_output();
+    rig.frame.register_end_step([&] { EXPECT_TRUE(rig.seam.interrupt_ignored()); });
+    rig.frame.run([&] {
+      EXPECT_TRUE(rig.seam.interrupt_ignored());
+      EXPECT_TRUE(rig.seam.broken_pipe_ignored());
+      if (fails) rig.frame.fatal(ErrorNumber::kFileNotFound);
+    });
+    EXPECT_FALSE(rig.seam.interrupt_ignored())
+        << "after a " << (fails ? "fatal" : "normal") << " end";
+  }
+}
+
+struct TailCase {
+  std::vector<std::string> arguments;
+  std::string expected;
+};
+
+TEST(CommandTail, SkipsLeadingBlanksCutsAtCrOrNulAndUpperCasesLetters) {
+  using namespace std::string_literals;
+  const TailCase cases[] = {
+      {{"  cfg.txt"}, "CFG.TXT"},
+      {{"cfg  "}, "CFG  "},              // trailing blanks kept
+      {{"\tcfg.txt"}, "\tCFG.TXT"},      // only 20h is a blank to skip
+      {{"", "", "cfg.txt"}, "CFG.TXT"},  // empty arguments join as leading blanks
+      {{"c:\\game\\bull.cfg", "x"}, "C:\\GAME\\BULL.CFG X"},
+      {{"cfg\rrest"}, "CFG"},
+      {{"cfg\0rest"s}, "CFG"},
+      {{"`az{@[Z"}, "`AZ{@[Z"},  // only a to z change
+      {{"\xe9t\xe9\x80\xff"}, "\xe9T\xe9\x80\xff"},
+      {{"   "}, ""},
+      {{}, ""},
+  };
+  for (const TailCase& c : cases) {
+    Rig rig(c.arguments);
+    EXPECT_EQ(rig.frame.command_tail(), c.expected);
+  }
+}
+
+struct DeviceFailureCase {
+  HostError failure;
+  bool character_device;
+  ErrorNumber expected;
+};
+
+TEST(DeviceFailure, RaisesTheFatalErrorOfTheFirstMatchingRow) {
+  const DeviceFailureCase cases[] = {
+      {HostError::kSharingViolation, false, ErrorNumber::kPermissionDenied},
+      {HostError::kSharingViolation, true, ErrorNumber::kPermissionDenied},
+      {HostError::kWriteProtected, false, ErrorNumber::kPermissionDenied},
+      {HostError::kUnknownUnit, false, ErrorNumber::kDeviceUnavailable},
+      {HostError::kOutOfPaper, true, ErrorNumber::kOutOfPaper},
+      {HostError::kWriteFault, true, ErrorNumber::kDeviceFault},
+      {HostError::kWriteFault, false, ErrorNumber::kDeviceFault},
+      {HostError::kNotReady, true, ErrorNumber::kDeviceTimeout},
+      {HostError::kNotReady, false, ErrorNumber::kDiskNotReady},
+      {HostError::kUnknownMedia, false, ErrorNumber::kDiskMediaError},
+      {HostError::kUnknownMedia, true, ErrorNumber::kDeviceIoError},
+      {HostError::kDeviceFailure, false, ErrorNumber::kDeviceIoError},
+      {HostError::kDeviceFailure, true, ErrorNumber::kDeviceIoError},
+  };
+  for (const DeviceFailureCase& c : cases) {
+    Rig rig;
+    EXPECT_EQ(raised_by([&] { rig.frame.device_failure(c.failure, c.character_device); }),
+              c.expected)
+        << "host error " << static_cast<int>(c.failure) << ", character device "
+        << c.character_device;
+  }
+}
+
+TEST(ErrorMessage, EveryNumberOfTheTableHasItsMessage) {
+  const std::pair<int, std::string_view> table[] = {
+      {5, "Illegal function call"},
+      {6, "Overflow"},
+      {7, "Out of memory"},
+      {9, "Subscript out of range"},
+      {13, "Type mismatch"},
+      {14, "Out of string space"},
+      {24, "Device timeout"},
+      {25, "Device fault"},
+      {27, "Out of paper"},
+      {52, "Bad file name or number"},
+      {53, "File not found"},
+      {54, "Bad file mode"},
+      {55, "File already open"},
+      {57, "Device I/O error"},
+      {61, "Disk full"},
+      {62, "Input past end of file"},
+      {64, "Bad file name"},
+      {67, "Too many files"},
+      {68, "Device unavailable"},
+      {70, "Permission denied"},
+      {71, "Disk not ready"},
+      {72, "Disk-media error"},
+      {75, "Path/File access error"},
+      {76, "Path not found"},
+      {0, "Unprintable error"},
+      {1, "Unprintable error"},
+      {8, "Unprintable error"},
+      {255, "Unprintable error"},
+  };
+  for (const auto& [number, message] : table) {
+    EXPECT_EQ(error_message(static_cast<ErrorNumber>(number)), message) << number;
+  }
+}
+
+}  // namespace
+}  // namespace frame
