@@ -39,7 +39,8 @@ class Frame {
   Frame& operator=(const Frame&) = delete;
 
   // Start-up, the main routine, then the normal end or the fatal error's end. Returns the exit
-  // status: 0 after a normal end, the error number after a fatal error.
+  // status: 0 after a normal end, the error number after a fatal error (the last one's when an
+  // end-of-run step raised more). A std::bad_alloc that escapes counts as error 7.
   int run(const std::function<void()>& main_routine);
 
   // The processed command tail: leading blanks skipped, cut at the first CR or NUL, a to z
@@ -52,6 +53,8 @@ class Frame {
   void register_end_step(std::function<void()> step);
 
   // Marks the step of the program that is under way; a fatal report shows it as the location.
+  // While the end-of-run steps run, the frame marks its own: 0001:0001 after a normal end,
+  // 0001:0002 after a fatal error.
   void at(Location location);
 
   // Ends the program with the error's fatal report. Never returns to its caller.
