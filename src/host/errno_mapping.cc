@@ -1,0 +1,52 @@
+#include "host/errno_mapping.h"
+
+#include <cerrno>
+
+namespace host {
+
+HostError host_error_from_errno(int error, ErrnoContext context) {
+  switch (error) {
+    case 0:
+      return HostError::kNone;
+    case ENOENT:
+      return context.directory_component ? HostError::kPathNotFound : HostError::kFileNotFound;
+    case ENOTDIR:
+    case ELOOP:
+    case ENAMETOOLONG:
+      return HostError::kPathNotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+      return HostError::kAccessDenied;
+    case EBUSY:
+    case ETXTBSY:
+      return HostError::kSharingViolation;
+    case EROFS:
+      return HostError::kWriteProtected;
+    case EMFILE:
+    case ENFILE:
+      return HostError::kNoFreeHandle;
+    case ENOSPC:
+    case EDQUOT:
+      // A device that refuses bytes is reported like any refused device write.
+      if (context.character_device) return HostError::kOther;
+      return context.step == FileStep::kCreate ? HostError::kDirectoryFull : HostError::kDiskFull;
+    case EIO:
+      return HostError::kReadWriteFault;
+    case ENXIO:
+    case ENODEV:
+      return HostError::kUnknownUnit;
+#ifdef ENOMEDIUM
+    case ENOMEDIUM:
+      return HostError::kNotReady;
+#endif
+#ifdef EMEDIUMTYPE
+    case EMEDIUMTYPE:
+      return HostError::kUnknownMedia;
+#endif
+    default:
+      return HostError::kOther;
+  }
+}
+
+}  // namespace host

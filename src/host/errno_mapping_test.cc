@@ -1,0 +1,63 @@
+#include "host/errno_mapping.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+
+namespace host {
+namespace {
+
+constexpr ErrnoContext kOpenLast{FileStep::kOpen, false, false};
+constexpr ErrnoContext kOpenDirectory{FileStep::kOpen, true, false};
+constexpr ErrnoContext kCreate{FileStep::kCreate, false, false};
+constexpr ErrnoContext kWrite{FileStep::kWrite, false, false};
+constexpr ErrnoContext kClose{FileStep::kClose, false, false};
+constexpr ErrnoContext kDeviceWrite{FileStep::kWrite, false, true};
+constexpr ErrnoContext kRead{FileStep::kRead, false, false};
+
+struct MappingCase {
+  int error;
+  ErrnoContext context;
+  HostError expected;
+  const char* shows;
+};
+
+const MappingCase kCases[] = {
+    {0, kWrite, HostError::kNone, "success"},
+    {ENOENT, kOpenLast, HostError::kFileNotFound, "missing last component"},
+    {ENOENT, kOpenDirectory, HostError::kPathNotFound, "missing directory component"},
+    {ENOTDIR, kOpenLast, HostError::kPathNotFound, "a file used as a directory"},
+    {ELOOP, kOpenLast, HostError::kPathNotFound, "a loop of symbolic links"},
+    {EACCES, kOpenLast, HostError::kAccessDenied, "permission"},
+    {EPERM, kOpenLast, HostError::kAccessDenied, "operation not permitted"},
+    {EISDIR, kOpenLast, HostError::kAccessDenied, "a directory opened as a file"},
+    {EBUSY, kOpenLast, HostError::kSharingViolation, "held by another process"},
+    {ETXTBSY, kWrite, HostError::kSharingViolation, "a running program's file"},
+    {EROFS, kCreate, HostError::kWriteProtected, "read-only file system"},
+    {EMFILE, kOpenLast, HostError::kNoFreeHandle, "process out of descriptors"},
+    {ENFILE, kOpenLast, HostError::kNoFreeHandle, "system out of descriptors"},
+    {ENOSPC, kCreate, HostError::kDirectoryFull, "no room for a new entry"},
+    {EDQUOT, kCreate, HostError::kDirectoryFull, "quota at a create"},
+    {ENOSPC, kWrite, HostError::kDiskFull, "no room for the bytes"},
+    {EDQUOT, kWrite, HostError::kDiskFull, "quota at a write"},
+    {ENOSPC, kClose, HostError::kDiskFull, "delayed allocation failing at the close"},
+    {ENOSPC, kDeviceWrite, HostError::kOther, "a device refusing bytes is no full disk"},
+    {EIO, kRead, HostError::kReadWriteFault, "disk error on read"},
+    {EIO, kDeviceWrite, HostError::kReadWriteFault, "device error on write"},
+    {ENXIO, kOpenLast, HostError::kUnknownUnit, "device without a unit"},
+    {ENODEV, kOpenLast, HostError::kUnknownUnit, "no such device"},
+    {ENOMEDIUM, kOpenLast, HostError::kNotReady, "no medium in the drive"},
+    {EMEDIUMTYPE, kOpenLast, HostError::kUnknownMedia, "wrong medium"},
+    {EINVAL, kWrite, HostError::kOther, "unexplained"},
+    {EAGAIN, kRead, HostError::kOther, "unexplained"},
+};
+
+TEST(ErrnoMappingTest, MapsEachErrnoInItsContext) {
+  for (const MappingCase& c : kCases) {
+    EXPECT_EQ(host_error_from_errno(c.error, c.context), c.expected)
+        << "errno " << c.error << ": " << c.shows;
+  }
+}
+
+}  // namespace
+}  // namespace host
