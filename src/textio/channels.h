@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "frame/error_number.h"
 #include "host/files.h"
 
 namespace frame {
