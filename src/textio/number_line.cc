@@ -1,0 +1,31 @@
+#include "textio/number_line.h"
+
+#include "textio/channels.h"
+#include "textio/number_text.h"
+
+namespace textio {
+namespace {
+
+template <typename Value>
+void write_line_form(Channels& channels, int number, Value value) {
+  NumberTextBuffer buffer;
+  const std::string_view text = format_text_form(value, buffer);
+  buffer[text.size()] = ' ';
+  channels.write_string_line(number, std::string_view(buffer.data(), text.size() + 1));
+}
+
+}  // namespace
+
+void write_number_line(Channels& channels, int number, std::int16_t value) {
+  write_line_form(channels, number, value);
+}
+
+void write_number_line(Channels& channels, int number, float value) {
+  write_line_form(channels, number, value);
+}
+
+void write_number_line(Channels& channels, int number, double value) {
+  write_line_form(channels, number, value);
+}
+
+}  // namespace textio
