@@ -1,0 +1,258 @@
+#include "textio/number_parse.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+#include "host/extended.h"
+#include "host/extended_powers.h"
+
+namespace textio {
+namespace {
+
+// How many bytes of a number are examined, counted from its first byte (its sign, digit or
+// point; in the radix form the first byte after the ampersand and its letter). Ignored bytes
+// count too; a type mark beyond the limit is not seen.
+constexpr std::size_t kExaminedBytes = 255;
+
+// The significant digits a decimal mantissa keeps; later digits are dropped without rounding
+// but still move the point.
+constexpr int kKeptDigits = 18;
+
+// The decimal exponent of the kept digits is held within these bounds: beyond them every value
+// is 0 or an overflow alike, and they keep the stored factors to three octal positions.
+constexpr int kLowestDecimalExponent = -346;
+constexpr int kHighestDecimalExponent = 314;
+
+// Exponent digits beyond this add nothing: the decimal exponent is clamped anyway.
+constexpr int kExponentSaturation = 100'000;
+
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1'000,
+                                          10'000,
+                                          100'000,
+                                          1'000'000,
+                                          10'000'000,
+                                          100'000'000,
+                                          1'000'000'000,
+                                          10'000'000'000,
+                                          100'000'000'000,
+                                          1'000'000'000'000,
+                                          10'000'000'000'000,
+                                          100'000'000'000'000,
+                                          1'000'000'000'000'000,
+                                          10'000'000'000'000'000,
+                                          100'000'000'000'000'000,
+                                          1'000'000'000'000'000'000};
+
+bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
+
+// The bytes the decimal form passes over wherever they stand.
+bool is_ignored(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+// The examined part of a number, read one byte at a time.
+class Cursor {
+ public:
+  Cursor(std::string_view text, std::size_t start) : text_(text.substr(start, kExaminedBytes)) {}
+
+  // The next byte, or 0 (never a byte of the syntax) at the end of the examined part.
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  void take() { ++at_; }
+
+  void skip_ignored() {
+    while (at_ < text_.size() && is_ignored(text_[at_])) ++at_;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// What the mark after a number allows.
+enum class Mark { kNone, kAny, kInteger, kLong };
+
+Mark read_mark(char byte) {
+  switch (byte) {
+    case '!':
+    case '#':
+      return Mark::kAny;
+    case '%':
+      return Mark::kInteger;
+    case '&':
+      return Mark::kLong;
+    default:
+      return Mark::kNone;
+  }
+}
+
+// Whether a number that is whole, with neither point nor exponent, fits its mark's range.
+bool fits_mark(Mark mark, double value) {
+  switch (mark) {
+    case Mark::kInteger:
+      return value >= -32768.0 && value <= 32767.0;
+    case Mark::kLong:
+      return value >= -2147483648.0 && value <= 2147483647.0;
+    default:
+      return true;
+  }
+}
+
+ParsedDouble fault(NumberFault why) { return {0.0, why}; }
+
+// The decimal form. Its syntax is read with the ignored bytes skipped before every byte:
+// sign, mantissa (digits with at most one point), exponent (E or D, sign, digits), mark.
+ParsedDouble parse_decimal(Cursor cursor) {
+  cursor.skip_ignored();
+  bool negative = false;
+  if (cursor.peek() == '+' || cursor.peek() == '-') {
+    negative = cursor.peek() == '-';
+    cursor.take();
+    cursor.skip_ignored();
+  }
+
+  bool any_digit = false;  // a mantissa digit of any value: the text is a number
+  bool has_point = false;
+  int significant = 0;     // significant digits seen, the first one not 0
+  std::uint64_t kept = 0;  // the first kKeptDigits of them
+  int point = 0;           // P: where the point stands, counted from the first
+  for (;;) {               // significant digit
+    const char byte = cursor.peek();
+    if (is_digit(byte)) {
+      any_digit = true;
+      if (significant > 0 || byte != '0') {
+        if (significant < kKeptDigits) kept = kept * 10 + static_cast<std::uint64_t>(byte - '0');
+        ++significant;
+        if (!has_point) ++point;
+      } else if (has_point) {
+        --point;  // a zero between the point and the first significant digit
+      }
+    } else if (byte == '.' && !has_point) {
+      has_point = true;
+    } else {
+      break;  // a second point ends the number like any other byte
+    }
+    cursor.take();
+    cursor.skip_ignored();
+  }
+
+  bool has_exponent = false;
+  int exponent = 0;
+  if (const char letter = cursor.peek();
+      letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+    has_exponent = true;
+    cursor.take();
+    cursor.skip_ignored();
+    bool exponent_negative = false;
+    if (cursor.peek() == '+' || cursor.peek() == '-') {
+      exponent_negative = cursor.peek() == '-';
+      cursor.take();
+      cursor.skip_ignored();
+    }
+    while (is_digit(cursor.peek())) {
+      exponent = exponent * 10 + (cursor.peek() - '0');
+      if (exponent > kExponentSaturation) exponent = kExponentSaturation;
+      cursor.take();
+      cursor.skip_ignored();
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+
+  double value = 0.0;  // a mantissa without a significant digit is +0, whatever its sign
+  if (significant > 0) {
+    const int digits = significant < kKeptDigits ? significant : kKeptDigits;
+    const std::uint64_t mantissa = kept * kPowersOfTen[kKeptDigits - digits];
+    int decimal_exponent = point + exponent - kKeptDigits;
+    if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
+    if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;
+    const host::Extended scaled =
+        host::scale_by_power_of_ten(host::extended_from_integer(mantissa), decimal_exponent);
+    const std::optional<double> rounded = host::round_to_double(scaled);
+    if (!rounded) return fault(NumberFault::kOverflow);
+    value = negative ? -*rounded : *rounded;
+  }
+
+  const Mark mark = read_mark(cursor.peek());
+  if (mark == Mark::kInteger || mark == Mark::kLong) {
+    // Digits alone, without point or exponent, are whole; a mark after no digit at all (a lone
+    // sign or point, or nothing) has no number to fit.
+    if (!any_digit || has_point || has_exponent || !fits_mark(mark, value)) {
+      return fault(NumberFault::kTypeMismatch);
+    }
+  }
+  return {value, NumberFault::kNone};
+}
+
+// The radix form, from the byte after the ampersand. Nothing is ignored in it.
+ParsedDouble parse_radix(std::string_view text, std::size_t after_ampersand) {
+  unsigned base = 8;
+  std::size_t start = after_ampersand;
+  if (start < text.size()) {
+    const char letter = text[start];
+    if (letter == 'H' || letter == 'h') {
+      base = 16;
+      ++start;
+    } else if (letter == 'O' || letter == 'o') {
+      ++start;
+    }
+  }
+  Cursor cursor(text, start);
+  bool negative = false;
+  if (cursor.peek() == '+' || cursor.peek() == '-') {
+    negative = cursor.peek() == '-';
+    cursor.take();
+  }
+  // The digits accumulate modulo 2^32: a number of more than 32 bits keeps its lowest 32.
+  std::uint32_t bits = 0;
+  for (;;) {
+    const char byte = cursor.peek();
+    unsigned digit;
+    if (byte >= '0' && byte <= '9') {
+      digit = static_cast<unsigned>(byte - '0');
+    } else if (byte >= 'A' && byte <= 'F') {
+      digit = static_cast<unsigned>(byte - 'A' + 10);
+    } else if (byte >= 'a' && byte <= 'f') {
+      digit = static_cast<unsigned>(byte - 'a' + 10);
+    } else {
+      break;
+    }
+    if (digit >= base) break;
+    bits = bits * base + digit;
+    cursor.take();
+  }
+  if (negative) bits = 0 - bits;
+  const char next = cursor.peek();
+  // A value with its upper 16 bits clear is a 16-bit integer, unless an & asks for 32 bits.
+  const double value = (bits >> 16) == 0 && next != '&'
+                           ? static_cast<double>(static_cast<std::int16_t>(bits))
+                           : static_cast<double>(static_cast<std::int32_t>(bits));
+  const Mark mark = read_mark(next);
+  if (!fits_mark(mark, value)) return fault(NumberFault::kTypeMismatch);
+  return {value, NumberFault::kNone};
+}
+
+}  // namespace
+
+ParsedDouble parse_double_text(std::string_view field_text) {
+  std::size_t start = 0;
+  while (start < field_text.size() &&
+         (field_text[start] == ' ' || field_text[start] == '\t' || field_text[start] == '\n')) {
+    ++start;
+  }
+  if (start < field_text.size() && field_text[start] == '&') {
+    return parse_radix(field_text, start + 1);
+  }
+  return parse_decimal(Cursor(field_text, start));
+}
+
+ParsedSingle parse_single_text(std::string_view field_text) {
+  const ParsedDouble parsed = parse_double_text(field_text);
+  if (parsed.fault != NumberFault::kNone) return {0.0F, parsed.fault};
+  const double magnitude = parsed.value < 0 ? -parsed.value : parsed.value;
+  const std::optional<float> rounded = host::round_to_single(host::extended_from_double(magnitude));
+  if (!rounded) return {0.0F, NumberFault::kOverflow};
+  return {parsed.value < 0 ? -*rounded : *rounded, NumberFault::kNone};
+}
+
+}  // namespace textio
