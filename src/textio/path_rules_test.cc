@@ -66,7 +66,9 @@ TEST(MakeHostPath, FollowsThePathRules) {
   for (const PathCase& c : cases) {
     const HostPath result = make_host_path(c.path, game_directory_on_c());
     EXPECT_EQ(result.error, c.error) << c.path;
-    if (c.host_path != nullptr) EXPECT_EQ(result.path, c.host_path) << c.path;
+    if (c.host_path != nullptr) {
+      EXPECT_EQ(result.path, c.host_path) << c.path;
+    }
   }
 }
 

@@ -1,0 +1,321 @@
+#include "textio/channels.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "host/seam_fake.h"
+#include "support/fake_program.h"
+
+namespace textio {
+namespace {
+
+using frame::ErrorNumber;
+using host::SeamCall;
+using host::SeamRecord;
+using testing_support::FakeProgram;
+
+constexpr int kStandardOutput = 1;
+
+// Writes that carried bytes to a file; a replaced file is written under a temporary name.
+int file_writes(const host::FakeSeam& seam) {
+  int writes = 0;
+  for (const SeamRecord& record : seam.records()) {
+    if (record.call == SeamCall::kWrite && record.size > 0 && record.fd != kStandardOutput) {
+      ++writes;
+    }
+  }
+  return writes;
+}
+
+TEST(Channels, WritesExactlyItsLines) {
+  FakeProgram program;
+  std::string long_line;
+  for (int i = 0; i < 300; ++i) long_line += static_cast<char>(i % 3 == 0 ? 0x1B : 0x80 + i % 128);
+  ASSERT_EQ(program.run([&] {
+    program.channels.open_channel("out.txt", 2, Mode::kOutput);
+    program.channels.write_string_line(2, "");
+    program.channels.write_string_line(2, long_line);
+    program.channels.write_string_line(2, " 0 ");
+    program.channels.write_string_line(2,
+                                       "a\x1A"
+                                       "b");
+    program.channels.close_channel(2);
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(program.file("out.txt"), "\r\n" + long_line +
+                                         "\r\n 0 \r\na\x1A"
+                                         "b\r\n");
+}
+
+TEST(Channels, ReplacesAnExistingFileWhole) {
+  FakeProgram program;
+  program.seam->add_file("/game/old.txt", std::string(2000, 'z'));
+  ASSERT_EQ(program.run([&] {
+    program.channels.open_channel("old.txt", 2, Mode::kOutput);
+    program.channels.write_string_line(2, "abc");
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(program.file("old.txt"), "abc\r\n");
+}
+
+TEST(Channels, ClosingWithoutLinesLeavesAnEmptyFile) {
+  FakeProgram program;
+  program.seam->add_file("/game/old.txt", "old contents\r\n");
+  ASSERT_EQ(program.run([&] {
+    program.channels.open_channel("old.txt", 2, Mode::kOutput);
+    program.channels.close_channel(2);
+    program.channels.open_channel("new.txt", 2, Mode::kOutput);
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(program.file("old.txt"), "");
+  EXPECT_EQ(program.file("new.txt"), "");
+}
+
+TEST(Channels, HandsOutputOverIn512ByteBlocks) {
+  FakeProgram program;
+  program.seam->add_file("/game/old.txt", "old\r\n");
+  ASSERT_EQ(program.run([&] {
+    program.channels.open_channel("old.txt", 2, Mode::kOutput);
+    program.channels.write_string_line(2, std::string(509, 'a'));  // 511 bytes with the line end
+    EXPECT_EQ(file_writes(*program.seam), 0);
+    program.channels.write_string_line(2, "");  // the 513th byte flushes the first 512
+    EXPECT_EQ(file_writes(*program.seam), 1);
+    EXPECT_EQ(program.file("old.txt"), "old\r\n");  // another program still sees the old file
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(file_writes(*program.seam), 2);
+  EXPECT_EQ(program.file("old.txt"), std::string(509, 'a') + "\r\n\r\n");
+}
+
+TEST(Channels, CharacterDevicesGetEachLineAtOnceWithout1Ah) {
+  FakeProgram program;
+  ASSERT_EQ(program.run([&] {
+    program.channels.open_channel("con", 2, Mode::kOutput);
+    program.channels.write_string_line(2,
+                                       "a\x1A"
+                                       "b");
+    EXPECT_EQ(program.seam->terminal_output(), "ab\r\n");
+    program.channels.close_channel(2);
+    program.channels.open_channel("nul", 3, Mode::kOutput);
+    program.channels.write_string_line(3, "gone");
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(program.seam->terminal_output(), "ab\r\n");
+}
+
+TEST(Channels, ChecksOpenInTheOrderOfItsRules) {
+  struct OpenCase {
+    const char* path;
+    int number;
+    ErrorNumber error;
+  };
+  const OpenCase cases[] = {
+      {"", 2, ErrorNumber::kBadFileNameOrNumber},
+      {"", 0, ErrorNumber::kBadFileNameOrNumber},
+      {"lpt1:", 0, ErrorNumber::kBadFileNameOrNumber},  // the number is checked first
+      {"lpt1:", 2, ErrorNumber::kDeviceUnavailable},
+      {"SCRN:", 2, ErrorNumber::kDeviceUnavailable},
+      {"pipe:x", 2, ErrorNumber::kDeviceUnavailable},
+      {"LPT4:", 2, ErrorNumber::kBadFileName},
+      {"a.b.c", 0, ErrorNumber::kBadFileName},  // the path before the number
+      {"x.txt", 0, ErrorNumber::kBadFileNameOrNumber},
+      {"x.txt", 256, ErrorNumber::kBadFileNameOrNumber},
+      {"d:x.txt", 2, ErrorNumber::kDeviceUnavailable},
+  };
+  for (const OpenCase& c : cases) {
+    FakeProgram program;
+    EXPECT_EQ(program.run([&] { program.channels.open_channel(c.path, c.number, Mode::kOutput); }),
+              c.error)
+        << c.path << " on " << c.number;
+    EXPECT_TRUE(program.seam->mutations().empty()) << c.path;
+  }
+}
+
+TEST(Channels, ReportsRefusedOpens) {
+  struct Refusal {
+    const char* what;
+    Mode mode;
+    const char* path;
+    int error;  // injected into every open of the seam; 0: none
+    ErrorNumber expected;
+  };
+  const Refusal cases[] = {
+      {"missing file", Mode::kInput, "missing.txt", 0, ErrorNumber::kFileNotFound},
+      {"missing directory", Mode::kInput, "nodir\\x.txt", 0, ErrorNumber::kPathNotFound},
+      {"missing directory", Mode::kOutput, "nodir\\x.txt", 0, ErrorNumber::kPathNotFound},
+      {"directory as input", Mode::kInput, "sub", 0, ErrorNumber::kPathFileAccessError},
+      {"directory as output", Mode::kOutput, "sub", 0, ErrorNumber::kPathFileAccessError},
+      {"read-only file", Mode::kOutput, "locked.txt", 0, ErrorNumber::kPathFileAccessError},
+      {"other drive", Mode::kInput, "d:\\x.txt", 0, ErrorNumber::kPathNotFound},
+      {"no free handle", Mode::kInput, "data.txt", EMFILE, ErrorNumber::kFileNotFound},
+      {"no free handle", Mode::kOutput, "new.txt", EMFILE, ErrorNumber::kTooManyFiles},
+      {"sharing violation", Mode::kInput, "data.txt", EBUSY, ErrorNumber::kPermissionDenied},
+      {"sharing violation", Mode::kOutput, "data.txt", EBUSY, ErrorNumber::kPermissionDenied},
+      {"directory full", Mode::kOutput, "new.txt", ENOSPC, ErrorNumber::kTooManyFiles},
+      {"write-protected", Mode::kOutput, "data.txt", EROFS, ErrorNumber::kPermissionDenied},
+      {"unknown unit", Mode::kInput, "data.txt", ENXIO, ErrorNumber::kDeviceUnavailable},
+  };
+  for (const Refusal& c : cases) {
+    FakeProgram program;
+    program.seam->add_file("/game/data.txt", "data\r\n");
+    program.seam->add_file("/game/locked.txt", "keep\r\n", 0444);
+    program.seam->add_directory("/game/sub");
+    if (c.error != 0) {
+      program.seam->add_failure_rule(
+          [&](const SeamRecord& call) { return call.call == SeamCall::kOpen ? c.error : 0; });
+    }
+    EXPECT_EQ(program.run([&] { program.channels.open_channel(c.path, 2, c.mode); }), c.expected)
+        << c.what << ": " << c.path;
+    EXPECT_EQ(program.file("locked.txt"), "keep\r\n");
+    EXPECT_EQ(program.file("data.txt"), "data\r\n");
+    EXPECT_FALSE(program.seam->exists("/game/new.txt")) << c.what;
+  }
+}
+
+TEST(Channels, RejectsMisuseOfChannelNumbers) {
+  struct Misuse {
+    const char* what;
+    void (*use)(Channels&);
+    ErrorNumber expected;
+  };
+  const Misuse cases[] = {
+      {"open twice",
+       [](Channels& c) {
+         c.open_channel("a.txt", 2, Mode::kOutput);
+         c.open_channel("b.txt", 2, Mode::kOutput);
+       },
+       ErrorNumber::kFileAlreadyOpen},
+      {"write to input",
+       [](Channels& c) {
+         c.open_channel("data.txt", 2, Mode::kInput);
+         c.write_string_line(2, "x");
+       },
+       ErrorNumber::kBadFileMode},
+      {"write to closed", [](Channels& c) { c.write_string_line(2, "x"); },
+       ErrorNumber::kBadFileNameOrNumber},
+      {"write to 0", [](Channels& c) { c.write_string_line(0, "x"); },
+       ErrorNumber::kBadFileNameOrNumber},
+      {"write to 256", [](Channels& c) { c.write_string_line(256, "x"); },
+       ErrorNumber::kBadFileNameOrNumber},
+      {"close what is not open",
+       [](Channels& c) {
+         c.close_channel(2);
+         c.close_channel(0);
+         c.close_channel(300);
+       },
+       ErrorNumber::kNone},
+      {"reopen after close",
+       [](Channels& c) {
+         c.open_channel("data.txt", 2, Mode::kInput);
+         c.close_channel(2);
+         c.open_channel("data.txt", 2, Mode::kOutput);
+       },
+       ErrorNumber::kNone},
+  };
+  for (const Misuse& c : cases) {
+    FakeProgram program;
+    program.seam->add_file("/game/data.txt", "data\r\n");
+    EXPECT_EQ(program.run([&] { c.use(program.channels); }), c.expected) << c.what;
+  }
+}
+
+TEST(Channels, FailedFlushesEndTheRunAndKeepTheOldFile) {
+  struct Failure {
+    const char* what;
+    int error;  // injected into every write that carries bytes
+    ErrorNumber expected;
+  };
+  const Failure cases[] = {
+      {"disk full", ENOSPC, ErrorNumber::kDiskFull},
+      {"read or write error", EIO, ErrorNumber::kPathFileAccessError},
+      {"sharing violation", EBUSY, ErrorNumber::kPermissionDenied},
+      {"write-protected", EROFS, ErrorNumber::kPermissionDenied},
+  };
+  for (const Failure& c : cases) {
+    FakeProgram program;
+    program.seam->add_file("/game/hiscore.dat", "Eve\r\n 900 \r\n");
+    program.seam->add_failure_rule([&](const SeamRecord& call) {
+      return call.call == SeamCall::kWrite && call.size > 0 && call.fd != kStandardOutput ? c.error
+                                                                                          : 0;
+    });
+    EXPECT_EQ(program.run([&] {
+      program.channels.open_channel("hiscore.dat", 2, Mode::kOutput);
+      program.channels.write_string_line(2, "Ann");
+    }),
+              c.expected)
+        << c.what;
+    // The channel dropped itself, so the end of the run did not meet it again: one report.
+    EXPECT_EQ(program.seam->standard_output().find("\r\n", 2),
+              program.seam->standard_output().size() - 2)
+        << c.what;
+    EXPECT_EQ(program.file("hiscore.dat"), "Eve\r\n 900 \r\n") << c.what;
+    EXPECT_EQ(program.seam->names_in("/game"), std::vector<std::string>{"hiscore.dat"}) << c.what;
+  }
+}
+
+TEST(Channels, ShortWritesAreDiskFullOrDeviceErrors) {
+  FakeProgram disk;
+  disk.seam->set_disk_capacity(100);
+  EXPECT_EQ(disk.run([&] {
+    disk.channels.open_channel("big.txt", 2, Mode::kOutput);
+    disk.channels.write_string_line(2, std::string(600, 'x'));
+  }),
+            ErrorNumber::kDiskFull);
+
+  FakeProgram device;
+  device.seam->add_device("/game/full", host::DeviceKind::kFull);
+  EXPECT_EQ(device.run([&] {
+    device.channels.open_channel("full", 2, Mode::kOutput);
+    device.channels.write_string_line(2, "x");
+  }),
+            ErrorNumber::kDeviceIoError);
+}
+
+TEST(Channels, FatalErrorsKeepWhatWasWritten) {
+  FakeProgram program;
+  EXPECT_EQ(program.run([&] {
+    program.channels.open_channel("bulletin.ans", 2, Mode::kOutput);
+    program.channels.write_string_line(2, "first");
+    program.frame.fatal(ErrorNumber::kIllegalFunctionCall);
+  }),
+            ErrorNumber::kIllegalFunctionCall);
+  EXPECT_EQ(program.file("bulletin.ans"), "first\r\n");
+}
+
+TEST(Channels, AFailureAtTheEndOfTheRunIsReportedToo) {
+  FakeProgram program;
+  program.seam->set_disk_capacity(3);
+  EXPECT_EQ(program.run([&] {
+    program.channels.open_channel("out.txt", 2, Mode::kOutput);
+    program.channels.write_string_line(2, "abcdef");
+  }),
+            ErrorNumber::kDiskFull);
+  EXPECT_NE(program.seam->standard_output().find("Disk full"), std::string::npos);
+}
+
+TEST(Channels, InputDeliversTheFileAndStopsAt1Ah) {
+  FakeProgram program;
+  std::string bytes;
+  for (int i = 0; i < 1300; ++i) bytes += static_cast<char>('a' + i % 26);
+  program.seam->add_file("/game/data.txt", bytes +
+                                               "\x1A"
+                                               "after");
+  std::string seen;
+  ASSERT_EQ(program.run([&] {
+    program.channels.open_channel("DATA.TXT", 2, Mode::kInput);
+    InputChannel input = program.channels.input(2);
+    for (int byte = input.take(); byte != kEndOfData; byte = input.take()) {
+      seen += static_cast<char>(byte);
+      input.put_back();
+      EXPECT_EQ(input.take(), byte);
+    }
+    EXPECT_EQ(input.take(), kEndOfData);
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(seen, bytes);
+}
+
+}  // namespace
+}  // namespace textio

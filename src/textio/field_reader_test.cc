@@ -1,0 +1,216 @@
+#include "textio/field_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "support/fake_program.h"
+
+namespace textio {
+namespace {
+
+using frame::ErrorNumber;
+using testing_support::FakeProgram;
+
+// One read of a case: 'S' a string, 'N' a single, 'D' a double, and the value it must deliver.
+struct Read {
+  char kind;
+  std::string text;
+  double number = 0;
+};
+
+struct ReadCase {
+  const char* what;
+  std::string bytes;
+  std::vector<Read> reads;
+  ErrorNumber then;  // what one more read (of the kind of the last) gives; kNone: not tried
+};
+
+// Runs the reads on a file holding `bytes`; returns the error that ended the run.
+ErrorNumber run_reads(const ReadCase& c) {
+  FakeProgram program;
+  program.seam->add_file("/game/data.txt", c.bytes);
+  return program.run([&] {
+    program.channels.open_channel("data.txt", 2, Mode::kInput);
+    for (const Read& read : c.reads) {
+      switch (read.kind) {
+        case 'S':
+          EXPECT_EQ(read_string_field(program.channels, 2), read.text) << c.what;
+          break;
+        case 'N':
+          EXPECT_EQ(read_single_field(program.channels, 2), static_cast<float>(read.number))
+              << c.what;
+          break;
+        default:
+          EXPECT_EQ(read_double_field(program.channels, 2), read.number) << c.what;
+      }
+    }
+    if (c.then != ErrorNumber::kNone) {
+      switch (c.reads.empty() ? 'S' : c.reads.back().kind) {
+        case 'S':
+          read_string_field(program.channels, 2);
+          break;
+        case 'N':
+          read_single_field(program.channels, 2);
+          break;
+        default:
+          read_double_field(program.channels, 2);
+      }
+      ADD_FAILURE() << c.what << ": the extra read succeeded";
+    }
+  });
+}
+
+TEST(FieldReader, ReadsFieldsAsTheConventionSays) {
+  const ErrorNumber kEnd = ErrorNumber::kInputPastEndOfFile;
+  const ErrorNumber kNone = ErrorNumber::kNone;
+  const std::vector<ReadCase> cases = {
+      {"one line", "Ann,x,40\r\n", {{'S', "Ann"}, {'S', "x"}, {'N', "", 40}}, kEnd},
+      {"one field a line, blanks around",
+       "  Ann  \r\nx\r\n 40 \r\n",
+       {{'S', "Ann"}, {'S', "x"}, {'N', "", 40}},
+       kEnd},
+      {"quoted comma", "\"Smith, J\" ,x\r\n", {{'S', "Smith, J"}, {'S', "x"}}, kEnd},
+      {"bytes after the closing quote",
+       "\"ab\"cd,ef\r\n",
+       {{'S', "ab"}, {'S', "cd"}, {'S', "ef"}},
+       kEnd},
+      {"quoted blanks kept", "\"  Ann  \"\r\n", {{'S', "  Ann  "}}, kEnd},
+      {"leading tabs dropped", " \t\tAnn  \r\n", {{'S', "Ann"}}, kEnd},
+      {"quoted line end", "\"abc\r\ndef\"\r\n", {{'S', "abc\r\ndef"}}, kEnd},
+      {"quote never closed", "\"ab\r\n", {{'S', "ab\r\n"}}, kEnd},
+      {"quote not first", "\t\"Ann\"x\r\n", {{'S', "Ann"}}, kEnd},
+      {"one blank reads empty", " \r\n", {{'S', ""}}, kEnd},
+      {"lone line feeds are no line end", "Ann\nx\n40\n", {{'S', "Annx40"}}, kEnd},
+      {"CR after line feeds dropped", "ab\n\rcd\r\n", {{'S', "abcd"}}, kEnd},
+      {"lone CR ends a line", "a\rb\r\n", {{'S', "a"}, {'S', "b"}}, kEnd},
+      {"empty line", "abc\r\n\r\n", {{'S', "abc"}, {'S', ""}}, kEnd},
+      {"1Ah ends the data",
+       "abc\x1A"
+       "def\r\n",
+       {{'S', "abc"}},
+       kEnd},
+      {"1Ah inside quotes",
+       "\"ab\x1A"
+       "cd\"\r\n",
+       {{'S', "ab"}},
+       kEnd},
+      {"NUL dropped", std::string("a\0b\r\n", 5), {{'S', "ab"}}, kEnd},
+      {"only blanks", "     ", {}, kEnd},
+      {"empty file", "", {}, kEnd},
+      {"empty fields", ",,\r\n", {{'N', "", 0}, {'S', ""}, {'S', ""}}, kEnd},
+      {"blank ends a number", "12 34\r\n", {{'N', "", 12}, {'N', "", 34}}, kEnd},
+      {"comma ends a number", "1,000\r\n", {{'N', "", 1}, {'N', "", 0}}, kEnd},
+      {"line feed inside a number", "40\n50\r\n", {{'N', "", 4050}}, kEnd},
+      {"word after a number", " 40 points\r\n", {{'N', "", 40}, {'S', "points"}}, kEnd},
+      {"tab does not end a number", "40\tpoints\r\nnext\r\n", {{'N', "", 40}, {'S', "next"}}, kEnd},
+      {"quoted number reads 0", "\"12\"\r\n", {{'N', "", 0}}, kNone},
+      {"exponent form", " 1.5E+07 \r\n", {{'N', "", 15000000}}, kEnd},
+      {"double exponent", " 1.234567890123457D+15 \r\n", {{'D', "", 1234567890123457.0}}, kEnd},
+      {"double beyond single range", "1E39\r\n", {{'D', "", 1e39}}, kNone},
+      {"mixed kinds on one channel",
+       "7,Bob,2.5\r\n",
+       {{'D', "", 7}, {'S', "Bob"}, {'N', "", 2.5}},
+       kEnd},
+  };
+  for (const ReadCase& c : cases) {
+    EXPECT_EQ(run_reads(c), c.then) << c.what;
+  }
+}
+
+TEST(FieldReader, NumberFaultsAreFatal) {
+  struct Fault {
+    const char* bytes;
+    char kind;
+    ErrorNumber error;
+  };
+  const Fault faults[] = {
+      {"3.4028236E38\r\n", 'N', ErrorNumber::kOverflow},
+      {"1E309\r\n", 'D', ErrorNumber::kOverflow},
+      {"1.5%\r\n", 'N', ErrorNumber::kTypeMismatch},
+      {"40000%\r\n", 'D', ErrorNumber::kTypeMismatch},
+  };
+  for (const Fault& f : faults) {
+    FakeProgram program;
+    program.seam->add_file("/game/data.txt", f.bytes);
+    const ErrorNumber error = program.run([&] {
+      program.channels.open_channel("data.txt", 2, Mode::kInput);
+      if (f.kind == 'N') {
+        read_single_field(program.channels, 2);
+      } else {
+        read_double_field(program.channels, 2);
+      }
+    });
+    EXPECT_EQ(error, f.error) << f.bytes;
+  }
+}
+
+TEST(FieldReader, FieldTextHoldsAtMost32766Bytes) {
+  struct Limit {
+    std::string bytes;
+    ErrorNumber error;
+  };
+  const Limit limits[] = {
+      {std::string(32766, 'x') + "\r\n", ErrorNumber::kNone},
+      {std::string(32767, 'x') + "\r\n", ErrorNumber::kIllegalFunctionCall},
+      // The opening quotation mark is part of the field text.
+      {"\"" + std::string(32765, 'x') + "\"\r\n", ErrorNumber::kNone},
+      {"\"" + std::string(32766, 'x') + "\"\r\n", ErrorNumber::kIllegalFunctionCall},
+      // Dropped bytes do not count.
+      {std::string(32766, 'x') + std::string(10, '\0') + "\r\n", ErrorNumber::kNone},
+      {std::string(8 << 20, '7'), ErrorNumber::kIllegalFunctionCall},
+  };
+  for (const Limit& limit : limits) {
+    FakeProgram program;
+    program.seam->add_file("/game/data.txt", limit.bytes);
+    std::size_t length = 0;
+    const ErrorNumber error = program.run([&] {
+      program.channels.open_channel("data.txt", 2, Mode::kInput);
+      length = read_string_field(program.channels, 2).size();
+    });
+    EXPECT_EQ(error, limit.error) << limit.bytes.size();
+    if (error == ErrorNumber::kNone) {
+      EXPECT_GE(length, 32765u);
+    }
+  }
+}
+
+TEST(FieldReader, NeedsAnInputChannel) {
+  FakeProgram program;
+  EXPECT_EQ(program.run([&] { read_string_field(program.channels, 2); }),
+            ErrorNumber::kBadFileNameOrNumber);
+  FakeProgram writing;
+  EXPECT_EQ(writing.run([&] {
+    writing.channels.open_channel("out.txt", 2, Mode::kOutput);
+    read_single_field(writing.channels, 2);
+  }),
+            ErrorNumber::kInputPastEndOfFile);
+}
+
+TEST(FieldReader, ReadFailuresAreFatal) {
+  struct ReadFailure {
+    int error;
+    ErrorNumber expected;
+  };
+  const ReadFailure failures[] = {
+      {EBUSY, ErrorNumber::kPermissionDenied},
+      {EIO, ErrorNumber::kPathFileAccessError},
+  };
+  for (const ReadFailure& f : failures) {
+    FakeProgram program;
+    program.seam->add_file("/game/data.txt", "Ann\r\n");
+    program.seam->add_failure_rule([&](const host::SeamRecord& call) {
+      return call.call == host::SeamCall::kRead ? f.error : 0;
+    });
+    EXPECT_EQ(program.run([&] {
+      program.channels.open_channel("data.txt", 2, Mode::kInput);
+      read_string_field(program.channels, 2);
+    }),
+              f.expected);
+  }
+}
+
+}  // namespace
+}  // namespace textio
