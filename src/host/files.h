@@ -67,6 +67,9 @@ class Files {
 
  private:
   struct State;
+  // Opens `path` with the seam's `flags` and enters the handle; a directory is refused.
+  HostError open_entered(const std::string& path, unsigned flags, Handle* handle);
+
   Seam& seam_;
   std::unique_ptr<State> state_;
 };

@@ -1,0 +1,292 @@
+#include "host/files.h"
+
+#include <map>
+#include <set>
+#include <utility>
+
+#include "host/errno_mapping.h"
+#include "host/name_lookup.h"
+#include "host/replacement.h"
+#include "host/seam.h"
+
+namespace host {
+
+namespace {
+
+constexpr int kMaxSymbolicLinks = 40;
+constexpr std::uint32_t kAnyWriteBit = 0222;
+constexpr std::uint32_t kCreateMode = 0666;
+constexpr const char* kNullDevice = "/dev/null";
+constexpr const char* kConsoleDevice = "/dev/tty";
+
+std::string directory_of(const std::string& path) {
+  const std::size_t slash = path.find_last_of('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+HostError last_component_error(int error, FileStep step, bool character_device = false) {
+  return host_error_from_errno(error, {step, false, character_device});
+}
+
+}  // namespace
+
+struct Files::State {
+  struct OpenFile {
+    int fd = -1;
+    std::uint64_t position = 0;  // where the next read or write starts, for the cut
+    bool character_device = false;
+    FileStatus status;  // as the open found it
+    std::unique_ptr<Replacement> replacement;
+  };
+
+  std::map<Handle, OpenFile> open;
+  // Files that create() made in this run: nobody else has their old contents, so they are
+  // written in place.
+  std::set<std::string> created;
+  std::uint64_t replacement_sequence = 0;
+
+  OpenFile* find(Handle handle) {
+    const auto entry = open.find(handle);
+    return entry == open.end() ? nullptr : &entry->second;
+  }
+};
+
+namespace {
+
+// Follows symbolic links from `path` to the file that they lead to.
+HostError follow_links(Seam& seam, const std::string& path, std::string* target,
+                       FileStatus* status) {
+  std::string current = path;
+  for (int followed = 0; followed <= kMaxSymbolicLinks; ++followed) {
+    if (const int error = seam.lstat(current, status)) {
+      return last_component_error(error, FileStep::kOpen);
+    }
+    if (status->type != FileType::kSymbolicLink) {
+      *target = current;
+      return HostError::kNone;
+    }
+    std::string link;
+    if (const int error = seam.read_link(current, &link)) {
+      return last_component_error(error, FileStep::kOpen);
+    }
+    if (link.empty()) return HostError::kFileNotFound;
+    if (link[0] == '/') {
+      current = link;
+    } else {
+      const std::string directory = directory_of(current);
+      current = (directory == "/" ? "/" : directory + "/") + link;
+    }
+  }
+  return HostError::kPathNotFound;
+}
+
+std::string device_path(Device device) {
+  return device == Device::kNull ? kNullDevice : kConsoleDevice;
+}
+
+}  // namespace
+
+Files::Files(Seam& seam) : seam_(seam), state_(std::make_unique<State>()) {}
+
+Files::~Files() {
+  while (!state_->open.empty()) abandon(state_->open.begin()->first);
+}
+
+char Files::current_drive() const { return 'C'; }
+
+std::optional<std::string> Files::current_directory(char drive) const {
+  if (drive != 'C' && drive != 'c') return std::nullopt;
+  std::string working;
+  if (seam_.getcwd(&working) != 0) return std::nullopt;
+  std::string result;
+  for (const char byte : working) result += byte == '/' ? '\\' : byte;
+  if (!result.empty() && result[0] == '\\') result.erase(0, 1);
+  return result;
+}
+
+HostError Files::open_for_reading(std::string_view host_path, Handle* handle) {
+  ResolvedPath resolved;
+  if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
+      error != HostError::kNone) {
+    return error;
+  }
+  if (resolved.device != Device::kNone) {
+    return open_entered(device_path(resolved.device), kOpenRead, handle);
+  }
+  if (!resolved.found) return HostError::kFileNotFound;
+  return open_entered(resolved.path(), kOpenRead, handle);
+}
+
+HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
+  ResolvedPath resolved;
+  if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
+      error != HostError::kNone) {
+    return error;
+  }
+  if (resolved.device != Device::kNone) {
+    return open_entered(device_path(resolved.device), kOpenWrite, handle);
+  }
+  if (!resolved.found) return HostError::kFileNotFound;
+
+  // A symbolic link stays as it is: the file it leads to is the one replaced.
+  std::string target;
+  FileStatus status;
+  if (const HostError error = follow_links(seam_, resolved.path(), &target, &status);
+      error != HostError::kNone) {
+    return error;
+  }
+  if (status.type == FileType::kDirectory) return HostError::kAccessDenied;
+  // No write bit for anyone: read-only for every user, root included.
+  if (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0) {
+    return HostError::kAccessDenied;
+  }
+  Handle opened = -1;
+  if (const HostError error = open_entered(target, kOpenWrite, &opened);
+      error != HostError::kNone) {
+    return error;
+  }
+  State::OpenFile& file = *state_->find(opened);
+  const FileStatus current = file.status;  // of the open file, not of the name looked up
+  const bool replaceable = !file.character_device && current.type == FileType::kRegular &&
+                           current.links == 1 && state_->created.count(target) == 0;
+  if (replaceable) {
+    // Where no replacement can be set up, the file is written in place through `opened`.
+    if (std::unique_ptr<Replacement> replacement =
+            Replacement::begin(seam_, target, current, &state_->replacement_sequence)) {
+      State::OpenFile replacing;
+      replacing.fd = replacement->fd();
+      replacing.replacement = std::move(replacement);
+      seam_.close(file.fd);
+      state_->open.erase(opened);
+      opened = replacing.fd;
+      state_->open[opened] = std::move(replacing);
+    }
+  }
+  *handle = opened;
+  return HostError::kNone;
+}
+
+HostError Files::create(std::string_view host_path) {
+  ResolvedPath resolved;
+  if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
+      error != HostError::kNone) {
+    return error;
+  }
+  Handle handle = -1;
+  if (resolved.device != Device::kNone) {
+    if (const HostError error = open_entered(device_path(resolved.device), kOpenWrite, &handle);
+        error != HostError::kNone) {
+      return error;
+    }
+    return close(handle);
+  }
+  std::string path = resolved.directory;
+  if (resolved.found) {
+    // An existing file is cut to nothing, as creating a file that exists does on the host.
+    FileStatus status;
+    if (const HostError error = follow_links(seam_, resolved.path(), &path, &status);
+        error != HostError::kNone) {
+      return error;
+    }
+    if (status.type == FileType::kDirectory) return HostError::kAccessDenied;
+    if (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0) {
+      return HostError::kAccessDenied;
+    }
+  } else {
+    path = (path == "/" ? "/" : path + "/") + lower_case(resolved.name);
+  }
+  int fd = -1;
+  if (const int error =
+          seam_.open(path, kOpenWrite | kOpenCreate | kOpenTruncate, kCreateMode, &fd)) {
+    return last_component_error(error, FileStep::kCreate);
+  }
+  state_->created.insert(path);
+  return last_component_error(seam_.close(fd), FileStep::kClose);
+}
+
+HostError Files::open_entered(const std::string& path, unsigned flags, Handle* handle) {
+  int fd = -1;
+  if (const int error = seam_.open(path, flags, 0, &fd)) {
+    return last_component_error(error, FileStep::kOpen);
+  }
+  FileStatus status;
+  if (const int error = seam_.fstat(fd, &status)) {
+    seam_.close(fd);
+    return last_component_error(error, FileStep::kOpen);
+  }
+  if (status.type == FileType::kDirectory) {
+    seam_.close(fd);
+    return HostError::kAccessDenied;
+  }
+  State::OpenFile file;
+  file.fd = fd;
+  file.character_device = status.type == FileType::kCharacterDevice;
+  file.status = status;
+  state_->open[fd] = std::move(file);
+  *handle = fd;
+  return HostError::kNone;
+}
+
+HostError Files::read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) {
+  State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *got = 0;
+  if (const int error = seam_.read(file->fd, buffer, size, got)) {
+    return last_component_error(error, FileStep::kRead, file->character_device);
+  }
+  file->position += *got;
+  return HostError::kNone;
+}
+
+HostError Files::write(Handle handle, const std::uint8_t* data, std::size_t size,
+                       std::size_t* stored) {
+  State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *stored = 0;
+  if (size == 0) {
+    if (file->character_device) return HostError::kNone;
+    return last_component_error(seam_.truncate(file->fd, file->position), FileStep::kWrite);
+  }
+  if (const int error = seam_.write(file->fd, data, size, stored)) {
+    *stored = 0;
+    return last_component_error(error, FileStep::kWrite, file->character_device);
+  }
+  file->position += *stored;
+  return HostError::kNone;
+}
+
+HostError Files::device_information(Handle handle, bool* character_device) {
+  const State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *character_device = file->character_device;
+  return HostError::kNone;
+}
+
+HostError Files::set_raw_mode(Handle handle) {
+  // POSIX devices pass bytes unchanged already; nothing needs switching.
+  return state_->find(handle) == nullptr ? HostError::kOther : HostError::kNone;
+}
+
+HostError Files::close(Handle handle) {
+  const auto entry = state_->open.find(handle);
+  if (entry == state_->open.end()) return HostError::kOther;
+  State::OpenFile file = std::move(entry->second);
+  state_->open.erase(entry);
+  const int error = file.replacement ? file.replacement->commit() : seam_.close(file.fd);
+  return last_component_error(error, FileStep::kClose, file.character_device);
+}
+
+void Files::abandon(Handle handle) {
+  const auto entry = state_->open.find(handle);
+  if (entry == state_->open.end()) return;
+  State::OpenFile file = std::move(entry->second);
+  state_->open.erase(entry);
+  if (file.replacement) {
+    file.replacement->discard();
+  } else {
+    seam_.close(file.fd);
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,151 @@
+#include "host/name_lookup.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "host/errno_mapping.h"
+#include "host/replacement.h"
+#include "host/seam.h"
+#include "host/short_name.h"
+
+namespace host {
+
+namespace {
+
+char lower_byte(char byte) {
+  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return lower_byte(x) == lower_byte(y);
+         });
+}
+
+bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
+
+std::vector<std::string> split_components(std::string_view path) {
+  std::vector<std::string> components;
+  std::string component;
+  for (const char byte : path) {
+    if (is_separator(byte)) {
+      if (!component.empty()) components.push_back(component);
+      component.clear();
+    } else {
+      component += byte;
+    }
+  }
+  if (!component.empty()) components.push_back(component);
+  return components;
+}
+
+std::string join(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
+}
+
+std::string parent_of(const std::string& directory) {
+  const std::size_t slash = directory.find_last_of('/');
+  return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
+}
+
+// The one name that `matches` accepts; none when no name or several names do.
+template <typename Match>
+std::optional<std::optional<std::string>> unique_match(const std::vector<std::string>& names,
+                                                       Match matches) {
+  std::optional<std::string> found;
+  std::size_t count = 0;
+  for (const std::string& name : names) {
+    if (is_replacement_name(name) || !matches(name)) continue;
+    found = name;
+    ++count;
+  }
+  if (count == 0) return std::nullopt;                 // the rule finds nothing: try the next
+  if (count > 1) return std::optional<std::string>();  // ambiguous: the component is missing
+  return found;
+}
+
+}  // namespace
+
+std::string lower_case(std::string_view name) {
+  std::string result(name);
+  std::transform(result.begin(), result.end(), result.begin(), lower_byte);
+  return result;
+}
+
+std::optional<std::string> find_entry(const std::vector<std::string>& names,
+                                      std::string_view component) {
+  const std::string lower = lower_case(component);
+  const auto listed = [&](const std::string& wanted) {
+    return !is_replacement_name(wanted) &&
+           std::find(names.begin(), names.end(), wanted) != names.end();
+  };
+  if (listed(std::string(component))) return std::string(component);
+  if (listed(lower)) return lower;
+  if (auto found = unique_match(
+          names, [&](const std::string& name) { return equal_ignoring_case(name, component); })) {
+    return *found;
+  }
+  if (auto found = unique_match(names, [&](const std::string& name) {
+        const std::optional<std::string> form = short_name_form(name);
+        return form && equal_ignoring_case(*form, component);
+      })) {
+    return *found;
+  }
+  return std::nullopt;
+}
+
+Device device_named(std::string_view component) {
+  const std::string_view name = component.substr(0, component.find('.'));
+  if (equal_ignoring_case(name, "NUL")) return Device::kNull;
+  if (equal_ignoring_case(name, "CON")) return Device::kConsole;
+  return Device::kNone;
+}
+
+std::string ResolvedPath::path() const { return join(directory, name); }
+
+HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath* resolved) {
+  if (host_path.size() >= 2 && host_path[1] == ':') {
+    if (lower_byte(host_path[0]) != 'c') return HostError::kPathNotFound;
+    host_path.remove_prefix(2);
+  }
+  std::string directory = "/";
+  if (host_path.empty() || !is_separator(host_path[0])) {
+    if (const int error = seam.getcwd(&directory)) {
+      return host_error_from_errno(error, {FileStep::kOpen, true, false});
+    }
+  }
+  std::vector<std::string> components = split_components(host_path);
+  if (components.empty()) components.push_back(".");  // the directory itself
+
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    const std::string& component = components[i];
+    const bool last = i + 1 == components.size();
+    if (component == "." || component == "..") {
+      if (component == "..") directory = parent_of(directory);
+      if (last) {
+        resolved->directory = directory;
+        resolved->name = ".";
+        resolved->found = true;
+      }
+      continue;
+    }
+    std::vector<std::string> names;
+    if (const int error = seam.list_directory(directory, &names)) {
+      // ENOENT here means a directory of the path vanished or is a dangling link.
+      return host_error_from_errno(error, {FileStep::kOpen, true, false});
+    }
+    const std::optional<std::string> entry = find_entry(names, component);
+    if (last) {
+      resolved->directory = directory;
+      resolved->device = device_named(component);
+      resolved->found = entry.has_value();
+      resolved->name = entry ? *entry : component;
+      return HostError::kNone;
+    }
+    if (!entry) return HostError::kPathNotFound;
+    directory = join(directory, *entry);
+  }
+  return HostError::kNone;
+}
+
+}  // namespace host
