@@ -1,0 +1,43 @@
+#include "host/seam_posix.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace host {
+namespace {
+
+void (*interrupt_handler())(int) {
+  struct sigaction current {};
+  sigaction(SIGINT, nullptr, &current);
+  return current.sa_handler;
+}
+
+TEST(PosixSeamTest, IgnoresTheInterruptAndGivesBackItsHandling) {
+  // The runner may have started us with the interrupt ignored; start from the default.
+  struct sigaction default_action {};
+  default_action.sa_handler = SIG_DFL;
+  struct sigaction runner_action {};
+  ASSERT_EQ(sigaction(SIGINT, &default_action, &runner_action), 0);
+  PosixSeam seam;
+  seam.ignore_interrupt();
+  EXPECT_EQ(interrupt_handler(), SIG_IGN);
+  seam.ignore_interrupt();  // a second call keeps the first saved handling
+  seam.restore_interrupt();
+  EXPECT_EQ(interrupt_handler(), SIG_DFL);
+  sigaction(SIGINT, &runner_action, nullptr);
+}
+
+TEST(PosixSeamTest, PipeIsNoTerminal) {
+  PosixSeam seam;
+  int ends[2];
+  ASSERT_EQ(pipe(ends), 0);
+  EXPECT_FALSE(seam.isatty(ends[0]));
+  EXPECT_NE(seam.flush_terminal_input(ends[0]), 0);
+  close(ends[0]);
+  close(ends[1]);
+}
+
+}  // namespace
+}  // namespace host
