@@ -1,0 +1,66 @@
+#include "maint/close_out.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "frame/frame.h"
+#include "maint/high_scores.h"
+#include "scores/ranking.h"
+#include "scores/roster.h"
+#include "scores/roster_loading.h"
+#include "textio/channels.h"
+#include "textio/number_line.h"
+
+namespace maint {
+
+namespace {
+
+constexpr std::string_view kRosterFile = "player.dat";
+constexpr std::string_view kHighScoreFile = "hiscore.dat";
+constexpr int kChannel = 2;
+
+// Where a fatal report says the close-out stopped: area 0051, and the step under way.
+//   0051:0001  reading hiscore.dat
+//   0051:0002  loading player.dat
+//   0051:0003  ranking the roster
+//   0051:0004  writing hiscore.dat
+//   0051:0005  emptying player.dat
+constexpr std::uint16_t kArea = 0x0051;
+constexpr frame::Location kAtReadHighScores{kArea, 0x0001};
+constexpr frame::Location kAtLoadRoster{kArea, 0x0002};
+constexpr frame::Location kAtRank{kArea, 0x0003};
+constexpr frame::Location kAtWriteHighScores{kArea, 0x0004};
+constexpr frame::Location kAtEmptyRoster{kArea, 0x0005};
+
+}  // namespace
+
+void close_period(textio::Channels& channels, frame::Frame& frame) {
+  frame.at(kAtReadHighScores);
+  channels.open_channel(kHighScoreFile, kChannel, textio::Mode::kInput);
+  HighScores high_scores = read_high_scores(channels, kChannel);
+  channels.close_channel(kChannel);
+
+  frame.at(kAtLoadRoster);
+  channels.open_channel(kRosterFile, kChannel, textio::Mode::kInput);
+  scores::DoubleRoster roster =
+      scores::load_double_roster(channels, kChannel, scores::Sizing::kUnbounded);
+  channels.close_channel(kChannel);
+
+  frame.at(kAtRank);
+  scores::rank(roster);
+  const scores::Entry<double> leader = scores::first_entry(roster);
+  high_scores.second_name = leader.name;
+  high_scores.second_score = leader.score;
+
+  frame.at(kAtWriteHighScores);
+  channels.open_channel(kHighScoreFile, kChannel, textio::Mode::kOutput);
+  write_high_scores(channels, kChannel, high_scores);
+  channels.close_channel(kChannel);
+
+  frame.at(kAtEmptyRoster);
+  channels.open_channel(kRosterFile, kChannel, textio::Mode::kOutput);
+  textio::write_number_line(channels, kChannel, 0.0f);  // the roster count is a single
+  channels.close_channel(kChannel);
+}
+
+}  // namespace maint

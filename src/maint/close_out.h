@@ -1,0 +1,21 @@
+// The period close-out: records the closing period's leader as the second entry of hiscore.dat,
+// passes the first entry through, and empties the roster.
+#ifndef MAINT_CLOSE_OUT_H_
+#define MAINT_CLOSE_OUT_H_
+
+namespace frame {
+class Frame;
+}
+namespace textio {
+class Channels;
+}
+
+namespace maint {
+
+// Reads hiscore.dat and player.dat in the current directory before anything is written, then
+// rewrites hiscore.dat and after it player.dat.
+void close_period(textio::Channels& channels, frame::Frame& frame);
+
+}  // namespace maint
+
+#endif  // MAINT_CLOSE_OUT_H_
