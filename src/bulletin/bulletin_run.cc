@@ -1,0 +1,64 @@
+#include "bulletin/bulletin_run.h"
+
+#include <string>
+
+#include "bulletin/ansi_bulletin.h"
+#include "bulletin/plain_bulletin.h"
+#include "bulletin/steps.h"
+#include "frame/frame.h"
+#include "scores/ranking.h"
+#include "scores/roster_loading.h"
+#include "textio/channels.h"
+#include "textio/field_reader.h"
+
+namespace bulletin {
+
+namespace {
+
+constexpr std::string_view kRosterFile = "player.dat";
+constexpr float kMostShown = 10;
+
+struct BulletinPaths {
+  std::string ansi;
+  std::string plain;
+};
+
+// The configuration holds seven fields; the game uses the first five, the bulletins the last
+// two. Each is read on its own.
+BulletinPaths read_bulletin_paths(textio::Channels& channels) {
+  for (int field = 1; field <= 5; ++field) textio::read_string_field(channels, kChannel);
+  BulletinPaths paths;
+  paths.ansi = textio::read_string_field(channels, kChannel);
+  paths.plain = textio::read_string_field(channels, kChannel);
+  return paths;
+}
+
+}  // namespace
+
+void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
+  frame.at(kOpenConfiguration);
+  const std::string configuration = frame.command_tail();
+  channels.open_channel(configuration, kChannel, textio::Mode::kInput);
+
+  frame.at(kReadConfiguration);
+  const BulletinPaths paths = read_bulletin_paths(channels);
+  channels.close_channel(kChannel);
+
+  frame.at(kLoadRoster);
+  channels.open_channel(kRosterFile, kChannel, textio::Mode::kInput);
+  scores::SingleRoster roster =
+      scores::load_single_roster(channels, kChannel, scores::Sizing::kFromCount);
+  channels.close_channel(kChannel);
+
+  frame.at(kRankRoster);
+  scores::rank(roster);
+  const float shown = roster.count > kMostShown ? kMostShown : roster.count;
+
+  frame.at(kWriteAnsiBulletin);
+  write_ansi_bulletin(channels, paths.ansi, kGameTitle, roster, shown);
+
+  frame.at(kWritePlainBulletin);
+  write_plain_bulletin(channels, paths.plain, kGameTitle, roster, shown);
+}
+
+}  // namespace bulletin

@@ -1,0 +1,26 @@
+// gtbull: writes the top-ten bulletins of the current playing period.
+#include <string_view>
+
+#include "bulletin/bulletin_run.h"
+#include "frame/module_name.h"
+#include "textio/program.h"
+
+namespace {
+
+constexpr std::string_view kHelp =
+    "Usage: gtbull CONFIG\n"
+    "Write the top-ten bulletins of the current playing period: rank the players of player.dat\n"
+    "in the current directory and write an ANSI bulletin and a plain one to the paths on the\n"
+    "sixth and seventh lines of the configuration file CONFIG.\n"
+    "\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "See gtbull(1).\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return textio::run_program(argc, argv, {"gtbull", frame::kGtbullModuleName, kHelp},
+                             bulletin::run_bulletin);
+}

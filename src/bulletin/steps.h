@@ -1,0 +1,38 @@
+// The steps of the bulletin run as a fatal report shows them, and the one channel number that
+// every file of the run goes through.
+//
+// Locations (area:position) of the fatal report:
+//   0041:0001  open the configuration file named by the command tail
+//   0041:0002  read the configuration file (seven fields) and close it
+//   0041:0003  open player.dat, load the roster, close it
+//   0041:0004  rank the roster
+//   0041:0005  write the ANSI bulletin (the writer then marks its own steps)
+//   0041:0006  write the plain bulletin (likewise)
+//   0042:NNNN  ANSI bulletin: 0000 the open, NNNN the number of the line being written (from 1),
+//              one past the last line the close
+//   0043:NNNN  plain bulletin, numbered the same way
+#ifndef BULLETIN_STEPS_H_
+#define BULLETIN_STEPS_H_
+
+#include <cstdint>
+
+#include "frame/frame.h"
+
+namespace bulletin {
+
+inline constexpr int kChannel = 2;
+
+inline constexpr std::uint16_t kRunArea = 0x0041;
+inline constexpr std::uint16_t kAnsiArea = 0x0042;
+inline constexpr std::uint16_t kPlainArea = 0x0043;
+
+inline constexpr frame::Location kOpenConfiguration{kRunArea, 1};
+inline constexpr frame::Location kReadConfiguration{kRunArea, 2};
+inline constexpr frame::Location kLoadRoster{kRunArea, 3};
+inline constexpr frame::Location kRankRoster{kRunArea, 4};
+inline constexpr frame::Location kWriteAnsiBulletin{kRunArea, 5};
+inline constexpr frame::Location kWritePlainBulletin{kRunArea, 6};
+
+}  // namespace bulletin
+
+#endif  // BULLETIN_STEPS_H_
