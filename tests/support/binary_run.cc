@@ -1,0 +1,64 @@
+#include "support/binary_run.h"
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kCannotStart = 127;
+
+[[noreturn]] void run_child(const std::string& program, const std::vector<std::string>& arguments,
+                            const std::string& directory, int output) {
+  if (::dup2(output, STDOUT_FILENO) < 0) ::_exit(kCannotStart);
+  ::close(output);
+  const int null_input = ::open("/dev/null", O_RDONLY);
+  if (null_input < 0 || ::dup2(null_input, STDIN_FILENO) < 0) ::_exit(kCannotStart);
+  ::close(null_input);
+  if (::chdir(directory.c_str()) != 0) ::_exit(kCannotStart);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(program.c_str()));
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(program.c_str(), argv.data());
+  ::_exit(kCannotStart);
+}
+
+}  // namespace
+
+BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory) {
+  int pipe_ends[2];
+  if (::pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+  const pid_t child = ::fork();
+  if (child < 0) throw std::runtime_error("fork failed");
+  if (child == 0) {
+    ::close(pipe_ends[0]);
+    run_child(program, arguments, directory, pipe_ends[1]);
+  }
+  ::close(pipe_ends[1]);
+
+  BinaryRun run;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t got = ::read(pipe_ends[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    run.output.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(pipe_ends[0]);
+
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0) {
+    if (errno != EINTR) throw std::runtime_error("waitpid failed");
+  }
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  return run;
+}
+
+}  // namespace testing_support

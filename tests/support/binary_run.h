@@ -1,0 +1,23 @@
+// Running a built program as its own process in a chosen working directory, with standard input
+// from the null device and standard output captured.
+#ifndef SUPPORT_BINARY_RUN_H_
+#define SUPPORT_BINARY_RUN_H_
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct BinaryRun {
+  std::string output;  // every byte the program wrote to standard output
+  int status = -1;     // the exit status; 1000 + the signal number when a signal ended it
+};
+
+// Runs the executable at `program` with `arguments` in `directory` and waits for it to end.
+// A program that cannot be started gives the status 127.
+BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory);
+
+}  // namespace testing_support
+
+#endif  // SUPPORT_BINARY_RUN_H_
