@@ -16,6 +16,7 @@ using testing_support::ScratchDir;
 
 const std::string kGtinit = std::string(GT_BIN_DIR) + "/gtinit";
 const std::string kMaint = std::string(GT_BIN_DIR) + "/maint";
+const std::string kGtbull = std::string(GT_BIN_DIR) + "/gtbull";
 
 constexpr char kEmptyRoster[] = " 0 \r\n";
 
@@ -59,6 +60,17 @@ TEST(Gtinit, ItsFilesLoadAsTwoBlankEntriesAndAnEmptyRoster) {
   // The blank names read back empty, and maint writes an empty name as an empty line.
   EXPECT_EQ(scratch.read("hiscore.dat"), "\r\n 0 \r\n\r\n 0 \r\n");
   EXPECT_EQ(scratch.read("player.dat"), kEmptyRoster);
+}
+
+TEST(Gtinit, ItsRosterMakesBulletinsWithNoPlayers) {
+  ScratchDir scratch;
+  ASSERT_EQ(run_binary(kGtinit, {}, scratch.path()).status, 0);
+  scratch.write("cfg.txt", "a\r\nb\r\nc\r\nd\r\ne\r\nansi.txt\r\nplain.txt\r\n");
+  const BinaryRun run = run_binary(kGtbull, {"cfg.txt"}, scratch.path());
+  EXPECT_EQ(run.output, "");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(scratch.read("plain.txt"), "\r\n" + std::string(35, ' ') + "Glyphtangle\r\n\r\n");
+  EXPECT_TRUE(scratch.exists("ansi.txt"));
 }
 
 TEST(Gtinit, AHighScoreFileThatCannotBeReplacedFailsAfterTheRoster) {
