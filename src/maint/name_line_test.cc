@@ -43,9 +43,10 @@ FieldsRead read_back(const std::string& name) {
 
 std::string shown(const std::string& bytes) {
   std::string text;
-  for (unsigned char byte : bytes) {
+  for (const char character : bytes) {
+    const auto byte = static_cast<unsigned char>(character);
     if (byte >= 0x20 && byte < 0x7F) {
-      text += static_cast<char>(byte);
+      text += character;
     } else {
       constexpr char kDigits[] = "0123456789ABCDEF";
       text += "{";
