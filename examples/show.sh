@@ -4,6 +4,10 @@
 set -eu
 
 gtbull=$1
+case $gtbull in
+  /*) ;;
+  *) gtbull=$(pwd)/$gtbull ;;
+esac
 examples=$2
 scratch=$3
 
