@@ -1,5 +1,6 @@
 #include "textio/number_parse.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -249,10 +250,10 @@ ParsedDouble parse_double_text(std::string_view field_text) {
 ParsedSingle parse_single_text(std::string_view field_text) {
   const ParsedDouble parsed = parse_double_text(field_text);
   if (parsed.fault != NumberFault::kNone) return {0.0F, parsed.fault};
-  const double magnitude = parsed.value < 0 ? -parsed.value : parsed.value;
-  const std::optional<float> rounded = host::round_to_single(host::extended_from_double(magnitude));
+  const std::optional<float> rounded =
+      host::round_to_single(host::extended_from_double(parsed.value));
   if (!rounded) return {0.0F, NumberFault::kOverflow};
-  return {parsed.value < 0 ? -*rounded : *rounded, NumberFault::kNone};
+  return {std::signbit(parsed.value) ? -*rounded : *rounded, NumberFault::kNone};
 }
 
 }  // namespace textio
