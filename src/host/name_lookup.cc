@@ -64,6 +64,18 @@ std::optional<std::optional<std::string>> unique_match(const std::vector<std::st
   return found;
 }
 
+// The first two lookup rules need no listing of the directory: the entry spelled exactly as the
+// component, or in lower case, either exists or not. Most lookups end here.
+std::optional<std::string> find_spelled_entry(Seam& seam, const std::string& directory,
+                                              const std::string& component) {
+  if (is_replacement_name(component)) return std::nullopt;
+  FileStatus status;
+  if (seam.lstat(join(directory, component), &status) == 0) return component;
+  const std::string lower = lower_case(component);
+  if (lower != component && seam.lstat(join(directory, lower), &status) == 0) return lower;
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::string lower_case(std::string_view name) {
@@ -129,12 +141,15 @@ HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath
       }
       continue;
     }
-    std::vector<std::string> names;
-    if (const int error = seam.list_directory(directory, &names)) {
-      // ENOENT here means a directory of the path vanished or is a dangling link.
-      return host_error_from_errno(error, {FileStep::kOpen, true, false});
+    std::optional<std::string> entry = find_spelled_entry(seam, directory, component);
+    if (!entry) {
+      std::vector<std::string> names;
+      if (const int error = seam.list_directory(directory, &names)) {
+        // ENOENT here means a directory of the path vanished or is a dangling link.
+        return host_error_from_errno(error, {FileStep::kOpen, true, false});
+      }
+      entry = find_entry(names, component);
     }
-    const std::optional<std::string> entry = find_entry(names, component);
     if (last) {
       resolved->directory = directory;
       resolved->device = device_named(component);
