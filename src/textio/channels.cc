@@ -1,5 +1,6 @@
 #include "textio/channels.h"
 
+#include <cstring>
 #include <new>
 
 #include "frame/frame.h"
@@ -12,26 +13,20 @@ namespace {
 using frame::ErrorNumber;
 using host::HostError;
 
-constexpr std::size_t kDiskBufferBytes = 512;
 constexpr std::size_t kDeviceBufferBytes = 1;
 constexpr std::uint8_t kEndOfFileByte = 0x1A;
 constexpr std::string_view kLineEnd = "\r\n";
 
 }  // namespace
 
-// One open channel. The buffer holds output not yet handed to the host, or input taken from the
-// host and not yet delivered.
+// One open channel.
 struct Channel {
   Mode mode = Mode::kInput;
   host::Handle handle = 0;
   std::string host_path;
   bool character_device = false;
   bool cut_pending = false;
-  bool at_end_of_data = false;
-  std::array<std::uint8_t, kDiskBufferBytes> buffer{};
-  std::size_t capacity = kDiskBufferBytes;
-  std::size_t count = 0;     // bytes in the buffer
-  std::size_t position = 0;  // input: the next byte to deliver
+  ChannelBuffer buffer;
   int number = 0;
 };
 
@@ -94,7 +89,7 @@ void Channels::open_channel(std::string_view path, int number, Mode mode) {
   channel->handle = handle;
   channel->number = number;
   channel->character_device = character_device;
-  channel->capacity = character_device ? kDeviceBufferBytes : kDiskBufferBytes;
+  channel->buffer.capacity = character_device ? kDeviceBufferBytes : ChannelBuffer::kDiskBytes;
   channel->cut_pending = mode == Mode::kOutput && !character_device;
   table_[static_cast<std::size_t>(number)] = std::move(channel);
 }
@@ -142,8 +137,9 @@ void Channels::write_string_line(int number, std::string_view text) {
 
 void Channels::put(Channel& channel, std::uint8_t byte) {
   if (channel.character_device && byte == kEndOfFileByte) return;
-  if (channel.count == channel.capacity) flush(channel);
-  channel.buffer[channel.count++] = byte;
+  ChannelBuffer& buffer = channel.buffer;
+  if (buffer.count == buffer.capacity) flush(channel);
+  buffer.bytes[buffer.count++] = byte;
 }
 
 void Channels::flush(Channel& channel) {
@@ -151,10 +147,10 @@ void Channels::flush(Channel& channel) {
     channel.cut_pending = false;
     hand_over(channel, nullptr, 0);
   }
-  if (channel.count == 0) return;
-  const std::size_t size = channel.count;
-  channel.count = 0;
-  hand_over(channel, channel.buffer.data(), size);
+  if (channel.buffer.count == 0) return;
+  const std::size_t size = channel.buffer.count;
+  channel.buffer.count = 0;
+  hand_over(channel, channel.buffer.bytes.data(), size);
 }
 
 void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t size) {
@@ -202,41 +198,45 @@ InputChannel Channels::input(int number) {
   Channel* channel = find(number);
   if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   if (channel->mode != Mode::kInput) frame_.fatal(ErrorNumber::kInputPastEndOfFile);
-  return InputChannel(*this, *channel);
+  return InputChannel(*this, *channel, channel->buffer);
 }
 
 void Channels::fill(Channel& channel) {
+  ChannelBuffer& buffer = channel.buffer;
   std::size_t got = 0;
-  const HostError error =
-      files_.read(channel.handle, channel.buffer.data(), channel.capacity, &got);
+  const HostError error = files_.read(channel.handle, buffer.bytes.data(), buffer.capacity, &got);
   if (error != HostError::kNone) {
     if (channel.character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
     if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
     if (host::is_device_failure(error)) frame_.device_failure(error, false);
     frame_.fatal(ErrorNumber::kPathFileAccessError);
   }
-  channel.count = got;
-  channel.position = 0;
-  if (got == 0) channel.at_end_of_data = true;
+  buffer.position = 0;
+  buffer.count = got;
+  if (const void* end_byte = std::memchr(buffer.bytes.data(), kEndOfFileByte, got)) {
+    buffer.count =
+        static_cast<std::size_t>(static_cast<const std::uint8_t*>(end_byte) - buffer.bytes.data());
+    buffer.cut_at_end_byte = true;
+  }
+  if (buffer.count == 0) buffer.at_end_of_data = true;
 }
 
-int InputChannel::take() {
-  Channel& channel = channel_;
-  if (channel.at_end_of_data) return kEndOfData;
-  if (channel.position == channel.count) {
-    channels_.fill(channel);
-    if (channel.at_end_of_data) return kEndOfData;
-  }
-  const std::uint8_t byte = channel.buffer[channel.position++];
-  if (byte == kEndOfFileByte) {
-    channel.at_end_of_data = true;
-    return kEndOfData;
-  }
-  return byte;
+int InputChannel::take_after_buffer() {
+  if (available().empty()) return kEndOfData;
+  return buffer_.bytes[buffer_.position++];
 }
 
-void InputChannel::put_back() {
-  if (!channel_.at_end_of_data && channel_.position > 0) --channel_.position;
+std::string_view InputChannel::available() {
+  if (buffer_.position == buffer_.count && !buffer_.at_end_of_data) {
+    if (buffer_.cut_at_end_byte) {
+      buffer_.at_end_of_data = true;
+    } else {
+      channels_.fill(channel_);
+    }
+  }
+  if (buffer_.at_end_of_data) return {};
+  return std::string_view(reinterpret_cast<const char*>(buffer_.bytes.data()) + buffer_.position,
+                          buffer_.count - buffer_.position);
 }
 
 }  // namespace textio

@@ -29,22 +29,48 @@ inline constexpr int kEndOfData = -1;
 struct Channel;
 class Channels;
 
+// A channel's buffer: output not yet handed to the host, or input taken from the host and not yet
+// delivered. The data of a file ends at its first byte 1Ah, so an input block that holds one is
+// cut there.
+struct ChannelBuffer {
+  static constexpr std::size_t kDiskBytes = 512;
+  std::array<std::uint8_t, kDiskBytes> bytes{};
+  std::size_t capacity = kDiskBytes;  // 1 on a character device
+  std::size_t count = 0;              // bytes in the buffer
+  std::size_t position = 0;           // input: the next byte to deliver
+  bool cut_at_end_byte = false;       // input: the data ends where the buffer ends
+  bool at_end_of_data = false;
+};
+
 // The input side of an open channel, as the field reader sees it. Valid while the channel stays
 // open.
 class InputChannel {
  public:
   // The next byte of the file (0 to 255), or kEndOfData at the end of the file or at its first
   // byte 1Ah, and from then on until the close. A failed host read is a fatal error.
-  int take();
+  int take() {
+    if (buffer_.position < buffer_.count) return buffer_.bytes[buffer_.position++];
+    return take_after_buffer();
+  }
   // Leaves the byte that take() last delivered unread, so that the next take() delivers it again.
   // At most one byte is put back between two takes; after kEndOfData it does nothing.
-  void put_back();
+  void put_back() {
+    if (!buffer_.at_end_of_data && buffer_.position > 0) --buffer_.position;
+  }
+  // The bytes that are delivered next, as far as they are at hand without asking the host again
+  // (an empty buffer is filled first); empty at the end of data. skip() delivers them in bulk.
+  std::string_view available();
+  void skip(std::size_t bytes) { buffer_.position += bytes; }
 
  private:
   friend class Channels;
-  InputChannel(Channels& channels, Channel& channel) : channels_(channels), channel_(channel) {}
+  InputChannel(Channels& channels, Channel& channel, ChannelBuffer& buffer)
+      : channels_(channels), channel_(channel), buffer_(buffer) {}
+  int take_after_buffer();
+
   Channels& channels_;
   Channel& channel_;
+  ChannelBuffer& buffer_;
 };
 
 class Channels {

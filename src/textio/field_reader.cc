@@ -1,5 +1,7 @@
 #include "textio/field_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <string_view>
 
@@ -27,8 +29,22 @@ constexpr std::size_t kMaxFieldBytes = 32766;
 
 enum class ReadKind { kString, kNumber };
 
+// The bytes that end or change a run of ordinary field bytes, for each way of collecting a field.
+using ByteSet = std::array<bool, 256>;
+
+constexpr ByteSet byte_set(std::string_view bytes) {
+  ByteSet set{};
+  for (const char byte : bytes) set[static_cast<unsigned char>(byte)] = true;
+  return set;
+}
+
+constexpr ByteSet kQuotedSpecial = byte_set(std::string_view("\"\0", 2));
+constexpr ByteSet kStringSpecial = byte_set(std::string_view("\r,\n\0", 4));
+constexpr ByteSet kNumberSpecial = byte_set(std::string_view("\r,\n\0 ", 5));
+
 // Collects one field's text from the channel: skips the blanks before it, takes its bytes, and
-// consumes what ends it, leaving the channel at the start of the next field.
+// consumes what ends it, leaving the channel at the start of the next field. Runs of ordinary
+// bytes are taken from the channel's buffer in bulk.
 class FieldCollector {
  public:
   FieldCollector(Channels& channels, int number)
@@ -43,39 +59,62 @@ class FieldCollector {
       collect_quoted();
       skip_to_next_field();
     } else {
-      collect_unquoted(kind, byte);
+      input_.put_back();
+      collect_unquoted(kind);
     }
     return std::move(text_);
   }
 
  private:
+  void append(std::string_view bytes) {
+    if (bytes.size() > kMaxFieldBytes - text_.size()) {
+      frame_.fatal(ErrorNumber::kIllegalFunctionCall);
+    }
+    text_ += bytes;
+  }
   void append(int byte) {
-    if (text_.size() == kMaxFieldBytes) frame_.fatal(ErrorNumber::kIllegalFunctionCall);
-    text_ += static_cast<char>(byte);
+    const char single = static_cast<char>(byte);
+    append(std::string_view(&single, 1));
+  }
+
+  // Takes the run of ordinary bytes that comes next, then the byte that ends it (kEndOfData at the
+  // end of the data).
+  int take_run(const ByteSet& special) {
+    while (true) {
+      const std::string_view bytes = input_.available();
+      if (bytes.empty()) return kEndOfData;
+      std::size_t run = 0;
+      while (run < bytes.size() && !special[static_cast<unsigned char>(bytes[run])]) ++run;
+      append(bytes.substr(0, run));
+      input_.skip(run);
+      if (run < bytes.size()) return input_.take();
+    }
   }
 
   // Everything up to the closing quotation mark belongs to the field, commas and line ends too.
   void collect_quoted() {
     append(kQuotationMark);
     while (true) {
-      const int byte = input_.take();
+      const int byte = take_run(kQuotedSpecial);
       if (byte == kEndOfData || byte == kQuotationMark) return;
-      if (byte != kNul) append(byte);
+      // A NUL is dropped.
     }
   }
 
-  void collect_unquoted(ReadKind kind, int byte) {
+  void collect_unquoted(ReadKind kind) {
+    const ByteSet& special = kind == ReadKind::kNumber ? kNumberSpecial : kStringSpecial;
     while (true) {
+      int byte = take_run(special);
       switch (byte) {
         case kEndOfData:
+        case kComma:
           return;
         case kCarriageReturn:
           finish_line_end();
           return;
-        case kComma:
+        case kBlank:  // only a number read stops at a blank
+          skip_to_next_field();
           return;
-        case kNul:
-          break;
         case kLineFeed:
           // A lone line feed is no line end: a run of them stays inside the field, and one
           // carriage return right after the run is dropped.
@@ -83,19 +122,11 @@ class FieldCollector {
             if (kind == ReadKind::kNumber) append(byte);
             byte = input_.take();
           }
-          if (byte == kCarriageReturn) break;
-          continue;
-        case kBlank:
-          if (kind == ReadKind::kNumber) {
-            skip_to_next_field();
-            return;
-          }
-          append(byte);
+          if (byte != kCarriageReturn) input_.put_back();
           break;
-        default:
-          append(byte);
+        default:  // a NUL is dropped
+          break;
       }
-      byte = input_.take();
     }
   }
 
@@ -124,18 +155,20 @@ class FieldCollector {
 bool is_leading_space(char byte) { return byte == kBlank || byte == kTab || byte == kLineFeed; }
 
 // The string value of a field text: a quoted value as it stands, otherwise without the blanks
-// that trail it.
-std::string string_value(std::string_view text) {
+// that trail it. The text becomes the value in place.
+std::string string_value(std::string text) {
   std::size_t begin = 0;
   while (begin < text.size() && is_leading_space(text[begin])) ++begin;
-  text.remove_prefix(begin);
-  if (!text.empty() && text.front() == kQuotationMark) {
-    text.remove_prefix(1);
-    return std::string(text.substr(0, text.find(static_cast<char>(kQuotationMark))));
-  }
   std::size_t end = text.size();
-  while (end > 0 && text[end - 1] == kBlank) --end;
-  return std::string(text.substr(0, end));
+  if (begin < text.size() && text[begin] == kQuotationMark) {
+    ++begin;
+    end = std::min(end, text.find(static_cast<char>(kQuotationMark), begin));
+  } else {
+    while (end > begin && text[end - 1] == kBlank) --end;
+  }
+  text.resize(end);
+  text.erase(0, begin);
+  return text;
 }
 
 [[noreturn]] void fail_number(frame::Frame& frame, NumberFault fault) {
