@@ -21,8 +21,8 @@ find_program(GT_DPKG_SHLIBDEPS dpkg-shlibdeps)
 if(GT_DPKG_SHLIBDEPS)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  # The programs link only the C and C++ run-time libraries; what dpkg-shlibdeps finds for them.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 11)")
+  # The programs carry the C++ run-time library and link only the C library dynamically.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
 endif()
 
 include(CPack)

@@ -10,12 +10,13 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: gtinit\n"
-    "Writes the empty roster player.dat and the high-score file hiscore.dat with two blank\n"
+    "Write the empty roster player.dat and the high-score file hiscore.dat with two blank\n"
     "entries in the current directory, replacing any that exist.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
+    "Exit status is 0 on success, otherwise the number of the error reported.\n"
     "See gtinit(1).\n";
 
 }  // namespace

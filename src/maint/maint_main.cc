@@ -10,13 +10,13 @@ namespace {
 
 constexpr std::string_view kHelp =
     "Usage: maint\n"
-    "Closes the playing period: records the leader of the roster player.dat as the second\n"
-    "entry of hiscore.dat, keeps its first entry, and empties the roster, in the current\n"
-    "directory.\n"
+    "Close the playing period: record the leader of the roster player.dat as the second entry\n"
+    "of hiscore.dat, keep its first entry, and empty the roster, in the current directory.\n"
     "\n"
     "      --help     display this help and exit\n"
     "      --version  output version information and exit\n"
     "\n"
+    "Exit status is 0 on success, otherwise the number of the error reported.\n"
     "See maint(1).\n";
 
 }  // namespace
