@@ -36,26 +36,45 @@ constexpr std::array<StoredFactor, 19> kStoredFactors{{
 }};
 
 constexpr int kFirstRowOfPosition[3] = {0, 7, 14};
+constexpr int kDigitsOfPosition[3] = {7, 7, 5};
+
+// The factors by octal position and digit; a zero digit (and a digit no exponent reaches) has
+// the factor 1, which multiplies exactly.
+using FactorGrid = std::array<std::array<StoredFactor, 8>, 3>;
+
+constexpr FactorGrid make_factor_grid() {
+  constexpr Extended kOne{std::uint64_t{1} << 63, -63};
+  FactorGrid grid{};
+  for (std::size_t position = 0; position < 3; ++position) {
+    for (std::size_t digit = 0; digit < 8; ++digit) {
+      grid[position][digit] =
+          digit == 0 || static_cast<int>(digit) > kDigitsOfPosition[position]
+              ? StoredFactor{kOne, kOne}
+              : kStoredFactors[static_cast<std::size_t>(kFirstRowOfPosition[position]) + digit - 1];
+    }
+  }
+  return grid;
+}
+
+constexpr FactorGrid kFactorGrid = make_factor_grid();
 
 }  // namespace
 
 Extended stored_power_of_ten(int position, int digit) {
-  return kStoredFactors[static_cast<std::size_t>(kFirstRowOfPosition[position] + digit - 1)].power;
+  return kFactorGrid[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)].power;
 }
 
 Extended stored_reciprocal_power_of_ten(int position, int digit) {
-  return kStoredFactors[static_cast<std::size_t>(kFirstRowOfPosition[position] + digit - 1)]
+  return kFactorGrid[static_cast<std::size_t>(position)][static_cast<std::size_t>(digit)]
       .reciprocal;
 }
 
 Extended scale_by_power_of_ten(Extended value, int exponent) {
+  // Three products always, the factor 1 for a zero digit: no branch on the digits.
   const bool reciprocal = exponent < 0;
-  int rest = reciprocal ? -exponent : exponent;
-  for (int position = 0; rest != 0; ++position, rest >>= 3) {
-    const int digit = rest & 7;
-    if (digit == 0) continue;
-    const StoredFactor& factor =
-        kStoredFactors[static_cast<std::size_t>(kFirstRowOfPosition[position] + digit - 1)];
+  const auto magnitude = static_cast<unsigned>(reciprocal ? -exponent : exponent);
+  for (std::size_t position = 0; position < 3; ++position) {
+    const StoredFactor& factor = kFactorGrid[position][(magnitude >> (3 * position)) & 7];
     value = multiply(value, reciprocal ? factor.reciprocal : factor.power);
   }
   return value;

@@ -1,8 +1,10 @@
 #include "textio/number_parse.h"
 
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 
 #include "host/extended.h"
@@ -48,8 +50,6 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
                                           100'000'000'000'000'000,
                                           1'000'000'000'000'000'000};
 
-bool is_digit(char byte) { return byte >= '0' && byte <= '9'; }
-
 // The bytes the decimal form passes over wherever they stand.
 bool is_ignored(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
@@ -62,8 +62,26 @@ class Cursor {
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void take() { ++at_; }
 
-  void skip_ignored() {
-    while (at_ < text_.size() && is_ignored(text_[at_])) ++at_;
+  // When the next eight bytes are all decimal digits: takes them and returns their value.
+  // A run of digits is read eight at a time, as one 64-bit word.
+  std::optional<std::uint32_t> take_eight_digits() {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    if (text_.size() - at_ < 8) return std::nullopt;
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + at_, 8);
+    // Every byte 30h to 39h: its high half is 3, and adding 6 does not carry out of its low half.
+    if ((word & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030 ||
+        ((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030) {
+      return std::nullopt;
+    }
+    at_ += 8;
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
+    const std::uint64_t pairs = 0x000000FF000000FF;
+    return static_cast<std::uint32_t>(
+        ((word & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+         ((word >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+        32);
   }
 
  private:
@@ -105,37 +123,47 @@ ParsedDouble fault(NumberFault why) { return {0.0, why}; }
 // The decimal form. Its syntax is read with the ignored bytes skipped before every byte:
 // sign, mantissa (digits with at most one point), exponent (E or D, sign, digits), mark.
 ParsedDouble parse_decimal(Cursor cursor) {
-  cursor.skip_ignored();
   bool negative = false;
-  if (cursor.peek() == '+' || cursor.peek() == '-') {
-    negative = cursor.peek() == '-';
-    cursor.take();
-    cursor.skip_ignored();
+  for (;; cursor.take()) {
+    const char byte = cursor.peek();
+    if (byte == '+' || byte == '-') {
+      negative = byte == '-';
+      cursor.take();
+      break;
+    }
+    if (!is_ignored(byte)) break;
   }
 
   bool any_digit = false;  // a mantissa digit of any value: the text is a number
   bool has_point = false;
   int significant = 0;     // significant digits seen, the first one not 0
   std::uint64_t kept = 0;  // the first kKeptDigits of them
-  int point = 0;           // P: where the point stands, counted from the first
-  for (;;) {               // significant digit
+  int point = 0;           // P: where the point stands, counted from the first significant digit
+  for (;; cursor.take()) {
+    while (significant > 0 && significant + 8 <= kKeptDigits) {
+      const std::optional<std::uint32_t> eight = cursor.take_eight_digits();
+      if (!eight) break;
+      kept = kept * 100'000'000 + *eight;
+      significant += 8;
+      if (!has_point) point += 8;
+    }
     const char byte = cursor.peek();
-    if (is_digit(byte)) {
+    const auto digit = static_cast<unsigned>(byte - '0');
+    if (digit <= 9) {
       any_digit = true;
-      if (significant > 0 || byte != '0') {
-        if (significant < kKeptDigits) kept = kept * 10 + static_cast<std::uint64_t>(byte - '0');
-        ++significant;
-        if (!has_point) ++point;
-      } else if (has_point) {
-        --point;  // a zero between the point and the first significant digit
+      if (significant == 0 && digit == 0) {
+        if (has_point) --point;  // a zero between the point and the first significant digit
+        continue;
       }
+      if (significant < kKeptDigits) kept = kept * 10 + digit;
+      ++significant;
+      if (!has_point) ++point;
+
     } else if (byte == '.' && !has_point) {
       has_point = true;
-    } else {
+    } else if (!is_ignored(byte)) {
       break;  // a second point ends the number like any other byte
     }
-    cursor.take();
-    cursor.skip_ignored();
   }
 
   bool has_exponent = false;
@@ -144,18 +172,20 @@ ParsedDouble parse_decimal(Cursor cursor) {
       letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
     has_exponent = true;
     cursor.take();
-    cursor.skip_ignored();
     bool exponent_negative = false;
-    if (cursor.peek() == '+' || cursor.peek() == '-') {
-      exponent_negative = cursor.peek() == '-';
-      cursor.take();
-      cursor.skip_ignored();
-    }
-    while (is_digit(cursor.peek())) {
-      exponent = exponent * 10 + (cursor.peek() - '0');
-      if (exponent > kExponentSaturation) exponent = kExponentSaturation;
-      cursor.take();
-      cursor.skip_ignored();
+    for (bool sign_allowed = true;; cursor.take()) {
+      const char byte = cursor.peek();
+      const auto digit = static_cast<unsigned>(byte - '0');
+      if (digit <= 9) {
+        exponent = exponent * 10 + static_cast<int>(digit);
+        if (exponent > kExponentSaturation) exponent = kExponentSaturation;
+        sign_allowed = false;
+      } else if (sign_allowed && (byte == '+' || byte == '-')) {
+        exponent_negative = byte == '-';
+        sign_allowed = false;
+      } else if (!is_ignored(byte)) {
+        break;
+      }
     }
     if (exponent_negative) exponent = -exponent;
   }
