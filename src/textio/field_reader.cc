@@ -19,7 +19,6 @@ constexpr int kBlank = 0x20;
 constexpr int kTab = 0x09;
 constexpr int kLineFeed = 0x0A;
 constexpr int kCarriageReturn = 0x0D;
-constexpr int kNul = 0x00;
 constexpr int kComma = 0x2C;
 constexpr int kQuotationMark = 0x22;
 
