@@ -137,9 +137,18 @@ DecimalInput random_decimal(std::mt19937_64& random) {
       in.exponent = static_cast<int>(random() % 80) - 40;
       return in;
     }
-    case 2:  // a whole number
-      in.digits = random_digits(random, 1 + random() % 12);
+    case 2: {  // a whole number, at times with a point and zeros after it, or an exponent
+      in.digits = random_digits(random, 1 + random() % 17);
+      if (random() % 2 == 0) {
+        in.point = static_cast<int>(in.digits.size());
+        in.digits += std::string(random() % 6, '0');
+      }
+      if (random() % 3 == 0) {
+        in.has_exponent = true;
+        in.exponent = static_cast<int>(random() % 8) - 3;
+      }
       return in;
+    }
     case 3:
     case 4: {  // near the midpoint between a double (often subnormal or huge) and the next
       const auto bits = random() % 8 == 0 ? random() % 0x0010000000000000 : random() >> 1;

@@ -120,6 +120,23 @@ bool fits_mark(Mark mark, double value) {
 
 ParsedDouble fault(NumberFault why) { return {0.0, why}; }
 
+// The value of `kept` x 10^`shift` when it is a whole number below 2^53, which a double holds
+// exactly. The extended products come within 2^-61 of such a value, far closer than half the
+// spacing of doubles around it, so their rounding gives exactly this value: it needs no products.
+// Most numbers in the data files are such scores.
+std::optional<double> exact_whole_value(std::uint64_t kept, int shift) {
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  constexpr int kLargestShift = 18;
+  if (shift >= 0) {
+    if (shift > kLargestShift || kept >= kExactLimit / kPowersOfTen[shift]) return std::nullopt;
+    return static_cast<double>(kept * kPowersOfTen[shift]);
+  }
+  if (shift < -kLargestShift || kept % kPowersOfTen[-shift] != 0) return std::nullopt;
+  const std::uint64_t whole = kept / kPowersOfTen[-shift];
+  if (whole >= kExactLimit) return std::nullopt;
+  return static_cast<double>(whole);
+}
+
 // The decimal form. Its syntax is read with the ignored bytes skipped before every byte:
 // sign, mantissa (digits with at most one point), exponent (E or D, sign, digits), mark.
 ParsedDouble parse_decimal(Cursor cursor) {
@@ -193,14 +210,17 @@ ParsedDouble parse_decimal(Cursor cursor) {
   double value = 0.0;  // a mantissa without a significant digit is +0, whatever its sign
   if (significant > 0) {
     const int digits = significant < kKeptDigits ? significant : kKeptDigits;
-    const std::uint64_t mantissa = kept * kPowersOfTen[kKeptDigits - digits];
-    int decimal_exponent = point + exponent - kKeptDigits;
-    if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
-    if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;
-    const host::Extended scaled =
-        host::scale_by_power_of_ten(host::extended_from_integer(mantissa), decimal_exponent);
-    const std::optional<double> rounded = host::round_to_double(scaled);
-    if (!rounded) return fault(NumberFault::kOverflow);
+    std::optional<double> rounded = exact_whole_value(kept, point + exponent - digits);
+    if (!rounded) {
+      const std::uint64_t mantissa = kept * kPowersOfTen[kKeptDigits - digits];
+      int decimal_exponent = point + exponent - kKeptDigits;
+      if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
+      if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;
+      const host::Extended scaled =
+          host::scale_by_power_of_ten(host::extended_from_integer(mantissa), decimal_exponent);
+      rounded = host::round_to_double(scaled);
+      if (!rounded) return fault(NumberFault::kOverflow);
+    }
     value = negative ? -*rounded : *rounded;
   }
 
