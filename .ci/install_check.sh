@@ -121,7 +121,8 @@ for program in gtbull maint gtinit; do
   check ".deb holds $program.1" grep -qx "./usr/share/man/man1/$program.1" "$scratch/deb.list"
 done
 check ".deb is named glyphtangle-tools" test "$(dpkg-deb -f "$deb" Package)" = glyphtangle-tools
-check ".deb depends on the C++ run-time" grep -q libstdc++ <<<"$(dpkg-deb -f "$deb" Depends)"
+check ".deb depends on the C library" grep -q libc6 <<<"$(dpkg-deb -f "$deb" Depends)"
+check "the programs carry the C++ run-time" test -z "$(dpkg-deb -f "$deb" Depends | grep libstdc++)"
 dpkg-deb -x "$deb" "$scratch/deb-root"
 check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
