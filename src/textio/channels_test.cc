@@ -255,6 +255,34 @@ TEST(Channels, FailedFlushesEndTheRunAndKeepTheOldFile) {
   }
 }
 
+TEST(Channels, AFailedCloseEndsTheRunAndKeepsTheOldFile) {
+  struct Failure {
+    SeamCall call;
+    int error;
+    ErrorNumber expected;
+  };
+  const Failure cases[] = {
+      {SeamCall::kFsync, EIO, ErrorNumber::kPathFileAccessError},
+      {SeamCall::kRename, EBUSY, ErrorNumber::kPermissionDenied},
+      {SeamCall::kClose, EIO, ErrorNumber::kPathFileAccessError},
+  };
+  for (const Failure& c : cases) {
+    FakeProgram program;
+    program.seam->add_file("/game/hiscore.dat", "Eve\r\n 900 \r\n");
+    program.seam->add_failure_rule(
+        [&](const SeamRecord& call) { return call.call == c.call && call.fd != 0 ? c.error : 0; });
+    EXPECT_EQ(program.run([&] {
+      program.channels.open_channel("hiscore.dat", 2, Mode::kOutput);
+      program.channels.write_string_line(2, "Ann");
+      program.channels.close_channel(2);
+    }),
+              c.expected)
+        << host::seam_call_name(c.call);
+    EXPECT_EQ(program.file("hiscore.dat"), "Eve\r\n 900 \r\n") << host::seam_call_name(c.call);
+    EXPECT_EQ(program.seam->names_in("/game"), std::vector<std::string>{"hiscore.dat"});
+  }
+}
+
 TEST(Channels, ShortWritesAreDiskFullOrDeviceErrors) {
   FakeProgram disk;
   disk.seam->set_disk_capacity(100);
