@@ -300,10 +300,11 @@ ParsedDouble parse_double_text(std::string_view field_text) {
 ParsedSingle parse_single_text(std::string_view field_text) {
   const ParsedDouble parsed = parse_double_text(field_text);
   if (parsed.fault != NumberFault::kNone) return {0.0F, parsed.fault};
-  const std::optional<float> rounded =
-      host::round_to_single(host::extended_from_double(parsed.value));
-  if (!rounded) return {0.0F, NumberFault::kOverflow};
-  return {std::signbit(parsed.value) ? -*rounded : *rounded, NumberFault::kNone};
+  // Converting a double to a single is the same rounding on every IEEE 754 machine: to nearest,
+  // ties to even, with gradual underflow, and an infinity from 2^128 - 2^103 up.
+  const float rounded = static_cast<float>(parsed.value);
+  if (std::isinf(rounded)) return {0.0F, NumberFault::kOverflow};
+  return {rounded, NumberFault::kNone};
 }
 
 }  // namespace textio
