@@ -1,8 +1,11 @@
 #include "host/files.h"
 
+#include <algorithm>
+#include <cstring>
 #include <map>
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "host/errno_mapping.h"
 #include "host/name_lookup.h"
@@ -14,6 +17,7 @@ namespace host {
 namespace {
 
 constexpr int kMaxSymbolicLinks = 40;
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::uint32_t kAnyWriteBit = 0222;
 constexpr std::uint32_t kCreateMode = 0666;
 constexpr const char* kNullDevice = "/dev/null";
@@ -38,6 +42,10 @@ struct Files::State {
     bool character_device = false;
     FileStatus status;  // as the open found it
     std::unique_ptr<Replacement> replacement;
+    // A disk file read through this handle is read ahead in large blocks, as a disk cache
+    // would, so that the small blocks asked for cost no call of the system each.
+    std::vector<std::uint8_t> ahead;
+    std::size_t ahead_position = 0;
   };
 
   std::map<Handle, OpenFile> open;
@@ -232,9 +240,24 @@ HostError Files::read(Handle handle, std::uint8_t* buffer, std::size_t size, std
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *got = 0;
-  if (const int error = seam_.read(file->fd, buffer, size, got)) {
-    return last_component_error(error, FileStep::kRead, file->character_device);
+  if (file->character_device || file->status.type != FileType::kRegular) {
+    if (const int error = seam_.read(file->fd, buffer, size, got)) {
+      return last_component_error(error, FileStep::kRead, file->character_device);
+    }
+    file->position += *got;
+    return HostError::kNone;
   }
+  if (file->ahead_position == file->ahead.size()) {
+    file->ahead.resize(kReadAheadBytes);
+    file->ahead_position = 0;
+    std::size_t filled = 0;
+    const int error = seam_.read(file->fd, file->ahead.data(), file->ahead.size(), &filled);
+    file->ahead.resize(error == 0 ? filled : 0);
+    if (error != 0) return last_component_error(error, FileStep::kRead, false);
+  }
+  *got = std::min(size, file->ahead.size() - file->ahead_position);
+  std::memcpy(buffer, file->ahead.data() + file->ahead_position, *got);
+  file->ahead_position += *got;
   file->position += *got;
   return HostError::kNone;
 }
