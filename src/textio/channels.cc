@@ -160,14 +160,21 @@ void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t
   if (stored < size) drop_and_fail(channel, HostError::kNone, true);
 }
 
-// A failed write or close: the channel is closed and forgotten before the fatal error, so that
-// the end of the run does not meet it again.
+// A failed write: the channel is closed and forgotten before the fatal error, so that the end of
+// the run does not meet it again.
 void Channels::drop_and_fail(Channel& channel, HostError error, bool short_write) {
   const bool character_device = channel.character_device;
   files_.abandon(channel.handle);
   table_[static_cast<std::size_t>(channel.number)].reset();
+  if (short_write && !character_device) frame_.fatal(ErrorNumber::kDiskFull);
+  fail_transfer(error, character_device, Transfer::kWrite);
+}
+
+void Channels::fail_transfer(HostError error, bool character_device, Transfer transfer) {
   if (character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
-  if (short_write || error == HostError::kDiskFull) frame_.fatal(ErrorNumber::kDiskFull);
+  if (transfer == Transfer::kWrite && error == HostError::kDiskFull) {
+    frame_.fatal(ErrorNumber::kDiskFull);
+  }
   if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
   if (host::is_device_failure(error)) frame_.device_failure(error, false);
   frame_.fatal(ErrorNumber::kPathFileAccessError);
@@ -178,16 +185,10 @@ void Channels::close_channel(int number) {
   if (channel == nullptr) return;
   if (channel->mode == Mode::kOutput) flush(*channel);
   const HostError error = files_.close(channel->handle);
-  if (error != HostError::kNone) {
-    // The host has let go of the handle: only the channel is left to forget.
-    const bool character_device = channel->character_device;
-    table_[static_cast<std::size_t>(number)].reset();
-    if (character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
-    if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
-    if (host::is_device_failure(error)) frame_.device_failure(error, false);
-    frame_.fatal(ErrorNumber::kPathFileAccessError);
-  }
+  const bool character_device = channel->character_device;
+  // Whatever the outcome, the host has let go of the handle: only the channel is left to forget.
   table_[static_cast<std::size_t>(number)].reset();
+  if (error != HostError::kNone) fail_transfer(error, character_device, Transfer::kClose);
 }
 
 void Channels::close_all_channels() {
@@ -205,12 +206,7 @@ void Channels::fill(Channel& channel) {
   ChannelBuffer& buffer = channel.buffer;
   std::size_t got = 0;
   const HostError error = files_.read(channel.handle, buffer.bytes.data(), buffer.capacity, &got);
-  if (error != HostError::kNone) {
-    if (channel.character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
-    if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
-    if (host::is_device_failure(error)) frame_.device_failure(error, false);
-    frame_.fatal(ErrorNumber::kPathFileAccessError);
-  }
+  if (error != HostError::kNone) fail_transfer(error, channel.character_device, Transfer::kRead);
   buffer.position = 0;
   buffer.count = got;
   if (const void* end_byte = std::memchr(buffer.bytes.data(), kEndOfFileByte, got)) {
