@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "textio/number_parse.h"
+#include "numeric/number_parse.h"
 
 namespace {
 
@@ -39,7 +39,7 @@ std::vector<std::string> random_texts(int digits) {
 void BM_ParseDoubleText(benchmark::State& state) {
   const std::vector<std::string> texts = random_texts<double>(17);
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(textio::parse_double_text(texts[i++ % kTexts]));
+  for (auto _ : state) benchmark::DoNotOptimize(numeric::parse_double_text(texts[i++ % kTexts]));
   state.SetItemsProcessed(state.iterations());
 }
 
@@ -58,7 +58,7 @@ void BM_DoubleFromChars(benchmark::State& state) {
 void BM_ParseSingleText(benchmark::State& state) {
   const std::vector<std::string> texts = random_texts<float>(9);
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(textio::parse_single_text(texts[i++ % kTexts]));
+  for (auto _ : state) benchmark::DoNotOptimize(numeric::parse_single_text(texts[i++ % kTexts]));
   state.SetItemsProcessed(state.iterations());
 }
 

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "textio/number_text.h"
+#include "numeric/number_text.h"
 
 namespace {
 
@@ -34,10 +34,10 @@ std::vector<float> random_singles() {
 
 template <typename Value>
 void text_form_into_buffer(benchmark::State& state, const std::vector<Value>& values) {
-  textio::NumberTextBuffer buffer;
+  numeric::NumberTextBuffer buffer;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(textio::format_text_form(values[i++ % kValues], buffer));
+    benchmark::DoNotOptimize(numeric::format_text_form(values[i++ % kValues], buffer));
   }
   state.SetItemsProcessed(state.iterations());
 }
@@ -45,7 +45,7 @@ void text_form_into_buffer(benchmark::State& state, const std::vector<Value>& va
 template <typename Value>
 void text_form_as_string(benchmark::State& state, const std::vector<Value>& values) {
   std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(textio::text_form(values[i++ % kValues]));
+  for (auto _ : state) benchmark::DoNotOptimize(numeric::text_form(values[i++ % kValues]));
   state.SetItemsProcessed(state.iterations());
 }
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "textio/number_parse.h"
-#include "textio/number_text.h"
+#include "numeric/number_parse.h"
+#include "numeric/number_text.h"
 
 namespace {
 
@@ -16,35 +16,35 @@ void check(bool condition) {
 }
 
 std::string_view double_text_of(double value) {
-  static textio::NumberTextBuffer buffer;
-  return textio::format_text_form(value, buffer);
+  static numeric::NumberTextBuffer buffer;
+  return numeric::format_text_form(value, buffer);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  const textio::ParsedDouble d = textio::parse_double_text(text);
-  const textio::ParsedSingle s = textio::parse_single_text(text);
+  const numeric::ParsedDouble d = numeric::parse_double_text(text);
+  const numeric::ParsedSingle s = numeric::parse_single_text(text);
   check(std::isfinite(d.value) && std::isfinite(s.value));
-  check(d.fault == textio::NumberFault::kNone || d.value == 0.0);
-  check(s.fault == textio::NumberFault::kNone || s.value == 0.0F);
+  check(d.fault == numeric::NumberFault::kNone || d.value == 0.0);
+  check(s.fault == numeric::NumberFault::kNone || s.value == 0.0F);
   // A single read fails whenever the double read fails, for the same reason.
-  check(d.fault == textio::NumberFault::kNone || s.fault == d.fault);
+  check(d.fault == numeric::NumberFault::kNone || s.fault == d.fault);
   // The single is the double rounded to nearest: no single lies closer to the double.
-  if (s.fault == textio::NumberFault::kNone) {
+  if (s.fault == numeric::NumberFault::kNone) {
     check(s.value == static_cast<float>(d.value));
   }
-  textio::NumberTextBuffer buffer;
-  const std::string_view double_text = textio::format_text_form(d.value, buffer);
+  numeric::NumberTextBuffer buffer;
+  const std::string_view double_text = numeric::format_text_form(d.value, buffer);
   check(double_text.size() >= 2 && double_text.size() <= 23);
-  const std::string_view single_text = textio::format_text_form(s.value, buffer);
+  const std::string_view single_text = numeric::format_text_form(s.value, buffer);
   check(single_text.size() >= 2 && single_text.size() <= 13);
   // The text form of a double reads back as nearly its value (sixteen digits of the largest
   // doubles round beyond the overflow threshold, so they are left out).
   if (std::fabs(d.value) < 1e308) {
-    const textio::ParsedDouble again = textio::parse_double_text(double_text_of(d.value));
-    check(again.fault == textio::NumberFault::kNone);
+    const numeric::ParsedDouble again = numeric::parse_double_text(double_text_of(d.value));
+    check(again.fault == numeric::NumberFault::kNone);
     check(std::fabs(again.value - d.value) <= std::fabs(d.value) * 1e-15);
   }
   return 0;

@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "frame/module_name.h"
 #include "host/process.h"
 #include "host/seam_posix.h"
 #include "support/scratch_dir.h"
@@ -41,7 +40,7 @@ constexpr std::string_view kPromptLine = "\r\nHit any key to return to system";
 [[noreturn]] void run_child_frame(ErrorNumber error, const std::string& end_step_marker = {}) {
   host::PosixSeam seam;
   host::Process process(seam, {});
-  frame::Frame program(process, frame::kGtbullModuleName);
+  frame::Frame program(process, "GTBULL  ");
   if (!end_step_marker.empty()) {
     program.register_end_step([&] {
       const int fd = ::open(end_step_marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);

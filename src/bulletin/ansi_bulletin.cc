@@ -6,7 +6,7 @@
 #include "bulletin/numbered_lines.h"
 #include "bulletin/shown_name.h"
 #include "bulletin/steps.h"
-#include "textio/number_text.h"
+#include "numeric/number_text.h"
 
 namespace bulletin {
 
@@ -95,7 +95,7 @@ std::string title_text(std::string_view title) {
 // byte comes out of the pad after it, so that the line keeps its 48 columns.
 std::string player_line(std::string_view name, float score) {
   const std::string shown = shown_name(name);
-  const std::string score_text = textio::text_form(score);
+  const std::string score_text = numeric::text_form(score);
   const std::size_t excess =
       score_text.size() > kScoreColumns ? score_text.size() - kScoreColumns : 0;
   const std::size_t lead = kScoreColumns + excess - score_text.size();

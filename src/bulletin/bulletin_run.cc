@@ -6,6 +6,7 @@
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/steps.h"
 #include "frame/frame.h"
+#include "scores/game_files.h"
 #include "scores/ranking.h"
 #include "scores/roster_loading.h"
 #include "textio/channels.h"
@@ -15,7 +16,6 @@ namespace bulletin {
 
 namespace {
 
-constexpr std::string_view kRosterFile = "player.dat";
 constexpr float kMostShown = 10;
 
 struct BulletinPaths {
@@ -45,7 +45,7 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
   channels.close_channel(kChannel);
 
   frame.at(kLoadRoster);
-  channels.open_channel(kRosterFile, kChannel, textio::Mode::kInput);
+  channels.open_channel(scores::kRosterFile, kChannel, textio::Mode::kInput);
   scores::SingleRoster roster =
       scores::load_single_roster(channels, kChannel, scores::Sizing::kFromCount);
   channels.close_channel(kChannel);

@@ -5,8 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "frame/module_name.h"
-#include "host/seam_fake.h"
+#include "host/testing/seam_fake.h"
 #include "support/fake_program.h"
 
 namespace bulletin {
@@ -19,7 +18,7 @@ const std::string kConfiguration =
     "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nbulletin.ans\r\nbulletin.txt\r\n";
 
 struct Game {
-  Game() : program({"cfg.txt"}, frame::kGtbullModuleName) {}
+  Game() : program({"cfg.txt"}, "GTBULL  ") {}
   Game& with(const std::string& name, const std::string& bytes) {
     program.seam->add_file("/game/" + name, bytes);
     return *this;

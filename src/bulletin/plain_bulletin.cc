@@ -6,7 +6,7 @@
 #include "bulletin/numbered_lines.h"
 #include "bulletin/shown_name.h"
 #include "bulletin/steps.h"
-#include "textio/number_text.h"
+#include "numeric/number_text.h"
 
 namespace bulletin {
 
@@ -25,7 +25,7 @@ std::string player_line(std::string_view name, float score) {
   std::string line = blanks(kNameIndent);
   line += shown;
   line += blanks(kNameColumns - shown.size() + kScoreGap);
-  line += textio::text_form(score);
+  line += numeric::text_form(score);
   return line;
 }
 

@@ -17,10 +17,11 @@
 #include <cstdint>
 
 #include "frame/frame.h"
+#include "scores/game_files.h"
 
 namespace bulletin {
 
-inline constexpr int kChannel = 2;
+inline constexpr int kChannel = scores::kFileChannel;
 
 inline constexpr std::uint16_t kRunArea = 0x0041;
 inline constexpr std::uint16_t kAnsiArea = 0x0042;

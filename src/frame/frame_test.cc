@@ -9,9 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "frame/module_name.h"
 #include "host/process.h"
-#include "host/seam_fake.h"
+#include "host/testing/seam_fake.h"
 
 namespace frame {
 namespace {
@@ -19,6 +18,9 @@ namespace {
 using host::FakeSeam;
 using host::HostError;
 
+constexpr std::string_view kGtbullModuleName = "GTBULL  ";
+constexpr std::string_view kMaintModuleName = "MAINT   ";
+constexpr std::string_view kGtinitModuleName = "GTINIT  ";
 constexpr std::string_view kPrompt = "\r\nHit any key to return to system\r\n";
 
 // A fresh system, process and frame, with standard input and output on the console.

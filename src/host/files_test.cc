@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/replacement.h"
-#include "host/seam_fake.h"
+#include "host/testing/seam_fake.h"
 
 namespace host {
 namespace {

@@ -1,22 +1,15 @@
 #include "init/data_files.h"
 
 #include <cstdint>
-#include <string_view>
 
 #include "frame/frame.h"
+#include "scores/game_files.h"
+#include "scores/high_scores.h"
 #include "textio/channels.h"
-#include "textio/number_line.h"
 
 namespace init {
 
 namespace {
-
-constexpr std::string_view kRosterFile = "player.dat";
-constexpr std::string_view kHighScoreFile = "hiscore.dat";
-constexpr int kChannel = 2;
-
-// A blank name reads back as the empty name, and keeps the line from being empty for the game.
-constexpr std::string_view kBlankName = " ";
 
 // Where a fatal report says the initializer stopped: area 0061, and the file being written.
 //   0061:0001  writing player.dat
@@ -29,17 +22,14 @@ constexpr frame::Location kAtHighScores{kArea, 0x0002};
 
 void initialize_data_files(textio::Channels& channels, frame::Frame& frame) {
   frame.at(kAtRoster);
-  channels.open_channel(kRosterFile, kChannel, textio::Mode::kOutput);
-  textio::write_number_line(channels, kChannel, 0.0f);  // the roster count is a single
-  channels.close_channel(kChannel);
+  channels.open_channel(scores::kRosterFile, scores::kFileChannel, textio::Mode::kOutput);
+  scores::write_empty_roster(channels, scores::kFileChannel);
+  channels.close_channel(scores::kFileChannel);
 
   frame.at(kAtHighScores);
-  channels.open_channel(kHighScoreFile, kChannel, textio::Mode::kOutput);
-  channels.write_string_line(kChannel, kBlankName);
-  textio::write_number_line(channels, kChannel, std::int16_t{0});
-  channels.write_string_line(kChannel, kBlankName);
-  textio::write_number_line(channels, kChannel, std::int16_t{0});
-  channels.close_channel(kChannel);
+  channels.open_channel(scores::kHighScoreFile, scores::kFileChannel, textio::Mode::kOutput);
+  scores::write_blank_high_scores(channels, scores::kFileChannel);
+  channels.close_channel(scores::kFileChannel);
 }
 
 }  // namespace init

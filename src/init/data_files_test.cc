@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "frame/module_name.h"
 #include "support/fake_program.h"
 
 namespace init {
@@ -13,7 +12,7 @@ using testing_support::FakeProgram;
 
 // The roster is written first: when it cannot be, the high-score file is not touched either.
 TEST(DataFiles, AFullDiskStopsAtTheRosterAndKeepsTheOldFiles) {
-  FakeProgram program({}, frame::kGtinitModuleName);
+  FakeProgram program({}, "GTINIT  ");
   program.seam->add_file("/game/player.dat", "1\r\nAnn\r\nx\r\n40\r\n");
   program.seam->add_file("/game/hiscore.dat", "Eve\r\n 900 \r\nAnn\r\n 40 \r\n");
   program.seam->set_disk_capacity(0);

@@ -4,20 +4,20 @@
 #include <string_view>
 
 #include "frame/frame.h"
-#include "maint/high_scores.h"
+#include "scores/game_files.h"
+#include "scores/high_scores.h"
 #include "scores/ranking.h"
 #include "scores/roster.h"
 #include "scores/roster_loading.h"
 #include "textio/channels.h"
-#include "textio/number_line.h"
 
 namespace maint {
 
 namespace {
 
-constexpr std::string_view kRosterFile = "player.dat";
-constexpr std::string_view kHighScoreFile = "hiscore.dat";
-constexpr int kChannel = 2;
+using scores::kFileChannel;
+using scores::kHighScoreFile;
+using scores::kRosterFile;
 
 // Where a fatal report says the close-out stopped: area 0051, and the step under way.
 //   0051:0001  reading hiscore.dat
@@ -36,15 +36,15 @@ constexpr frame::Location kAtEmptyRoster{kArea, 0x0005};
 
 void close_period(textio::Channels& channels, frame::Frame& frame) {
   frame.at(kAtReadHighScores);
-  channels.open_channel(kHighScoreFile, kChannel, textio::Mode::kInput);
-  HighScores high_scores = read_high_scores(channels, kChannel);
-  channels.close_channel(kChannel);
+  channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kInput);
+  scores::HighScores high_scores = scores::read_high_scores(channels, kFileChannel);
+  channels.close_channel(kFileChannel);
 
   frame.at(kAtLoadRoster);
-  channels.open_channel(kRosterFile, kChannel, textio::Mode::kInput);
+  channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kInput);
   scores::DoubleRoster roster =
-      scores::load_double_roster(channels, kChannel, scores::Sizing::kUnbounded);
-  channels.close_channel(kChannel);
+      scores::load_double_roster(channels, kFileChannel, scores::Sizing::kUnbounded);
+  channels.close_channel(kFileChannel);
 
   frame.at(kAtRank);
   scores::rank(roster);
@@ -53,14 +53,14 @@ void close_period(textio::Channels& channels, frame::Frame& frame) {
   high_scores.second_score = leader.score;
 
   frame.at(kAtWriteHighScores);
-  channels.open_channel(kHighScoreFile, kChannel, textio::Mode::kOutput);
-  write_high_scores(channels, kChannel, high_scores);
-  channels.close_channel(kChannel);
+  channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kOutput);
+  scores::write_high_scores(channels, kFileChannel, high_scores);
+  channels.close_channel(kFileChannel);
 
   frame.at(kAtEmptyRoster);
-  channels.open_channel(kRosterFile, kChannel, textio::Mode::kOutput);
-  textio::write_number_line(channels, kChannel, 0.0f);  // the roster count is a single
-  channels.close_channel(kChannel);
+  channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kOutput);
+  scores::write_empty_roster(channels, kFileChannel);
+  channels.close_channel(kFileChannel);
 }
 
 }  // namespace maint

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "frame/module_name.h"
 #include "support/fake_program.h"
 
 namespace maint {
@@ -22,7 +21,7 @@ constexpr char kOldRoster[] = "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
 constexpr char kNewHighScores[] = "Eve\r\n 900 \r\nAnn\r\n 70 \r\n";
 
 struct CloseOut {
-  CloseOut() : program({}, frame::kMaintModuleName) {
+  CloseOut() : program({}, "MAINT   ") {
     program.seam->add_file("/game/hiscore.dat", kOldHighScores);
     program.seam->add_file("/game/player.dat", kOldRoster);
   }

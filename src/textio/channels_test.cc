@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "host/seam_fake.h"
+#include "host/testing/seam_fake.h"
 #include "support/fake_program.h"
 
 namespace textio {

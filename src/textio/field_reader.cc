@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "frame/frame.h"
+#include "numeric/number_parse.h"
 #include "textio/channels.h"
-#include "textio/number_parse.h"
 
 namespace textio {
 
@@ -170,9 +170,9 @@ std::string string_value(std::string text) {
   return text;
 }
 
-[[noreturn]] void fail_number(frame::Frame& frame, NumberFault fault) {
-  frame.fatal(fault == NumberFault::kOverflow ? ErrorNumber::kOverflow
-                                              : ErrorNumber::kTypeMismatch);
+[[noreturn]] void fail_number(frame::Frame& frame, numeric::NumberFault fault) {
+  frame.fatal(fault == numeric::NumberFault::kOverflow ? ErrorNumber::kOverflow
+                                                       : ErrorNumber::kTypeMismatch);
 }
 
 }  // namespace
@@ -183,15 +183,15 @@ std::string read_string_field(Channels& channels, int number) {
 
 float read_single_field(Channels& channels, int number) {
   const std::string text = FieldCollector(channels, number).collect(ReadKind::kNumber);
-  const ParsedSingle parsed = parse_single_text(text);
-  if (parsed.fault != NumberFault::kNone) fail_number(channels.frame(), parsed.fault);
+  const numeric::ParsedSingle parsed = numeric::parse_single_text(text);
+  if (parsed.fault != numeric::NumberFault::kNone) fail_number(channels.frame(), parsed.fault);
   return parsed.value;
 }
 
 double read_double_field(Channels& channels, int number) {
   const std::string text = FieldCollector(channels, number).collect(ReadKind::kNumber);
-  const ParsedDouble parsed = parse_double_text(text);
-  if (parsed.fault != NumberFault::kNone) fail_number(channels.frame(), parsed.fault);
+  const numeric::ParsedDouble parsed = numeric::parse_double_text(text);
+  if (parsed.fault != numeric::NumberFault::kNone) fail_number(channels.frame(), parsed.fault);
   return parsed.value;
 }
 

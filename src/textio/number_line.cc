@@ -1,15 +1,15 @@
 #include "textio/number_line.h"
 
+#include "numeric/number_text.h"
 #include "textio/channels.h"
-#include "textio/number_text.h"
 
 namespace textio {
 namespace {
 
 template <typename Value>
 void write_line_form(Channels& channels, int number, Value value) {
-  NumberTextBuffer buffer;
-  const std::string_view text = format_text_form(value, buffer);
+  numeric::NumberTextBuffer buffer;
+  const std::string_view text = numeric::format_text_form(value, buffer);
   buffer[text.size()] = ' ';
   channels.write_string_line(number, std::string_view(buffer.data(), text.size() + 1));
 }

@@ -12,7 +12,7 @@
 #include "frame/frame.h"
 #include "host/files.h"
 #include "host/process.h"
-#include "host/seam_fake.h"
+#include "host/testing/seam_fake.h"
 #include "textio/channels.h"
 
 namespace testing_support {

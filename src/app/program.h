@@ -1,0 +1,42 @@
+// A program's whole run: the host services over the real system (or a given seam, for tests),
+// the frame, the channel table, and the main routine inside the frame. "--help" and "--version"
+// as the only argument print their text and end the run before anything else happens.
+#ifndef APP_PROGRAM_H_
+#define APP_PROGRAM_H_
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace frame {
+class Frame;
+}
+namespace host {
+class Seam;
+}
+namespace textio {
+class Channels;
+}
+
+namespace app {
+
+using MainRoutine = std::function<void(textio::Channels& channels, frame::Frame& frame)>;
+
+struct ProgramInfo {
+  std::string_view name;         // the command's name, such as "gtbull"
+  std::string_view module_name;  // the 8-byte module name of the fatal report, blank-padded
+  std::string_view help;         // printed for "--help"
+  MainRoutine main_routine;
+};
+
+// Returns the process's exit status.
+int run_program(int argc, char** argv, const ProgramInfo& program);
+int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program);
+
+// The first line of "--version": the name, the package in parentheses, the version last.
+std::string version_text(const ProgramInfo& program);
+
+}  // namespace app
+
+#endif  // APP_PROGRAM_H_

@@ -1,0 +1,706 @@
+#include "host/testing/seam_fake.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <iterator>
+#include <utility>
+
+namespace host {
+
+struct FakeSeam::Node {
+  FileType type = FileType::kRegular;
+  std::uint32_t mode = 0644;
+  std::uint32_t owner = 0;
+  std::uint32_t group = 0;
+  std::uint64_t links = 0;  // directory entries naming it
+  std::string bytes;        // a regular file's contents
+  std::string target;       // a symbolic link's target
+  DeviceKind device = DeviceKind::kNull;
+  std::map<std::string, std::shared_ptr<Node>> entries;  // a directory's names
+};
+
+// Where a path leads: the directory that holds its last component, that component's name, and
+// the node it names (null when the directory has no such entry). `error` is set when the path
+// cannot be followed that far.
+struct FakeSeam::Lookup {
+  int error = 0;
+  std::shared_ptr<Node> parent;
+  std::string name;
+  std::shared_ptr<Node> node;
+};
+
+namespace {
+
+constexpr int kMaxSymbolicLinks = 40;
+
+std::vector<std::string> split(const std::string& path) {
+  std::vector<std::string> parts;
+  std::string part;
+  for (const char byte : path) {
+    if (byte == '/') {
+      if (!part.empty()) parts.push_back(part);
+      part.clear();
+    } else {
+      part += byte;
+    }
+  }
+  if (!part.empty()) parts.push_back(part);
+  return parts;
+}
+
+}  // namespace
+
+const char* seam_call_name(SeamCall call) {
+  switch (call) {
+    case SeamCall::kOpen:
+      return "open";
+    case SeamCall::kClose:
+      return "close";
+    case SeamCall::kRead:
+      return "read";
+    case SeamCall::kWrite:
+      return "write";
+    case SeamCall::kTruncate:
+      return "truncate";
+    case SeamCall::kFsync:
+      return "fsync";
+    case SeamCall::kFstat:
+      return "fstat";
+    case SeamCall::kLstat:
+      return "lstat";
+    case SeamCall::kReadLink:
+      return "read_link";
+    case SeamCall::kListDirectory:
+      return "list_directory";
+    case SeamCall::kRename:
+      return "rename";
+    case SeamCall::kUnlink:
+      return "unlink";
+    case SeamCall::kFchown:
+      return "fchown";
+    case SeamCall::kFchmod:
+      return "fchmod";
+    case SeamCall::kGetcwd:
+      return "getcwd";
+    case SeamCall::kFlushTerminalInput:
+      return "flush_terminal_input";
+    case SeamCall::kReadKey:
+      return "read_key_without_echo";
+  }
+  return "?";
+}
+
+FakeSeam::FakeSeam() : root_(std::make_shared<Node>()) {
+  root_->type = FileType::kDirectory;
+  root_->mode = 0755;
+  root_->links = 1;
+  add_directory("/tmp", 01777);
+  add_device("/dev/null", DeviceKind::kNull);
+  add_device("/dev/tty", DeviceKind::kTerminal);
+  add_device("/dev/full", DeviceKind::kFull);
+  const Lookup tty = look_up("/dev/tty", true);
+  for (int fd = 0; fd <= 2; ++fd) {
+    descriptors_[fd] = Descriptor{tty.node, "/dev/tty", fd == 0 ? kOpenRead : kOpenWrite, 0};
+  }
+}
+
+FakeSeam::~FakeSeam() = default;
+
+FakeSeam::Lookup FakeSeam::look_up(const std::string& path, bool follow_last) const {
+  Lookup result;
+  if (path.empty()) {
+    result.error = ENOENT;
+    return result;
+  }
+  // The directories walked so far, so that ".." can step back out of them.
+  std::vector<std::shared_ptr<Node>> walked{root_};
+  std::vector<std::string> pending = split(path);
+  if (path[0] != '/') {
+    std::vector<std::string> base = split(working_directory_);
+    pending.insert(pending.begin(), base.begin(), base.end());
+  }
+  std::reverse(pending.begin(), pending.end());
+  int links_followed = 0;
+  if (pending.empty()) {
+    result.parent = root_;
+    result.name = ".";
+    result.node = root_;
+    return result;
+  }
+  while (!pending.empty()) {
+    const std::string name = pending.back();
+    pending.pop_back();
+    const bool last = pending.empty();
+    const std::shared_ptr<Node> directory = walked.back();
+    if (directory->type != FileType::kDirectory) {
+      result.error = ENOTDIR;
+      return result;
+    }
+    std::shared_ptr<Node> node;
+    if (name == ".") {
+      node = directory;
+    } else if (name == "..") {
+      node = walked.size() > 1 ? walked[walked.size() - 2] : root_;
+    } else {
+      const auto entry = directory->entries.find(name);
+      if (entry != directory->entries.end()) node = entry->second;
+    }
+    if (last) {
+      result.parent = directory;
+      result.name = name;
+    }
+    if (!node) {
+      if (!last) result.error = ENOENT;
+      return result;
+    }
+    if (node->type == FileType::kSymbolicLink && (!last || follow_last)) {
+      if (++links_followed > kMaxSymbolicLinks) {
+        result.error = ELOOP;
+        return result;
+      }
+      std::vector<std::string> target = split(node->target);
+      std::reverse(target.begin(), target.end());
+      pending.insert(pending.end(), target.begin(), target.end());
+      if (!node->target.empty() && node->target[0] == '/') walked.resize(1);
+      if (pending.empty()) {  // a link to "/"
+        result.parent = root_;
+        result.name = ".";
+        result.node = root_;
+        return result;
+      }
+      continue;
+    }
+    if (name == "..") {
+      if (walked.size() > 1) walked.pop_back();
+    } else if (name != ".") {
+      walked.push_back(node);
+    }
+    if (last) result.node = node;
+  }
+  return result;
+}
+
+std::shared_ptr<FakeSeam::Node> FakeSeam::make_node(const std::string& path,
+                                                    std::shared_ptr<Node> node) {
+  std::shared_ptr<Node> directory = root_;
+  std::vector<std::string> parts = split(path);
+  if (!path.empty() && path[0] != '/') {
+    std::vector<std::string> base = split(working_directory_);
+    parts.insert(parts.begin(), base.begin(), base.end());
+  }
+  for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
+    auto& entry = directory->entries[parts[i]];
+    if (!entry) {
+      entry = std::make_shared<Node>();
+      entry->type = FileType::kDirectory;
+      entry->mode = 0755;
+      entry->links = 1;
+    }
+    directory = entry;
+  }
+  if (parts.empty()) return root_;
+  auto& entry = directory->entries[parts.back()];
+  if (entry) --entry->links;
+  entry = std::move(node);
+  ++entry->links;
+  return entry;
+}
+
+void FakeSeam::add_directory(const std::string& path, std::uint32_t mode) {
+  auto node = std::make_shared<Node>();
+  node->type = FileType::kDirectory;
+  node->mode = mode;
+  const Lookup existing = look_up(path, true);
+  if (existing.node && existing.node->type == FileType::kDirectory) {
+    existing.node->mode = mode;
+    return;
+  }
+  make_node(path, node);
+}
+
+void FakeSeam::add_file(const std::string& path, const std::string& bytes, std::uint32_t mode) {
+  auto node = std::make_shared<Node>();
+  node->bytes = bytes;
+  node->mode = mode;
+  make_node(path, node);
+}
+
+void FakeSeam::add_symbolic_link(const std::string& path, const std::string& target) {
+  auto node = std::make_shared<Node>();
+  node->type = FileType::kSymbolicLink;
+  node->mode = 0777;
+  node->target = target;
+  make_node(path, node);
+}
+
+void FakeSeam::add_hard_link(const std::string& existing, const std::string& path) {
+  const Lookup found = look_up(existing, false);
+  if (found.node) make_node(path, found.node);
+}
+
+void FakeSeam::add_device(const std::string& path, DeviceKind kind) {
+  auto node = std::make_shared<Node>();
+  node->type = FileType::kCharacterDevice;
+  node->mode = 0666;
+  node->device = kind;
+  make_node(path, node);
+}
+
+void FakeSeam::set_owner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
+  const Lookup found = look_up(path, false);
+  if (!found.node) return;
+  found.node->owner = owner;
+  found.node->group = group;
+}
+
+void FakeSeam::set_mode(const std::string& path, std::uint32_t mode) {
+  const Lookup found = look_up(path, false);
+  if (found.node) found.node->mode = mode;
+}
+
+void FakeSeam::set_working_directory(const std::string& path) {
+  add_directory(path);
+  std::string absolute;
+  for (const std::string& part : split(path)) absolute += "/" + part;
+  working_directory_ = absolute.empty() ? "/" : absolute;
+}
+
+void FakeSeam::set_terminal(int fd, bool is_terminal) { terminals_[fd] = is_terminal; }
+
+void FakeSeam::queue_keys(const std::string& keys) { keys_ += keys; }
+
+bool FakeSeam::exists(const std::string& path) const {
+  return look_up(path, false).node != nullptr;
+}
+
+std::optional<std::string> FakeSeam::contents(const std::string& path) const {
+  const Lookup found = look_up(path, false);
+  if (!found.node || found.node->type != FileType::kRegular) return std::nullopt;
+  return found.node->bytes;
+}
+
+FileStatus FakeSeam::describe(const Node& node) {
+  FileStatus result;
+  result.type = node.type;
+  result.mode = node.mode;
+  result.owner = node.owner;
+  result.group = node.group;
+  result.links = node.links;
+  result.size = node.type == FileType::kSymbolicLink ? node.target.size() : node.bytes.size();
+  return result;
+}
+
+std::optional<FileStatus> FakeSeam::status(const std::string& path) const {
+  const Lookup found = look_up(path, false);
+  if (!found.node) return std::nullopt;
+  return describe(*found.node);
+}
+
+std::vector<std::string> FakeSeam::names_in(const std::string& directory) const {
+  std::vector<std::string> names;
+  const Lookup found = look_up(directory, true);
+  if (!found.node || found.node->type != FileType::kDirectory) return names;
+  for (const auto& entry : found.node->entries) names.push_back(entry.first);
+  return names;
+}
+
+std::size_t FakeSeam::open_descriptors() const {
+  return static_cast<std::size_t>(std::count_if(descriptors_.begin(), descriptors_.end(),
+                                                [](const auto& entry) { return entry.first > 2; }));
+}
+
+void FakeSeam::fail_nth_call(std::size_t n, int error, bool persistent) {
+  countdown_ = n;
+  countdown_error_ = error;
+  countdown_persistent_ = persistent;
+}
+
+void FakeSeam::add_failure_rule(FailureRule rule) { rules_.push_back(std::move(rule)); }
+
+void FakeSeam::clear_failures() {
+  countdown_ = 0;
+  persistent_error_ = 0;
+  rules_.clear();
+}
+
+void FakeSeam::set_disk_capacity(std::uint64_t bytes) { disk_capacity_ = bytes; }
+
+std::vector<SeamRecord> FakeSeam::mutations() const {
+  std::vector<SeamRecord> result;
+  std::copy_if(records_.begin(), records_.end(), std::back_inserter(result),
+               [](const SeamRecord& record) { return record.mutated; });
+  return result;
+}
+
+std::uint64_t FakeSeam::bytes_stored() const {
+  // Every regular file reachable from the root or from a descriptor, each counted once.
+  std::vector<const Node*> seen;
+  std::uint64_t total = 0;
+  std::vector<const Node*> pending{root_.get()};
+  for (const auto& entry : descriptors_) pending.push_back(entry.second.node.get());
+  while (!pending.empty()) {
+    const Node* node = pending.back();
+    pending.pop_back();
+    if (std::find(seen.begin(), seen.end(), node) != seen.end()) continue;
+    seen.push_back(node);
+    total += node->bytes.size();
+    for (const auto& entry : node->entries) pending.push_back(entry.second.get());
+  }
+  return total;
+}
+
+int FakeSeam::begin(SeamRecord record) {
+  const auto descriptor = descriptors_.find(record.fd);
+  if (record.fd >= 0 && descriptor != descriptors_.end()) record.path = descriptor->second.path;
+  int error = persistent_error_;
+  if (error == 0 && countdown_ > 0 && --countdown_ == 0) {
+    error = countdown_error_;
+    if (countdown_persistent_) persistent_error_ = error;
+  }
+  for (const FailureRule& rule : rules_) {
+    if (error != 0) break;
+    error = rule(record);
+  }
+  record.error = error;
+  records_.push_back(std::move(record));
+  return error;
+}
+
+int FakeSeam::finish(int error, bool mutated) {
+  records_.back().error = error;
+  records_.back().mutated = error == 0 && mutated;
+  return error;
+}
+
+int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) {
+  SeamRecord record;
+  record.call = SeamCall::kOpen;
+  record.path = path;
+  record.flags = flags;
+  if (const int error = begin(record)) return error;
+  const bool create = (flags & kOpenCreate) != 0;
+  const bool exclusive = create && (flags & kOpenExclusive) != 0;
+  const bool writing = (flags & kOpenWrite) != 0;
+  Lookup found = look_up(path, !exclusive);
+  if (found.error != 0) return finish(found.error);
+  bool mutated = false;
+  if (found.node && exclusive) return finish(EEXIST);
+  if (!found.node) {
+    if (!create) return finish(ENOENT);
+    if (found.parent == nullptr) return finish(ENOENT);
+    if (found.name == "." || found.name == "..") return finish(EISDIR);
+    // A dangling symbolic link as the last component has been followed: its target is created.
+    auto node = std::make_shared<Node>();
+    node->mode = mode & 07777;
+    node->links = 1;
+    found.parent->entries[found.name] = node;
+    found.node = node;
+    mutated = true;
+  }
+  const std::shared_ptr<Node>& node = found.node;
+  if ((flags & kOpenDirectory) != 0 && node->type != FileType::kDirectory) return finish(ENOTDIR);
+  if (node->type == FileType::kDirectory && writing) return finish(EISDIR);
+  if ((flags & kOpenTruncate) != 0 && writing && node->type == FileType::kRegular &&
+      !node->bytes.empty()) {
+    node->bytes.clear();
+    mutated = true;
+  }
+  int number = 3;
+  while (descriptors_.count(number) != 0) ++number;
+  descriptors_[number] = Descriptor{node, path, flags, 0};
+  records_.back().fd = number;
+  *fd = number;
+  return finish(0, mutated);
+}
+
+int FakeSeam::close(int fd) {
+  SeamRecord record;
+  record.call = SeamCall::kClose;
+  record.fd = fd;
+  const auto descriptor = descriptors_.find(fd);
+  if (const int error = begin(record)) {
+    // Like Linux, a failed close still releases the descriptor.
+    if (descriptor != descriptors_.end()) descriptors_.erase(descriptor);
+    return error;
+  }
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  descriptors_.erase(descriptor);
+  return finish(0);
+}
+
+int FakeSeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
+  SeamRecord record;
+  record.call = SeamCall::kRead;
+  record.fd = fd;
+  record.size = size;
+  if (const int error = begin(record)) return error;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  Descriptor& open_file = descriptor->second;
+  if ((open_file.flags & kOpenRead) == 0 && fd != 0) return finish(EBADF);
+  const Node& node = *open_file.node;
+  *got = 0;
+  if (node.type == FileType::kDirectory) return finish(EISDIR);
+  if (node.type == FileType::kCharacterDevice) {
+    if (node.device == DeviceKind::kFull) {
+      std::memset(buffer, 0, size);
+      *got = size;
+    } else if (node.device == DeviceKind::kTerminal) {
+      *got = std::min(size, keys_.size());
+      std::memcpy(buffer, keys_.data(), *got);
+      keys_.erase(0, *got);
+    }
+    return finish(0);
+  }
+  if (open_file.offset < node.bytes.size()) {
+    const std::size_t start = static_cast<std::size_t>(open_file.offset);
+    *got = std::min(size, node.bytes.size() - start);
+    std::memcpy(buffer, node.bytes.data() + start, *got);
+    open_file.offset += *got;
+  }
+  return finish(0);
+}
+
+int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* written) {
+  SeamRecord record;
+  record.call = SeamCall::kWrite;
+  record.fd = fd;
+  record.size = size;
+  if (const int error = begin(record)) return error;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  Descriptor& open_file = descriptor->second;
+  if ((open_file.flags & kOpenWrite) == 0) return finish(EBADF);
+  Node& node = *open_file.node;
+  const char* bytes = static_cast<const char*>(data);
+  *written = 0;
+  if (fd == 1) {
+    standard_output_.append(bytes, size);
+    *written = size;
+    return finish(0);
+  }
+  if (node.type == FileType::kCharacterDevice) {
+    if (node.device == DeviceKind::kFull && size > 0) return finish(ENOSPC);
+    if (node.device == DeviceKind::kTerminal) terminal_output_.append(bytes, size);
+    *written = size;
+    return finish(0);
+  }
+  std::size_t fits = size;
+  if (disk_capacity_) {
+    const std::uint64_t offset = open_file.offset;
+    const std::uint64_t end = offset + size;
+    const std::uint64_t growth = end > node.bytes.size() ? end - node.bytes.size() : 0;
+    const std::uint64_t used = bytes_stored();
+    const std::uint64_t room = used < *disk_capacity_ ? *disk_capacity_ - used : 0;
+    if (growth > room) {
+      const std::uint64_t reachable = std::max<std::uint64_t>(node.bytes.size(), offset) + room;
+      fits = reachable > offset ? static_cast<std::size_t>(reachable - offset) : 0;
+      fits = std::min(fits, size);
+      if (fits == 0 && size > 0) return finish(ENOSPC);
+    }
+  }
+  const std::size_t start = static_cast<std::size_t>(open_file.offset);
+  if (node.bytes.size() < start + fits) node.bytes.resize(start + fits, '\0');
+  std::memcpy(node.bytes.data() + start, bytes, fits);
+  open_file.offset += fits;
+  *written = fits;
+  return finish(0, fits > 0);
+}
+
+int FakeSeam::truncate(int fd, std::uint64_t length) {
+  SeamRecord record;
+  record.call = SeamCall::kTruncate;
+  record.fd = fd;
+  record.size = static_cast<std::size_t>(length);
+  if (const int error = begin(record)) return error;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  const Descriptor& open_file = descriptor->second;
+  if ((open_file.flags & kOpenWrite) == 0) return finish(EINVAL);
+  Node& node = *open_file.node;
+  if (node.type != FileType::kRegular) return finish(EINVAL);
+  const bool changed = node.bytes.size() != length;
+  node.bytes.resize(static_cast<std::size_t>(length), '\0');
+  return finish(0, changed);
+}
+
+int FakeSeam::fsync(int fd) {
+  SeamRecord record;
+  record.call = SeamCall::kFsync;
+  record.fd = fd;
+  if (const int error = begin(record)) return error;
+  return finish(descriptors_.count(fd) != 0 ? 0 : EBADF);
+}
+
+int FakeSeam::fstat(int fd, FileStatus* status) {
+  SeamRecord record;
+  record.call = SeamCall::kFstat;
+  record.fd = fd;
+  if (const int error = begin(record)) return error;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  *status = describe(*descriptor->second.node);
+  return finish(0);
+}
+
+int FakeSeam::lstat(const std::string& path, FileStatus* status) {
+  SeamRecord record;
+  record.call = SeamCall::kLstat;
+  record.path = path;
+  if (const int error = begin(record)) return error;
+  const Lookup found = look_up(path, false);
+  if (found.error != 0) return finish(found.error);
+  if (!found.node) return finish(ENOENT);
+  *status = describe(*found.node);
+  return finish(0);
+}
+
+int FakeSeam::read_link(const std::string& path, std::string* target) {
+  SeamRecord record;
+  record.call = SeamCall::kReadLink;
+  record.path = path;
+  if (const int error = begin(record)) return error;
+  const Lookup found = look_up(path, false);
+  if (found.error != 0) return finish(found.error);
+  if (!found.node) return finish(ENOENT);
+  if (found.node->type != FileType::kSymbolicLink) return finish(EINVAL);
+  *target = found.node->target;
+  records_.back().second_path = *target;
+  return finish(0);
+}
+
+int FakeSeam::list_directory(const std::string& path, std::vector<std::string>* names) {
+  SeamRecord record;
+  record.call = SeamCall::kListDirectory;
+  record.path = path;
+  if (const int error = begin(record)) return error;
+  const Lookup found = look_up(path, true);
+  if (found.error != 0) return finish(found.error);
+  if (!found.node) return finish(ENOENT);
+  if (found.node->type != FileType::kDirectory) return finish(ENOTDIR);
+  names->clear();
+  for (const auto& entry : found.node->entries) names->push_back(entry.first);
+  return finish(0);
+}
+
+int FakeSeam::rename(const std::string& from, const std::string& to) {
+  SeamRecord record;
+  record.call = SeamCall::kRename;
+  record.path = from;
+  record.second_path = to;
+  if (const int error = begin(record)) return error;
+  const Lookup source = look_up(from, false);
+  if (source.error != 0) return finish(source.error);
+  if (!source.node) return finish(ENOENT);
+  const Lookup destination = look_up(to, false);
+  if (destination.error != 0) return finish(destination.error);
+  if (!destination.parent) return finish(ENOENT);
+  if (destination.node == source.node) return finish(0);
+  if (destination.node) {
+    const bool source_is_directory = source.node->type == FileType::kDirectory;
+    const bool destination_is_directory = destination.node->type == FileType::kDirectory;
+    if (destination_is_directory && !source_is_directory) return finish(EISDIR);
+    if (!destination_is_directory && source_is_directory) return finish(ENOTDIR);
+    if (destination_is_directory && !destination.node->entries.empty()) return finish(ENOTEMPTY);
+    --destination.node->links;
+  }
+  destination.parent->entries[destination.name] = source.node;
+  source.parent->entries.erase(source.name);
+  return finish(0, true);
+}
+
+int FakeSeam::unlink(const std::string& path) {
+  SeamRecord record;
+  record.call = SeamCall::kUnlink;
+  record.path = path;
+  if (const int error = begin(record)) return error;
+  const Lookup found = look_up(path, false);
+  if (found.error != 0) return finish(found.error);
+  if (!found.node) return finish(ENOENT);
+  if (found.node->type == FileType::kDirectory) return finish(EISDIR);
+  --found.node->links;
+  found.parent->entries.erase(found.name);
+  return finish(0, true);
+}
+
+int FakeSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
+  SeamRecord record;
+  record.call = SeamCall::kFchown;
+  record.fd = fd;
+  if (const int error = begin(record)) return error;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  Node& node = *descriptor->second.node;
+  node.owner = owner;
+  node.group = group;
+  // As on Linux, a change of owner clears the set-user-id and set-group-id bits.
+  if (node.type == FileType::kRegular) node.mode &= ~std::uint32_t{06000};
+  return finish(0, true);
+}
+
+int FakeSeam::fchmod(int fd, std::uint32_t mode) {
+  SeamRecord record;
+  record.call = SeamCall::kFchmod;
+  record.fd = fd;
+  if (const int error = begin(record)) return error;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) return finish(EBADF);
+  descriptor->second.node->mode = mode & 07777;
+  return finish(0, true);
+}
+
+int FakeSeam::getcwd(std::string* path) {
+  SeamRecord record;
+  record.call = SeamCall::kGetcwd;
+  if (const int error = begin(record)) return error;
+  *path = working_directory_;
+  return finish(0);
+}
+
+bool FakeSeam::isatty(int fd) {
+  const auto entry = terminals_.find(fd);
+  return entry != terminals_.end() && entry->second;
+}
+
+int FakeSeam::flush_terminal_input(int fd) {
+  SeamRecord record;
+  record.call = SeamCall::kFlushTerminalInput;
+  record.fd = fd;
+  if (const int error = begin(record)) return error;
+  if (!isatty(fd)) return finish(ENOTTY);
+  ++terminal_input_flushes_;
+  keys_.clear();
+  return finish(0);
+}
+
+int FakeSeam::read_key_without_echo(int fd) {
+  SeamRecord record;
+  record.call = SeamCall::kReadKey;
+  record.fd = fd;
+  if (const int error = begin(record)) return error;
+  if (!isatty(fd)) return finish(ENOTTY);
+  ++keys_read_;
+  if (!keys_.empty()) keys_.erase(0, 1);
+  return finish(0);
+}
+
+void FakeSeam::sleep_milliseconds(int milliseconds) { sleeps_.push_back(milliseconds); }
+
+void FakeSeam::ignore_interrupt() {
+  if (!interrupt_saved_) {
+    interrupt_ignored_before_ = interrupt_ignored_;
+    interrupt_saved_ = true;
+  }
+  interrupt_ignored_ = true;
+}
+
+void FakeSeam::restore_interrupt() {
+  if (!interrupt_saved_) return;
+  interrupt_ignored_ = interrupt_ignored_before_;
+  interrupt_saved_ = false;
+}
+
+void FakeSeam::ignore_broken_pipe() { broken_pipe_ignored_ = true; }
+
+}  // namespace host

@@ -1,0 +1,186 @@
+// An in-memory operating system for tests: a file system of directories, regular files, symbolic
+// links and character devices, a working directory, and terminal and signal state. It runs as
+// root (no permission checks), records every call it receives, and fails chosen calls with a
+// chosen errno, so that a test can walk a failure through every step of an operation.
+#ifndef HOST_TESTING_SEAM_FAKE_H_
+#define HOST_TESTING_SEAM_FAKE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/seam.h"
+
+namespace host {
+
+// The calls of the seam that return an errno; these are recorded and can be made to fail.
+enum class SeamCall {
+  kOpen,
+  kClose,
+  kRead,
+  kWrite,
+  kTruncate,
+  kFsync,
+  kFstat,
+  kLstat,
+  kReadLink,
+  kListDirectory,
+  kRename,
+  kUnlink,
+  kFchown,
+  kFchmod,
+  kGetcwd,
+  kFlushTerminalInput,
+  kReadKey,
+};
+
+const char* seam_call_name(SeamCall call);
+
+// One call as the fake received it. Calls on a descriptor carry the path that it was opened by.
+struct SeamRecord {
+  SeamCall call = SeamCall::kOpen;
+  std::string path;
+  std::string second_path;  // rename: the new name; read_link: the target read
+  int fd = -1;
+  unsigned flags = 0;    // open: the OpenFlag bits
+  std::size_t size = 0;  // read, write: bytes asked for; truncate: the length
+  int error = 0;         // the result: 0 or the errno returned
+  bool mutated = false;  // the call changed the file system (created, wrote, renamed, ...)
+};
+
+enum class DeviceKind {
+  kNull,      // reads give end of file, writes are absorbed
+  kTerminal,  // reads give queued keys, writes are kept as terminal output
+  kFull,      // reads give zero bytes, writes fail with ENOSPC
+};
+
+class FakeSeam : public Seam {
+ public:
+  // Starts with "/", "/tmp", "/dev/null", "/dev/tty" and "/dev/full", the working directory "/",
+  // and descriptors 0, 1 and 2 open on the terminal (writes to 1 are kept as standard output).
+  FakeSeam();
+  ~FakeSeam() override;
+  FakeSeam(const FakeSeam&) = delete;
+  FakeSeam& operator=(const FakeSeam&) = delete;
+
+  // Setting up. Paths are absolute or relative to the working directory; missing parent
+  // directories are made. These calls are not recorded and never fail.
+  void add_directory(const std::string& path, std::uint32_t mode = 0755);
+  void add_file(const std::string& path, const std::string& bytes, std::uint32_t mode = 0644);
+  void add_symbolic_link(const std::string& path, const std::string& target);
+  void add_hard_link(const std::string& existing, const std::string& path);
+  void add_device(const std::string& path, DeviceKind kind);
+  void set_owner(const std::string& path, std::uint32_t owner, std::uint32_t group);
+  void set_mode(const std::string& path, std::uint32_t mode);
+  void set_working_directory(const std::string& path);
+  void set_terminal(int fd, bool is_terminal);
+  void queue_keys(const std::string& keys);
+
+  // Looking at the file system without recording anything. Symbolic links are not followed.
+  bool exists(const std::string& path) const;
+  std::optional<std::string> contents(const std::string& path) const;  // regular files only
+  std::optional<FileStatus> status(const std::string& path) const;
+  std::vector<std::string> names_in(const std::string& directory) const;  // sorted
+  std::size_t open_descriptors() const;                                   // besides 0, 1 and 2
+
+  // Failures. `error` is the errno returned in place of the call's work.
+  // The n-th recorded call from now fails (1: the next one); with `persistent`, so does every
+  // call after it.
+  void fail_nth_call(std::size_t n, int error, bool persistent = false);
+  // Every call that `rule` gives a nonzero errno for fails with it. The record handed to the rule
+  // holds the call's arguments; the rules are asked in the order they were added.
+  using FailureRule = std::function<int(const SeamRecord& call)>;
+  void add_failure_rule(FailureRule rule);
+  void clear_failures();
+  // The bytes that regular files may hold in all; a write beyond it stores what fits (a short
+  // write) and a write when nothing fits fails with ENOSPC. No limit by default.
+  void set_disk_capacity(std::uint64_t bytes);
+
+  // The record of calls.
+  const std::vector<SeamRecord>& records() const { return records_; }
+  // The calls that changed the file system, so "nothing was touched" is mutations().empty().
+  std::vector<SeamRecord> mutations() const;
+  void clear_records() { records_.clear(); }
+
+  // Terminal and process state.
+  const std::string& standard_output() const { return standard_output_; }
+  const std::string& terminal_output() const { return terminal_output_; }
+  int terminal_input_flushes() const { return terminal_input_flushes_; }
+  int keys_read() const { return keys_read_; }
+  const std::vector<int>& sleeps() const { return sleeps_; }
+  bool interrupt_ignored() const { return interrupt_ignored_; }
+  bool broken_pipe_ignored() const { return broken_pipe_ignored_; }
+
+  int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) override;
+  int close(int fd) override;
+  int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
+  int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  int truncate(int fd, std::uint64_t length) override;
+  int fsync(int fd) override;
+  int fstat(int fd, FileStatus* status) override;
+  int lstat(const std::string& path, FileStatus* status) override;
+  int read_link(const std::string& path, std::string* target) override;
+  int list_directory(const std::string& path, std::vector<std::string>* names) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int fchmod(int fd, std::uint32_t mode) override;
+  int getcwd(std::string* path) override;
+
+  bool isatty(int fd) override;
+  int flush_terminal_input(int fd) override;
+  int read_key_without_echo(int fd) override;
+  void sleep_milliseconds(int milliseconds) override;
+  void ignore_interrupt() override;
+  void restore_interrupt() override;
+  void ignore_broken_pipe() override;
+
+ private:
+  struct Node;
+  struct Descriptor {
+    std::shared_ptr<Node> node;
+    std::string path;
+    unsigned flags = 0;
+    std::uint64_t offset = 0;
+  };
+  struct Lookup;
+
+  // Records the call and returns the errno that an injected failure gives it, or 0.
+  int begin(SeamRecord record);
+  int finish(int error, bool mutated = false);
+  Lookup look_up(const std::string& path, bool follow_last) const;
+  std::shared_ptr<Node> make_node(const std::string& path, std::shared_ptr<Node> node);
+  std::uint64_t bytes_stored() const;
+  static FileStatus describe(const Node& node);
+
+  std::shared_ptr<Node> root_;
+  std::string working_directory_ = "/";
+  std::map<int, Descriptor> descriptors_;
+  std::map<int, bool> terminals_;
+  std::vector<SeamRecord> records_;
+  std::vector<FailureRule> rules_;
+  std::size_t countdown_ = 0;
+  int countdown_error_ = 0;
+  bool countdown_persistent_ = false;
+  int persistent_error_ = 0;
+  std::optional<std::uint64_t> disk_capacity_;
+  std::string standard_output_;
+  std::string terminal_output_;
+  std::string keys_;
+  int terminal_input_flushes_ = 0;
+  int keys_read_ = 0;
+  std::vector<int> sleeps_;
+  bool interrupt_ignored_ = false;
+  bool interrupt_saved_ = false;
+  bool interrupt_ignored_before_ = false;
+  bool broken_pipe_ignored_ = false;
+};
+
+}  // namespace host
+
+#endif  // HOST_TESTING_SEAM_FAKE_H_

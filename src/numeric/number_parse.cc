@@ -1,0 +1,310 @@
+#include "numeric/number_parse.h"
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <optional>
+
+#include "numeric/extended.h"
+#include "numeric/extended_powers.h"
+
+namespace numeric {
+namespace {
+
+// How many bytes of a number are examined, counted from its first byte (its sign, digit or
+// point; in the radix form the first byte after the ampersand and its letter). Ignored bytes
+// count too; a type mark beyond the limit is not seen.
+constexpr std::size_t kExaminedBytes = 255;
+
+// The significant digits a decimal mantissa keeps; later digits are dropped without rounding
+// but still move the point.
+constexpr int kKeptDigits = 18;
+
+// The decimal exponent of the kept digits is held within these bounds: beyond them every value
+// is 0 or an overflow alike, and they keep the stored factors to three octal positions.
+constexpr int kLowestDecimalExponent = -346;
+constexpr int kHighestDecimalExponent = 314;
+
+// Exponent digits beyond this add nothing: the decimal exponent is clamped anyway.
+constexpr int kExponentSaturation = 100'000;
+
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                          10,
+                                          100,
+                                          1'000,
+                                          10'000,
+                                          100'000,
+                                          1'000'000,
+                                          10'000'000,
+                                          100'000'000,
+                                          1'000'000'000,
+                                          10'000'000'000,
+                                          100'000'000'000,
+                                          1'000'000'000'000,
+                                          10'000'000'000'000,
+                                          100'000'000'000'000,
+                                          1'000'000'000'000'000,
+                                          10'000'000'000'000'000,
+                                          100'000'000'000'000'000,
+                                          1'000'000'000'000'000'000};
+
+// The bytes the decimal form passes over wherever they stand.
+bool is_ignored(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
+
+// The examined part of a number, read one byte at a time.
+class Cursor {
+ public:
+  Cursor(std::string_view text, std::size_t start) : text_(text.substr(start, kExaminedBytes)) {}
+
+  // The next byte, or 0 (never a byte of the syntax) at the end of the examined part.
+  char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
+  void take() { ++at_; }
+
+  // When the next eight bytes are all decimal digits: takes them and returns their value.
+  // A run of digits is read eight at a time, as one 64-bit word.
+  std::optional<std::uint32_t> take_eight_digits() {
+    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+    if (text_.size() - at_ < 8) return std::nullopt;
+    std::uint64_t word;
+    std::memcpy(&word, text_.data() + at_, 8);
+    // Every byte 30h to 39h: its high half is 3, and adding 6 does not carry out of its low half.
+    if ((word & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030 ||
+        ((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030) {
+      return std::nullopt;
+    }
+    at_ += 8;
+    word -= 0x3030303030303030;
+    word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
+    const std::uint64_t pairs = 0x000000FF000000FF;
+    return static_cast<std::uint32_t>(
+        ((word & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+         ((word >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+        32);
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t at_ = 0;
+};
+
+// What the mark after a number allows.
+enum class Mark { kNone, kAny, kInteger, kLong };
+
+Mark read_mark(char byte) {
+  switch (byte) {
+    case '!':
+    case '#':
+      return Mark::kAny;
+    case '%':
+      return Mark::kInteger;
+    case '&':
+      return Mark::kLong;
+    default:
+      return Mark::kNone;
+  }
+}
+
+// Whether a number that is whole, with neither point nor exponent, fits its mark's range.
+bool fits_mark(Mark mark, double value) {
+  switch (mark) {
+    case Mark::kInteger:
+      return value >= -32768.0 && value <= 32767.0;
+    case Mark::kLong:
+      return value >= -2147483648.0 && value <= 2147483647.0;
+    default:
+      return true;
+  }
+}
+
+ParsedDouble fault(NumberFault why) { return {0.0, why}; }
+
+// The value of `kept` x 10^`shift` when it is a whole number below 2^53, which a double holds
+// exactly. The extended products come within 2^-61 of such a value, far closer than half the
+// spacing of doubles around it, so their rounding gives exactly this value: it needs no products.
+// Most numbers in the data files are such scores.
+std::optional<double> exact_whole_value(std::uint64_t kept, int shift) {
+  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+  constexpr int kLargestShift = 18;
+  if (shift >= 0) {
+    if (shift > kLargestShift || kept >= kExactLimit / kPowersOfTen[shift]) return std::nullopt;
+    return static_cast<double>(kept * kPowersOfTen[shift]);
+  }
+  if (shift < -kLargestShift || kept % kPowersOfTen[-shift] != 0) return std::nullopt;
+  const std::uint64_t whole = kept / kPowersOfTen[-shift];
+  if (whole >= kExactLimit) return std::nullopt;
+  return static_cast<double>(whole);
+}
+
+// The decimal form. Its syntax is read with the ignored bytes skipped before every byte:
+// sign, mantissa (digits with at most one point), exponent (E or D, sign, digits), mark.
+ParsedDouble parse_decimal(Cursor cursor) {
+  bool negative = false;
+  for (;; cursor.take()) {
+    const char byte = cursor.peek();
+    if (byte == '+' || byte == '-') {
+      negative = byte == '-';
+      cursor.take();
+      break;
+    }
+    if (!is_ignored(byte)) break;
+  }
+
+  bool any_digit = false;  // a mantissa digit of any value: the text is a number
+  bool has_point = false;
+  int significant = 0;     // significant digits seen, the first one not 0
+  std::uint64_t kept = 0;  // the first kKeptDigits of them
+  int point = 0;           // P: where the point stands, counted from the first significant digit
+  for (;; cursor.take()) {
+    while (significant > 0 && significant + 8 <= kKeptDigits) {
+      const std::optional<std::uint32_t> eight = cursor.take_eight_digits();
+      if (!eight) break;
+      kept = kept * 100'000'000 + *eight;
+      significant += 8;
+      if (!has_point) point += 8;
+    }
+    const char byte = cursor.peek();
+    const auto digit = static_cast<unsigned>(byte - '0');
+    if (digit <= 9) {
+      any_digit = true;
+      if (significant == 0 && digit == 0) {
+        if (has_point) --point;  // a zero between the point and the first significant digit
+        continue;
+      }
+      if (significant < kKeptDigits) kept = kept * 10 + digit;
+      ++significant;
+      if (!has_point) ++point;
+
+    } else if (byte == '.' && !has_point) {
+      has_point = true;
+    } else if (!is_ignored(byte)) {
+      break;  // a second point ends the number like any other byte
+    }
+  }
+
+  bool has_exponent = false;
+  int exponent = 0;
+  if (const char letter = cursor.peek();
+      letter == 'E' || letter == 'e' || letter == 'D' || letter == 'd') {
+    has_exponent = true;
+    cursor.take();
+    bool exponent_negative = false;
+    for (bool sign_allowed = true;; cursor.take()) {
+      const char byte = cursor.peek();
+      const auto digit = static_cast<unsigned>(byte - '0');
+      if (digit <= 9) {
+        exponent = exponent * 10 + static_cast<int>(digit);
+        if (exponent > kExponentSaturation) exponent = kExponentSaturation;
+        sign_allowed = false;
+      } else if (sign_allowed && (byte == '+' || byte == '-')) {
+        exponent_negative = byte == '-';
+        sign_allowed = false;
+      } else if (!is_ignored(byte)) {
+        break;
+      }
+    }
+    if (exponent_negative) exponent = -exponent;
+  }
+
+  double value = 0.0;  // a mantissa without a significant digit is +0, whatever its sign
+  if (significant > 0) {
+    const int digits = significant < kKeptDigits ? significant : kKeptDigits;
+    std::optional<double> rounded = exact_whole_value(kept, point + exponent - digits);
+    if (!rounded) {
+      const std::uint64_t mantissa = kept * kPowersOfTen[kKeptDigits - digits];
+      int decimal_exponent = point + exponent - kKeptDigits;
+      if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
+      if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;
+      const Extended scaled =
+          scale_by_power_of_ten(extended_from_integer(mantissa), decimal_exponent);
+      rounded = round_to_double(scaled);
+      if (!rounded) return fault(NumberFault::kOverflow);
+    }
+    value = negative ? -*rounded : *rounded;
+  }
+
+  const Mark mark = read_mark(cursor.peek());
+  if (mark == Mark::kInteger || mark == Mark::kLong) {
+    // Digits alone, without point or exponent, are whole; a mark after no digit at all (a lone
+    // sign or point, or nothing) has no number to fit.
+    if (!any_digit || has_point || has_exponent || !fits_mark(mark, value)) {
+      return fault(NumberFault::kTypeMismatch);
+    }
+  }
+  return {value, NumberFault::kNone};
+}
+
+// The radix form, from the byte after the ampersand. Nothing is ignored in it.
+ParsedDouble parse_radix(std::string_view text, std::size_t after_ampersand) {
+  unsigned base = 8;
+  std::size_t start = after_ampersand;
+  if (start < text.size()) {
+    const char letter = text[start];
+    if (letter == 'H' || letter == 'h') {
+      base = 16;
+      ++start;
+    } else if (letter == 'O' || letter == 'o') {
+      ++start;
+    }
+  }
+  Cursor cursor(text, start);
+  bool negative = false;
+  if (cursor.peek() == '+' || cursor.peek() == '-') {
+    negative = cursor.peek() == '-';
+    cursor.take();
+  }
+  // The digits accumulate modulo 2^32: a number of more than 32 bits keeps its lowest 32.
+  std::uint32_t bits = 0;
+  for (;;) {
+    const char byte = cursor.peek();
+    unsigned digit;
+    if (byte >= '0' && byte <= '9') {
+      digit = static_cast<unsigned>(byte - '0');
+    } else if (byte >= 'A' && byte <= 'F') {
+      digit = static_cast<unsigned>(byte - 'A' + 10);
+    } else if (byte >= 'a' && byte <= 'f') {
+      digit = static_cast<unsigned>(byte - 'a' + 10);
+    } else {
+      break;
+    }
+    if (digit >= base) break;
+    bits = bits * base + digit;
+    cursor.take();
+  }
+  if (negative) bits = 0 - bits;
+  const char next = cursor.peek();
+  // A value with its upper 16 bits clear is a 16-bit integer, unless an & asks for 32 bits.
+  const double value = (bits >> 16) == 0 && next != '&'
+                           ? static_cast<double>(static_cast<std::int16_t>(bits))
+                           : static_cast<double>(static_cast<std::int32_t>(bits));
+  const Mark mark = read_mark(next);
+  if (!fits_mark(mark, value)) return fault(NumberFault::kTypeMismatch);
+  return {value, NumberFault::kNone};
+}
+
+}  // namespace
+
+ParsedDouble parse_double_text(std::string_view field_text) {
+  std::size_t start = 0;
+  while (start < field_text.size() &&
+         (field_text[start] == ' ' || field_text[start] == '\t' || field_text[start] == '\n')) {
+    ++start;
+  }
+  if (start < field_text.size() && field_text[start] == '&') {
+    return parse_radix(field_text, start + 1);
+  }
+  return parse_decimal(Cursor(field_text, start));
+}
+
+ParsedSingle parse_single_text(std::string_view field_text) {
+  const ParsedDouble parsed = parse_double_text(field_text);
+  if (parsed.fault != NumberFault::kNone) return {0.0F, parsed.fault};
+  // Converting a double to a single is the same rounding on every IEEE 754 machine: to nearest,
+  // ties to even, with gradual underflow, and an infinity from 2^128 - 2^103 up.
+  const float rounded = static_cast<float>(parsed.value);
+  if (std::isinf(rounded)) return {0.0F, NumberFault::kOverflow};
+  return {rounded, NumberFault::kNone};
+}
+
+}  // namespace numeric
