@@ -213,6 +213,13 @@ HostError Files::create(std::string_view host_path) {
   return last_component_error(seam_.close(fd), FileStep::kClose);
 }
 
+HostError Files::open_for_output(std::string_view host_path, Handle* handle) {
+  const HostError error = open_for_writing(host_path, handle);
+  if (error != HostError::kFileNotFound) return error;
+  if (const HostError created = create(host_path); created != HostError::kNone) return created;
+  return open_for_writing(host_path, handle);
+}
+
 HostError Files::open_entered(const std::string& path, unsigned flags, Handle* handle) {
   int fd = -1;
   if (const int error = seam_.open(path, flags, 0, &fd)) {

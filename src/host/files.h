@@ -45,6 +45,13 @@ class Files {
   // Creates an empty file (its last component in lower case) and closes it again.
   HostError create(std::string_view host_path);
 
+  // Opens a file for output. An existing file is opened as open_for_writing opens it (its
+  // contents stay until written; a regular file is replaced crash-safely at the close); a missing
+  // one is created as create() makes it and then opened for writing. On success *handle is set
+  // and kNone returned; otherwise the class of the step that failed, the create's when the file
+  // was missing: a file that the create made stays, empty, if the open after it fails.
+  HostError open_for_output(std::string_view host_path, Handle* handle);
+
   // Reads up to `size` bytes; *got is 0 at the end of the file.
   HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got);
 

@@ -56,11 +56,7 @@ class FilesPosixTest : public ::testing::Test {
 
   HostError write_file(const std::string& path, const std::vector<std::string>& blocks) {
     Handle handle = -1;
-    HostError error = files_.open_for_writing(path, &handle);
-    if (error == HostError::kFileNotFound) {
-      error = files_.create(path);
-      if (error == HostError::kNone) error = files_.open_for_writing(path, &handle);
-    }
+    HostError error = files_.open_for_output(path, &handle);
     if (error != HostError::kNone) return error;
     std::size_t stored = 0;
     error = files_.write(handle, nullptr, 0, &stored);

@@ -43,11 +43,7 @@ class FilesTest : public ::testing::Test {
   // blocks, close; a refused or short write abandons the handle.
   HostError write_file(const std::string& host_path, const std::vector<std::string>& blocks) {
     Handle handle = -1;
-    HostError error = files_.open_for_writing(host_path, &handle);
-    if (error == HostError::kFileNotFound) {
-      error = files_.create(host_path);
-      if (error == HostError::kNone) error = files_.open_for_writing(host_path, &handle);
-    }
+    HostError error = files_.open_for_output(host_path, &handle);
     if (error != HostError::kNone) return error;
     std::size_t stored = 0;
     if (error = files_.write(handle, nullptr, 0, &stored); error != HostError::kNone) {

@@ -100,15 +100,7 @@ void Channels::open_on_host(std::string_view host_path, Mode mode, host::Handle*
     if (error != HostError::kNone) fail_open(error, ErrorNumber::kFileNotFound);
     return;
   }
-  HostError error = files_.open_for_writing(host_path, handle);
-  if (error == HostError::kFileNotFound) {
-    error = files_.create(host_path);
-    if (error == HostError::kDirectoryFull || error == HostError::kOther) {
-      frame_.fatal(ErrorNumber::kTooManyFiles);
-    }
-    if (error != HostError::kNone) fail_open(error, ErrorNumber::kTooManyFiles);
-    error = files_.open_for_writing(host_path, handle);
-  }
+  const HostError error = files_.open_for_output(host_path, handle);
   if (error != HostError::kNone) fail_open(error, ErrorNumber::kTooManyFiles);
 }
 
