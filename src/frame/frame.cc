@@ -71,29 +71,6 @@ void Frame::at(Location location) { location_ = location; }
 
 void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number}; }
 
-void Frame::device_failure(host::HostError failure, bool character_device) {
-  using host::HostError;
-  switch (failure) {
-    case HostError::kSharingViolation:
-    case HostError::kWriteProtected:
-      fatal(ErrorNumber::kPermissionDenied);
-    case HostError::kUnknownUnit:
-      fatal(ErrorNumber::kDeviceUnavailable);
-    case HostError::kOutOfPaper:
-      fatal(ErrorNumber::kOutOfPaper);
-    case HostError::kWriteFault:
-      fatal(ErrorNumber::kDeviceFault);
-    case HostError::kNotReady:
-      fatal(character_device ? ErrorNumber::kDeviceTimeout : ErrorNumber::kDiskNotReady);
-    case HostError::kUnknownMedia:
-      if (!character_device) fatal(ErrorNumber::kDiskMediaError);
-      break;
-    default:
-      break;
-  }
-  fatal(ErrorNumber::kDeviceIoError);
-}
-
 void Frame::start_up() {
   // Only a run with both ends on the console gets the return prompt; a redirected end must not
   // make the program wait for a key nobody is told to press.

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "frame/error_number.h"
-#include "host/host_error.h"
 
 namespace host {
 class Process;
@@ -59,9 +58,6 @@ class Frame {
 
   // Ends the program with the error's fatal report. Never returns to its caller.
   [[noreturn]] void fatal(ErrorNumber number);
-
-  // The fatal error for a device failure that the host reported during a file operation.
-  [[noreturn]] void device_failure(host::HostError failure, bool character_device);
 
   // The error number being handled: 0 while running and during a normal end.
   ErrorNumber error_state() const { return error_state_; }

@@ -16,7 +16,6 @@ namespace frame {
 namespace {
 
 using host::FakeSeam;
-using host::HostError;
 
 constexpr std::string_view kGtbullModuleName = "GTBULL  ";
 constexpr std::string_view kMaintModuleName = "MAINT   ";
@@ -43,16 +42,6 @@ std::string report(std::string_view message, std::string_view module_name,
                    std::string_view location) {
   return "\r\n" + std::string(message) + " in module " + std::string(module_name) + " at address " +
          std::string(location) + "\r\n";
-}
-
-ErrorNumber raised_by(const std::function<void()>& operation) {
-  try {
-    operation();
-  } catch (const FatalUnwind& unwind) {
-    return unwind.number;
-  }
-  ADD_FAILURE() << "no fatal error raised";
-  return ErrorNumber::kNone;
 }
 
 struct ReportCase {
@@ -337,37 +326,6 @@ TEST(CommandTail, SkipsLeadingBlanksCutsAtCrOrNulAndUpperCasesLetters) {
   for (const TailCase& c : cases) {
     Rig rig(c.arguments);
     EXPECT_EQ(rig.frame.command_tail(), c.expected);
-  }
-}
-
-struct DeviceFailureCase {
-  HostError failure;
-  bool character_device;
-  ErrorNumber expected;
-};
-
-TEST(DeviceFailure, RaisesTheFatalErrorOfTheFirstMatchingRow) {
-  const DeviceFailureCase cases[] = {
-      {HostError::kSharingViolation, false, ErrorNumber::kPermissionDenied},
-      {HostError::kSharingViolation, true, ErrorNumber::kPermissionDenied},
-      {HostError::kWriteProtected, false, ErrorNumber::kPermissionDenied},
-      {HostError::kUnknownUnit, false, ErrorNumber::kDeviceUnavailable},
-      {HostError::kOutOfPaper, true, ErrorNumber::kOutOfPaper},
-      {HostError::kWriteFault, true, ErrorNumber::kDeviceFault},
-      {HostError::kWriteFault, false, ErrorNumber::kDeviceFault},
-      {HostError::kNotReady, true, ErrorNumber::kDeviceTimeout},
-      {HostError::kNotReady, false, ErrorNumber::kDiskNotReady},
-      {HostError::kUnknownMedia, false, ErrorNumber::kDiskMediaError},
-      {HostError::kUnknownMedia, true, ErrorNumber::kDeviceIoError},
-      {HostError::kDeviceFailure, false, ErrorNumber::kDeviceIoError},
-      {HostError::kDeviceFailure, true, ErrorNumber::kDeviceIoError},
-  };
-  for (const DeviceFailureCase& c : cases) {
-    Rig rig;
-    EXPECT_EQ(raised_by([&] { rig.frame.device_failure(c.failure, c.character_device); }),
-              c.expected)
-        << "host error " << static_cast<int>(c.failure) << ", character device "
-        << c.character_device;
   }
 }
 

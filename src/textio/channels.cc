@@ -4,6 +4,7 @@
 #include <new>
 
 #include "frame/frame.h"
+#include "textio/host_failure.h"
 #include "textio/path_rules.h"
 
 namespace textio {
@@ -69,12 +70,13 @@ void Channels::open_channel(std::string_view path, int number, Mode mode) {
   const HostError information = files_.device_information(handle, &character_device);
   if (information != HostError::kNone) {
     files_.abandon(handle);
-    if (host::is_device_failure(information)) frame_.device_failure(information, false);
-    frame_.fatal(ErrorNumber::kDeviceIoError);
+    fail(HostStep::kDeviceInformation, information, false);
   }
-  if (character_device && files_.set_raw_mode(handle) != HostError::kNone) {
-    files_.abandon(handle);
-    frame_.fatal(ErrorNumber::kDeviceIoError);
+  if (character_device) {
+    if (const HostError error = files_.set_raw_mode(handle); error != HostError::kNone) {
+      files_.abandon(handle);
+      fail(HostStep::kRawMode, error, true);
+    }
   }
 
   std::unique_ptr<Channel> channel;
@@ -97,25 +99,16 @@ void Channels::open_channel(std::string_view path, int number, Mode mode) {
 void Channels::open_on_host(std::string_view host_path, Mode mode, host::Handle* handle) {
   if (mode == Mode::kInput) {
     const HostError error = files_.open_for_reading(host_path, handle);
-    if (error != HostError::kNone) fail_open(error, ErrorNumber::kFileNotFound);
+    if (error != HostError::kNone) fail(HostStep::kOpenForInput, error, false);
     return;
   }
   const HostError error = files_.open_for_output(host_path, handle);
-  if (error != HostError::kNone) fail_open(error, ErrorNumber::kTooManyFiles);
+  if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false);
 }
 
-void Channels::fail_open(HostError error, ErrorNumber otherwise) {
-  switch (error) {
-    case HostError::kPathNotFound:
-      frame_.fatal(ErrorNumber::kPathNotFound);
-    case HostError::kSharingViolation:
-      frame_.fatal(ErrorNumber::kPermissionDenied);
-    case HostError::kAccessDenied:
-      frame_.fatal(ErrorNumber::kPathFileAccessError);
-    default:
-      if (host::is_device_failure(error)) frame_.device_failure(error, false);
-      frame_.fatal(otherwise);
-  }
+void Channels::fail(HostStep step, HostError failure, bool character_device) {
+  frame_.fatal(error_for_host_failure(
+      step, failure, character_device ? DeviceKind::kCharacterDevice : DeviceKind::kDisk));
 }
 
 void Channels::write_string_line(int number, std::string_view text) {
@@ -148,28 +141,18 @@ void Channels::flush(Channel& channel) {
 void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t size) {
   std::size_t stored = 0;
   const HostError error = files_.write(channel.handle, data, size, &stored);
-  if (error != HostError::kNone) drop_and_fail(channel, error, false);
-  if (stored < size) drop_and_fail(channel, HostError::kNone, true);
+  if (error != HostError::kNone) drop_and_fail(channel, error);
+  // Fewer bytes stored than given: the disk had no room for the rest.
+  if (stored < size) drop_and_fail(channel, HostError::kDiskFull);
 }
 
 // A failed write: the channel is closed and forgotten before the fatal error, so that the end of
 // the run does not meet it again.
-void Channels::drop_and_fail(Channel& channel, HostError error, bool short_write) {
+void Channels::drop_and_fail(Channel& channel, HostError error) {
   const bool character_device = channel.character_device;
   files_.abandon(channel.handle);
   table_[static_cast<std::size_t>(channel.number)].reset();
-  if (short_write && !character_device) frame_.fatal(ErrorNumber::kDiskFull);
-  fail_transfer(error, character_device, Transfer::kWrite);
-}
-
-void Channels::fail_transfer(HostError error, bool character_device, Transfer transfer) {
-  if (character_device) frame_.fatal(ErrorNumber::kDeviceIoError);
-  if (transfer == Transfer::kWrite && error == HostError::kDiskFull) {
-    frame_.fatal(ErrorNumber::kDiskFull);
-  }
-  if (error == HostError::kSharingViolation) frame_.fatal(ErrorNumber::kPermissionDenied);
-  if (host::is_device_failure(error)) frame_.device_failure(error, false);
-  frame_.fatal(ErrorNumber::kPathFileAccessError);
+  fail(HostStep::kWrite, error, character_device);
 }
 
 void Channels::close_channel(int number) {
@@ -180,7 +163,7 @@ void Channels::close_channel(int number) {
   const bool character_device = channel->character_device;
   // Whatever the outcome, the host has let go of the handle: only the channel is left to forget.
   table_[static_cast<std::size_t>(number)].reset();
-  if (error != HostError::kNone) fail_transfer(error, character_device, Transfer::kClose);
+  if (error != HostError::kNone) fail(HostStep::kClose, error, character_device);
 }
 
 void Channels::close_all_channels() {
@@ -198,7 +181,7 @@ void Channels::fill(Channel& channel) {
   ChannelBuffer& buffer = channel.buffer;
   std::size_t got = 0;
   const HostError error = files_.read(channel.handle, buffer.bytes.data(), buffer.capacity, &got);
-  if (error != HostError::kNone) fail_transfer(error, channel.character_device, Transfer::kRead);
+  if (error != HostError::kNone) fail(HostStep::kRead, error, channel.character_device);
   buffer.position = 0;
   buffer.count = got;
   if (const void* end_byte = std::memchr(buffer.bytes.data(), kEndOfFileByte, got)) {

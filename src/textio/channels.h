@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "frame/error_number.h"
 #include "host/files.h"
+#include "textio/host_failure.h"
 
 namespace frame {
 class Frame;
@@ -101,12 +101,10 @@ class Channels {
   void put(Channel& channel, std::uint8_t byte);
   void flush(Channel& channel);
   void hand_over(Channel& channel, const std::uint8_t* data, std::size_t size);
-  enum class Transfer { kRead, kWrite, kClose };
-  [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error, bool short_write);
-  // The fatal error of a refused read, write or close.
-  [[noreturn]] void fail_transfer(host::HostError error, bool character_device, Transfer transfer);
+  [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error);
   void open_on_host(std::string_view host_path, Mode mode, host::Handle* handle);
-  [[noreturn]] void fail_open(host::HostError error, frame::ErrorNumber otherwise);
+  // The fatal error of a refused host operation.
+  [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device);
 
   host::Files& files_;
   frame::Frame& frame_;

@@ -1,0 +1,97 @@
+#include "textio/host_failure.h"
+
+#include <cstdint>
+
+namespace textio {
+
+namespace {
+
+using frame::ErrorNumber;
+using host::HostError;
+
+using Steps = std::uint8_t;
+
+constexpr Steps step_bit(HostStep step) { return static_cast<Steps>(1u << static_cast<int>(step)); }
+
+constexpr Steps kOpens = step_bit(HostStep::kOpenForInput) | step_bit(HostStep::kOpenForOutput);
+constexpr Steps kTransfers =
+    step_bit(HostStep::kRead) | step_bit(HostStep::kWrite) | step_bit(HostStep::kClose);
+constexpr Steps kWithDeviceFailures = kOpens | kTransfers | step_bit(HostStep::kDeviceInformation);
+
+// Which refusals a row takes.
+enum class Refusals { kThisClass, kDeviceFailures, kAll };
+enum class OnDevice { kAny, kCharacterDevice };
+
+struct Row {
+  Steps steps;
+  Refusals refusals;
+  HostError failure;  // for kThisClass
+  OnDevice device;
+  ErrorNumber number;
+};
+
+constexpr Row one(Steps steps, HostError failure, ErrorNumber number) {
+  return {steps, Refusals::kThisClass, failure, OnDevice::kAny, number};
+}
+constexpr Row any_device_failure(Steps steps, ErrorNumber number) {
+  return {steps, Refusals::kDeviceFailures, HostError::kNone, OnDevice::kAny, number};
+}
+constexpr Row any(Steps steps, ErrorNumber number) {
+  return {steps, Refusals::kAll, HostError::kNone, OnDevice::kAny, number};
+}
+constexpr Row any_on_character_device(Steps steps, ErrorNumber number) {
+  return {steps, Refusals::kAll, HostError::kNone, OnDevice::kCharacterDevice, number};
+}
+
+// The first row that matches gives the error number.
+constexpr Row kRows[] = {
+    any(step_bit(HostStep::kRawMode), ErrorNumber::kDeviceIoError),
+    // A character device that refuses a transfer, however the host explains it.
+    any_on_character_device(kTransfers, ErrorNumber::kDeviceIoError),
+    one(step_bit(HostStep::kWrite), HostError::kDiskFull, ErrorNumber::kDiskFull),
+    one(kOpens, HostError::kPathNotFound, ErrorNumber::kPathNotFound),
+    one(kOpens | kTransfers, HostError::kSharingViolation, ErrorNumber::kPermissionDenied),
+    one(kOpens, HostError::kAccessDenied, ErrorNumber::kPathFileAccessError),
+    // The device failures, as the frame's critical-error handler reports them. Only a disk gets
+    // this far: a character device's transfer has met its row above, and an open or the device
+    // information counts as a disk's.
+    one(kWithDeviceFailures, HostError::kWriteProtected, ErrorNumber::kPermissionDenied),
+    one(kWithDeviceFailures, HostError::kUnknownUnit, ErrorNumber::kDeviceUnavailable),
+    one(kWithDeviceFailures, HostError::kOutOfPaper, ErrorNumber::kOutOfPaper),
+    one(kWithDeviceFailures, HostError::kWriteFault, ErrorNumber::kDeviceFault),
+    one(kWithDeviceFailures, HostError::kNotReady, ErrorNumber::kDiskNotReady),
+    one(kWithDeviceFailures, HostError::kUnknownMedia, ErrorNumber::kDiskMediaError),
+    any_device_failure(kWithDeviceFailures, ErrorNumber::kDeviceIoError),
+    // Any other refusal.
+    any(step_bit(HostStep::kOpenForInput), ErrorNumber::kFileNotFound),
+    any(step_bit(HostStep::kOpenForOutput), ErrorNumber::kTooManyFiles),
+    any(step_bit(HostStep::kDeviceInformation), ErrorNumber::kDeviceIoError),
+    any(kTransfers, ErrorNumber::kPathFileAccessError),
+};
+
+constexpr bool matches(const Row& row, HostStep step, HostError failure, DeviceKind device) {
+  if ((row.steps & step_bit(step)) == 0) return false;
+  if (row.device == OnDevice::kCharacterDevice && device != DeviceKind::kCharacterDevice) {
+    return false;
+  }
+  switch (row.refusals) {
+    case Refusals::kThisClass:
+      return failure == row.failure;
+    case Refusals::kDeviceFailures:
+      return host::is_device_failure(failure);
+    case Refusals::kAll:
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ErrorNumber error_for_host_failure(HostStep step, HostError failure, DeviceKind device) {
+  for (const Row& r : kRows) {
+    if (matches(r, step, failure, device)) return r.number;
+  }
+  return ErrorNumber::kDeviceIoError;  // not reached: each step has a row that takes any refusal
+}
+
+}  // namespace textio
