@@ -13,11 +13,13 @@ struct FakeSeam::Node {
   std::uint32_t mode = 0644;
   std::uint32_t owner = 0;
   std::uint32_t group = 0;
-  std::uint64_t links = 0;  // directory entries naming it
-  std::string bytes;        // a regular file's contents
-  std::string target;       // a symbolic link's target
+  std::uint64_t links = 0;    // directory entries naming it
+  std::string bytes;          // a regular file's contents
+  std::string target;         // a symbolic link's target
+  std::string durable_bytes;  // a regular file's contents at its last fsync
   DeviceKind device = DeviceKind::kNull;
-  std::map<std::string, std::shared_ptr<Node>> entries;  // a directory's names
+  std::map<std::string, std::shared_ptr<Node>> entries;          // a directory's names
+  std::map<std::string, std::shared_ptr<Node>> durable_entries;  // its names at its last fsync
 };
 
 // Where a path leads: the directory that holds its last component, that component's name, and
@@ -99,13 +101,17 @@ FakeSeam::FakeSeam() : root_(std::make_shared<Node>()) {
   add_device("/dev/null", DeviceKind::kNull);
   add_device("/dev/tty", DeviceKind::kTerminal);
   add_device("/dev/full", DeviceKind::kFull);
+  open_standard_descriptors();
+}
+
+FakeSeam::~FakeSeam() = default;
+
+void FakeSeam::open_standard_descriptors() {
   const Lookup tty = look_up("/dev/tty", true);
   for (int fd = 0; fd <= 2; ++fd) {
     descriptors_[fd] = Descriptor{tty.node, "/dev/tty", fd == 0 ? kOpenRead : kOpenWrite, 0};
   }
 }
-
-FakeSeam::~FakeSeam() = default;
 
 FakeSeam::Lookup FakeSeam::look_up(const std::string& path, bool follow_last) const {
   Lookup result;
@@ -189,6 +195,7 @@ std::shared_ptr<FakeSeam::Node> FakeSeam::make_node(const std::string& path,
     std::vector<std::string> base = split(working_directory_);
     parts.insert(parts.begin(), base.begin(), base.end());
   }
+  // What is set up is durable at once.
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     auto& entry = directory->entries[parts[i]];
     if (!entry) {
@@ -196,6 +203,7 @@ std::shared_ptr<FakeSeam::Node> FakeSeam::make_node(const std::string& path,
       entry->type = FileType::kDirectory;
       entry->mode = 0755;
       entry->links = 1;
+      directory->durable_entries[parts[i]] = entry;
     }
     directory = entry;
   }
@@ -204,6 +212,8 @@ std::shared_ptr<FakeSeam::Node> FakeSeam::make_node(const std::string& path,
   if (entry) --entry->links;
   entry = std::move(node);
   ++entry->links;
+  entry->durable_bytes = entry->bytes;
+  directory->durable_entries[parts.back()] = entry;
   return entry;
 }
 
@@ -222,6 +232,7 @@ void FakeSeam::add_directory(const std::string& path, std::uint32_t mode) {
 void FakeSeam::add_file(const std::string& path, const std::string& bytes, std::uint32_t mode) {
   auto node = std::make_shared<Node>();
   node->bytes = bytes;
+  node->durable_bytes = bytes;
   node->mode = mode;
   make_node(path, node);
 }
@@ -326,6 +337,43 @@ void FakeSeam::clear_failures() {
 
 void FakeSeam::set_disk_capacity(std::uint64_t bytes) { disk_capacity_ = bytes; }
 
+void FakeSeam::crash(CrashKind kind) {
+  // The files that a crash finds, from the root down: through the durable names after a power
+  // loss, through the current ones otherwise.
+  std::vector<Node*> reached;
+  std::vector<Node*> pending{root_.get()};
+  while (!pending.empty()) {
+    Node* node = pending.back();
+    pending.pop_back();
+    if (std::find(reached.begin(), reached.end(), node) != reached.end()) continue;
+    reached.push_back(node);
+    if (kind == CrashKind::kPowerLoss) node->entries = node->durable_entries;
+    if (kind != CrashKind::kProcessKill) node->bytes = node->durable_bytes;
+    // What the machine finds after the crash is what is on its disk.
+    node->durable_entries = node->entries;
+    node->durable_bytes = node->bytes;
+    node->links = 0;
+    for (const auto& entry : node->entries) pending.push_back(entry.second.get());
+  }
+  root_->links = 1;
+  for (Node* node : reached) {
+    for (const auto& entry : node->entries) ++entry.second->links;
+  }
+  descriptors_.clear();
+  open_standard_descriptors();
+}
+
+void FakeSeam::crash_at_call(std::size_t n, CrashKind kind) {
+  crash_countdown_ = n;
+  crash_kind_ = kind;
+}
+
+void FakeSeam::restart() {
+  down_ = false;
+  crash_countdown_ = 0;
+  clear_failures();
+}
+
 std::vector<SeamRecord> FakeSeam::mutations() const {
   std::vector<SeamRecord> result;
   std::copy_if(records_.begin(), records_.end(), std::back_inserter(result),
@@ -353,7 +401,11 @@ std::uint64_t FakeSeam::bytes_stored() const {
 int FakeSeam::begin(SeamRecord record) {
   const auto descriptor = descriptors_.find(record.fd);
   if (record.fd >= 0 && descriptor != descriptors_.end()) record.path = descriptor->second.path;
-  int error = persistent_error_;
+  if (!down_ && crash_countdown_ > 0 && --crash_countdown_ == 0) {
+    crash(crash_kind_);
+    down_ = true;
+  }
+  int error = down_ ? EIO : persistent_error_;
   if (error == 0 && countdown_ > 0 && --countdown_ == 0) {
     error = countdown_error_;
     if (countdown_persistent_) persistent_error_ = error;
@@ -367,6 +419,29 @@ int FakeSeam::begin(SeamRecord record) {
   return error;
 }
 
+int FakeSeam::begin_on_path(SeamCall call, const std::string& path) {
+  SeamRecord record;
+  record.call = call;
+  record.path = path;
+  return begin(std::move(record));
+}
+
+FakeSeam::Descriptor* FakeSeam::begin_on_descriptor(SeamCall call, int fd, int* error,
+                                                    std::size_t size) {
+  SeamRecord record;
+  record.call = call;
+  record.fd = fd;
+  record.size = size;
+  *error = begin(std::move(record));
+  if (*error != 0) return nullptr;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) {
+    *error = finish(EBADF);
+    return nullptr;
+  }
+  return &descriptor->second;
+}
+
 int FakeSeam::finish(int error, bool mutated) {
   records_.back().error = error;
   records_.back().mutated = error == 0 && mutated;
@@ -378,7 +453,7 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
   record.call = SeamCall::kOpen;
   record.path = path;
   record.flags = flags;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin(std::move(record))) return error;
   const bool create = (flags & kOpenCreate) != 0;
   const bool exclusive = create && (flags & kOpenExclusive) != 0;
   const bool writing = (flags & kOpenWrite) != 0;
@@ -418,28 +493,20 @@ int FakeSeam::close(int fd) {
   SeamRecord record;
   record.call = SeamCall::kClose;
   record.fd = fd;
-  const auto descriptor = descriptors_.find(fd);
-  if (const int error = begin(record)) {
-    // Like Linux, a failed close still releases the descriptor.
-    if (descriptor != descriptors_.end()) descriptors_.erase(descriptor);
-    return error;
-  }
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  descriptors_.erase(descriptor);
-  return finish(0);
+  const int error = begin(std::move(record));
+  if (down_) return error;
+  // Like Linux, a failed close still releases the descriptor.
+  const bool known = descriptors_.erase(fd) != 0;
+  if (error != 0) return error;
+  return finish(known ? 0 : EBADF);
 }
 
 int FakeSeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
-  SeamRecord record;
-  record.call = SeamCall::kRead;
-  record.fd = fd;
-  record.size = size;
-  if (const int error = begin(record)) return error;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  Descriptor& open_file = descriptor->second;
-  if ((open_file.flags & kOpenRead) == 0 && fd != 0) return finish(EBADF);
-  const Node& node = *open_file.node;
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kRead, fd, &error, size);
+  if (open_file == nullptr) return error;
+  if ((open_file->flags & kOpenRead) == 0 && fd != 0) return finish(EBADF);
+  const Node& node = *open_file->node;
   *got = 0;
   if (node.type == FileType::kDirectory) return finish(EISDIR);
   if (node.type == FileType::kCharacterDevice) {
@@ -453,26 +520,21 @@ int FakeSeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
     }
     return finish(0);
   }
-  if (open_file.offset < node.bytes.size()) {
-    const std::size_t start = static_cast<std::size_t>(open_file.offset);
+  if (open_file->offset < node.bytes.size()) {
+    const std::size_t start = static_cast<std::size_t>(open_file->offset);
     *got = std::min(size, node.bytes.size() - start);
     std::memcpy(buffer, node.bytes.data() + start, *got);
-    open_file.offset += *got;
+    open_file->offset += *got;
   }
   return finish(0);
 }
 
 int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* written) {
-  SeamRecord record;
-  record.call = SeamCall::kWrite;
-  record.fd = fd;
-  record.size = size;
-  if (const int error = begin(record)) return error;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  Descriptor& open_file = descriptor->second;
-  if ((open_file.flags & kOpenWrite) == 0) return finish(EBADF);
-  Node& node = *open_file.node;
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kWrite, fd, &error, size);
+  if (open_file == nullptr) return error;
+  if ((open_file->flags & kOpenWrite) == 0) return finish(EBADF);
+  Node& node = *open_file->node;
   const char* bytes = static_cast<const char*>(data);
   *written = 0;
   if (fd == 1) {
@@ -488,7 +550,7 @@ int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* wri
   }
   std::size_t fits = size;
   if (disk_capacity_) {
-    const std::uint64_t offset = open_file.offset;
+    const std::uint64_t offset = open_file->offset;
     const std::uint64_t end = offset + size;
     const std::uint64_t growth = end > node.bytes.size() ? end - node.bytes.size() : 0;
     const std::uint64_t used = bytes_stored();
@@ -500,25 +562,21 @@ int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* wri
       if (fits == 0 && size > 0) return finish(ENOSPC);
     }
   }
-  const std::size_t start = static_cast<std::size_t>(open_file.offset);
+  const std::size_t start = static_cast<std::size_t>(open_file->offset);
   if (node.bytes.size() < start + fits) node.bytes.resize(start + fits, '\0');
   std::memcpy(node.bytes.data() + start, bytes, fits);
-  open_file.offset += fits;
+  open_file->offset += fits;
   *written = fits;
   return finish(0, fits > 0);
 }
 
 int FakeSeam::truncate(int fd, std::uint64_t length) {
-  SeamRecord record;
-  record.call = SeamCall::kTruncate;
-  record.fd = fd;
-  record.size = static_cast<std::size_t>(length);
-  if (const int error = begin(record)) return error;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  const Descriptor& open_file = descriptor->second;
-  if ((open_file.flags & kOpenWrite) == 0) return finish(EINVAL);
-  Node& node = *open_file.node;
+  int error = 0;
+  Descriptor* open_file =
+      begin_on_descriptor(SeamCall::kTruncate, fd, &error, static_cast<std::size_t>(length));
+  if (open_file == nullptr) return error;
+  if ((open_file->flags & kOpenWrite) == 0) return finish(EINVAL);
+  Node& node = *open_file->node;
   if (node.type != FileType::kRegular) return finish(EINVAL);
   const bool changed = node.bytes.size() != length;
   node.bytes.resize(static_cast<std::size_t>(length), '\0');
@@ -526,29 +584,25 @@ int FakeSeam::truncate(int fd, std::uint64_t length) {
 }
 
 int FakeSeam::fsync(int fd) {
-  SeamRecord record;
-  record.call = SeamCall::kFsync;
-  record.fd = fd;
-  if (const int error = begin(record)) return error;
-  return finish(descriptors_.count(fd) != 0 ? 0 : EBADF);
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kFsync, fd, &error);
+  if (open_file == nullptr) return error;
+  Node& node = *open_file->node;
+  node.durable_bytes = node.bytes;
+  node.durable_entries = node.entries;
+  return finish(0);
 }
 
 int FakeSeam::fstat(int fd, FileStatus* status) {
-  SeamRecord record;
-  record.call = SeamCall::kFstat;
-  record.fd = fd;
-  if (const int error = begin(record)) return error;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  *status = describe(*descriptor->second.node);
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kFstat, fd, &error);
+  if (open_file == nullptr) return error;
+  *status = describe(*open_file->node);
   return finish(0);
 }
 
 int FakeSeam::lstat(const std::string& path, FileStatus* status) {
-  SeamRecord record;
-  record.call = SeamCall::kLstat;
-  record.path = path;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin_on_path(SeamCall::kLstat, path)) return error;
   const Lookup found = look_up(path, false);
   if (found.error != 0) return finish(found.error);
   if (!found.node) return finish(ENOENT);
@@ -557,10 +611,7 @@ int FakeSeam::lstat(const std::string& path, FileStatus* status) {
 }
 
 int FakeSeam::read_link(const std::string& path, std::string* target) {
-  SeamRecord record;
-  record.call = SeamCall::kReadLink;
-  record.path = path;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin_on_path(SeamCall::kReadLink, path)) return error;
   const Lookup found = look_up(path, false);
   if (found.error != 0) return finish(found.error);
   if (!found.node) return finish(ENOENT);
@@ -571,10 +622,7 @@ int FakeSeam::read_link(const std::string& path, std::string* target) {
 }
 
 int FakeSeam::list_directory(const std::string& path, std::vector<std::string>* names) {
-  SeamRecord record;
-  record.call = SeamCall::kListDirectory;
-  record.path = path;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin_on_path(SeamCall::kListDirectory, path)) return error;
   const Lookup found = look_up(path, true);
   if (found.error != 0) return finish(found.error);
   if (!found.node) return finish(ENOENT);
@@ -589,7 +637,7 @@ int FakeSeam::rename(const std::string& from, const std::string& to) {
   record.call = SeamCall::kRename;
   record.path = from;
   record.second_path = to;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin(std::move(record))) return error;
   const Lookup source = look_up(from, false);
   if (source.error != 0) return finish(source.error);
   if (!source.node) return finish(ENOENT);
@@ -611,10 +659,7 @@ int FakeSeam::rename(const std::string& from, const std::string& to) {
 }
 
 int FakeSeam::unlink(const std::string& path) {
-  SeamRecord record;
-  record.call = SeamCall::kUnlink;
-  record.path = path;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin_on_path(SeamCall::kUnlink, path)) return error;
   const Lookup found = look_up(path, false);
   if (found.error != 0) return finish(found.error);
   if (!found.node) return finish(ENOENT);
@@ -625,13 +670,10 @@ int FakeSeam::unlink(const std::string& path) {
 }
 
 int FakeSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
-  SeamRecord record;
-  record.call = SeamCall::kFchown;
-  record.fd = fd;
-  if (const int error = begin(record)) return error;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  Node& node = *descriptor->second.node;
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kFchown, fd, &error);
+  if (open_file == nullptr) return error;
+  Node& node = *open_file->node;
   node.owner = owner;
   node.group = group;
   // As on Linux, a change of owner clears the set-user-id and set-group-id bits.
@@ -640,20 +682,15 @@ int FakeSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
 }
 
 int FakeSeam::fchmod(int fd, std::uint32_t mode) {
-  SeamRecord record;
-  record.call = SeamCall::kFchmod;
-  record.fd = fd;
-  if (const int error = begin(record)) return error;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) return finish(EBADF);
-  descriptor->second.node->mode = mode & 07777;
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kFchmod, fd, &error);
+  if (open_file == nullptr) return error;
+  open_file->node->mode = mode & 07777;
   return finish(0, true);
 }
 
 int FakeSeam::getcwd(std::string* path) {
-  SeamRecord record;
-  record.call = SeamCall::kGetcwd;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin_on_path(SeamCall::kGetcwd, "")) return error;
   *path = working_directory_;
   return finish(0);
 }
@@ -667,7 +704,7 @@ int FakeSeam::flush_terminal_input(int fd) {
   SeamRecord record;
   record.call = SeamCall::kFlushTerminalInput;
   record.fd = fd;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin(std::move(record))) return error;
   if (!isatty(fd)) return finish(ENOTTY);
   ++terminal_input_flushes_;
   keys_.clear();
@@ -678,7 +715,7 @@ int FakeSeam::read_key_without_echo(int fd) {
   SeamRecord record;
   record.call = SeamCall::kReadKey;
   record.fd = fd;
-  if (const int error = begin(record)) return error;
+  if (const int error = begin(std::move(record))) return error;
   if (!isatty(fd)) return finish(ENOTTY);
   ++keys_read_;
   if (!keys_.empty()) keys_.erase(0, 1);

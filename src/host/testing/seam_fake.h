@@ -1,7 +1,21 @@
 // An in-memory operating system for tests: a file system of directories, regular files, symbolic
 // links and character devices, a working directory, and terminal and signal state. It runs as
-// root (no permission checks), records every call it receives, and fails chosen calls with a
-// chosen errno, so that a test can walk a failure through every step of an operation.
+// root (no permission checks), records every call it receives, fails chosen calls with a chosen
+// errno, and crashes, so that a test can walk a failure or a crash through every step of an
+// operation.
+//
+// What survives a crash. The fake keeps, besides the current state, the durable state that a
+// machine would find after losing power:
+//   - a regular file's durable contents are its contents at its last successful fsync;
+//   - a directory's durable entries are its entries (name -> file) at its last successful fsync
+//     of a descriptor open on that directory. Creating, renaming, unlinking and linking a name
+//     therefore become durable only with a later fsync of the directory holding the name (both
+//     directories for a rename); an fsync of the file itself does not make its name durable.
+// Everything that the setting-up calls below make is durable at once. Owner, group and mode are
+// not rolled back: they stay as they are at the crash.
+// crash() replaces the current state as the CrashKind says, closes every descriptor (0, 1 and 2
+// open again on the terminal, as for a new process) and drops the files that no durable name
+// reaches any more. It is deterministic: nothing is kept by chance.
 #ifndef HOST_TESTING_SEAM_FAKE_H_
 #define HOST_TESTING_SEAM_FAKE_H_
 
@@ -59,6 +73,19 @@ enum class DeviceKind {
   kFull,      // reads give zero bytes, writes fail with ENOSPC
 };
 
+// What a crash keeps of the changes made since the last fsyncs.
+enum class CrashKind {
+  // Power loss, the pessimistic outcome: every file and directory goes back to its durable
+  // state; unsynced data and unsynced name changes are lost.
+  kPowerLoss,
+  // Names are kept as they are, file contents go back to their durable state: catches a rename
+  // that becomes durable before the data it puts in place.
+  kNamesKept,
+  // The process dies, the system keeps running: everything written is kept, only the descriptors
+  // are closed.
+  kProcessKill,
+};
+
 class FakeSeam : public Seam {
  public:
   // Starts with "/", "/tmp", "/dev/null", "/dev/tty" and "/dev/full", the working directory "/",
@@ -100,6 +127,18 @@ class FakeSeam : public Seam {
   // The bytes that regular files may hold in all; a write beyond it stores what fits (a short
   // write) and a write when nothing fits fails with ENOSPC. No limit by default.
   void set_disk_capacity(std::uint64_t bytes);
+
+  // Crashes. crash() crashes now; the system is up again at once.
+  void crash(CrashKind kind = CrashKind::kPowerLoss);
+  // The n-th recorded call from now (1: the next one) does not happen: the system crashes as it
+  // begins, and from then on every call fails with EIO and changes nothing, as if the program
+  // went on running on a machine that has gone, until restart(). Seen from the program, its run
+  // stopped after n - 1 calls.
+  void crash_at_call(std::size_t n, CrashKind kind = CrashKind::kPowerLoss);
+  bool down() const { return down_; }
+  // Brings the system up after a crash_at_call() crash; the state is what the crash left, the
+  // failures and the countdowns are cleared.
+  void restart();
 
   // The record of calls.
   const std::vector<SeamRecord>& records() const { return records_; }
@@ -150,9 +189,14 @@ class FakeSeam : public Seam {
   };
   struct Lookup;
 
-  // Records the call and returns the errno that an injected failure gives it, or 0.
+  // Records the call and returns the errno that an injected failure or a crash gives it, or 0.
   int begin(SeamRecord record);
+  int begin_on_path(SeamCall call, const std::string& path);
+  // Records a call on `fd` and finds its descriptor; null when an injected failure or an unknown
+  // descriptor ends the call, with *error set to what the call returns.
+  Descriptor* begin_on_descriptor(SeamCall call, int fd, int* error, std::size_t size = 0);
   int finish(int error, bool mutated = false);
+  void open_standard_descriptors();
   Lookup look_up(const std::string& path, bool follow_last) const;
   std::shared_ptr<Node> make_node(const std::string& path, std::shared_ptr<Node> node);
   std::uint64_t bytes_stored() const;
@@ -179,6 +223,9 @@ class FakeSeam : public Seam {
   bool interrupt_saved_ = false;
   bool interrupt_ignored_before_ = false;
   bool broken_pipe_ignored_ = false;
+  std::size_t crash_countdown_ = 0;
+  CrashKind crash_kind_ = CrashKind::kPowerLoss;
+  bool down_ = false;
 };
 
 }  // namespace host
