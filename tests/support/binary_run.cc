@@ -7,25 +7,36 @@
 #include <cerrno>
 #include <stdexcept>
 
+// The words that start a built program before its own path, where the build's programs cannot
+// run by themselves (an emulator of their processor or system); none where they can.
+#ifndef GT_PROGRAM_LAUNCHER
+#define GT_PROGRAM_LAUNCHER
+#endif
+
 namespace testing_support {
 
 namespace {
 
 constexpr int kCannotStart = 127;
 
-[[noreturn]] void run_child(const std::string& program, const std::vector<std::string>& arguments,
-                            const std::string& directory, int output) {
+// The command line that starts `program`, built before the fork so that the child only calls
+// the system.
+std::vector<std::string> command_line(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{GT_PROGRAM_LAUNCHER};
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
+[[noreturn]] void run_child(char* const* argv, const std::string& directory, int output) {
   if (::dup2(output, STDOUT_FILENO) < 0) ::_exit(kCannotStart);
   ::close(output);
   const int null_input = ::open("/dev/null", O_RDONLY);
   if (null_input < 0 || ::dup2(null_input, STDIN_FILENO) < 0) ::_exit(kCannotStart);
   ::close(null_input);
   if (::chdir(directory.c_str()) != 0) ::_exit(kCannotStart);
-  std::vector<char*> argv;
-  argv.push_back(const_cast<char*>(program.c_str()));
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  ::execv(program.c_str(), argv.data());
+  ::execvp(argv[0], argv);
   ::_exit(kCannotStart);
 }
 
@@ -33,13 +44,18 @@ constexpr int kCannotStart = 127;
 
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) {
+  std::vector<std::string> words = command_line(program, arguments);
+  std::vector<char*> argv;
+  for (std::string& word : words) argv.push_back(word.data());
+  argv.push_back(nullptr);
+
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::close(pipe_ends[0]);
-    run_child(program, arguments, directory, pipe_ends[1]);
+    run_child(argv.data(), directory, pipe_ends[1]);
   }
   ::close(pipe_ends[1]);
 
