@@ -311,20 +311,23 @@ TEST(Gtbull, APlainBulletinThatCannotBeCreatedLeavesTheAnsiBulletinComplete) {
   EXPECT_EQ(scratch.read("bulletin.ans"), ansi_bulletin({{"Ann", " 40"}}));
 }
 
-// Names beyond the run's 64 MiB of string space end it before anything is written, however
-// large the roster file.
-TEST(Gtbull, AHugeRosterRunsOutOfStringSpace) {
+// Only the best entries are held while the roster is read, so names of any total size load:
+// 2,200 names of 32,000 bytes, and the last entry leads.
+TEST(Gtbull, NamesOfAnyTotalSizeAreRead) {
   ScratchDir scratch;
   scratch.write("cfg.txt", kConfiguration);
   const std::string name(32000, 'n');
   std::string players = " 2200 \r\n";
-  for (int i = 0; i < 2200; ++i) players += name + "\r\nx\r\n 1 \r\n";
+  for (int i = 0; i < 2199; ++i) players += name + "\r\nx\r\n 1 \r\n";
+  players += "Last\r\nx\r\n 2 \r\n";
   scratch.write("player.dat", players);
   const BinaryRun run = run_gtbull(scratch);
-  EXPECT_EQ(run.status, 14);
-  EXPECT_EQ(run.output, report("Out of string space", "0041:0003"));
-  EXPECT_FALSE(scratch.exists("bulletin.ans"));
-  EXPECT_FALSE(scratch.exists("bulletin.txt"));
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "");
+  std::vector<Row> rows{{"Last", " 2"}};
+  for (int i = 0; i < 9; ++i) rows.push_back({std::string(22, 'n'), " 1"});
+  EXPECT_EQ(scratch.read("bulletin.ans"), ansi_bulletin(rows));
+  EXPECT_EQ(scratch.read("bulletin.txt"), plain_bulletin(rows));
 }
 
 TEST(Gtbull, HelpNamesTheUsageAndTouchesNothing) {

@@ -1,5 +1,6 @@
 #include "bulletin/bulletin_run.h"
 
+#include <cstddef>
 #include <string>
 
 #include "bulletin/ansi_bulletin.h"
@@ -7,7 +8,6 @@
 #include "bulletin/steps.h"
 #include "frame/frame.h"
 #include "scores/game_files.h"
-#include "scores/ranking.h"
 #include "scores/roster_loading.h"
 #include "textio/channels.h"
 #include "textio/field_reader.h"
@@ -16,7 +16,8 @@ namespace bulletin {
 
 namespace {
 
-constexpr float kMostShown = 10;
+constexpr std::size_t kEntriesShown = 10;
+constexpr float kMostShown = kEntriesShown;
 
 struct BulletinPaths {
   std::string ansi;
@@ -46,12 +47,12 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
 
   frame.at(kLoadRoster);
   channels.open_channel(scores::kRosterFile, kChannel, textio::Mode::kInput);
+  // Ranked as it is read: the ranking step has nothing left to do.
   scores::SingleRoster roster =
-      scores::load_single_roster(channels, kChannel, scores::Sizing::kFromCount);
+      scores::load_single_roster(channels, kChannel, scores::Sizing::kFromCount, kEntriesShown);
   channels.close_channel(kChannel);
 
   frame.at(kRankRoster);
-  scores::rank(roster);
   const float shown = roster.count > kMostShown ? kMostShown : roster.count;
 
   frame.at(kWriteAnsiBulletin);

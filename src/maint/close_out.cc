@@ -6,7 +6,6 @@
 #include "frame/frame.h"
 #include "scores/game_files.h"
 #include "scores/high_scores.h"
-#include "scores/ranking.h"
 #include "scores/roster.h"
 #include "scores/roster_loading.h"
 #include "textio/channels.h"
@@ -42,12 +41,12 @@ void close_period(textio::Channels& channels, frame::Frame& frame) {
 
   frame.at(kAtLoadRoster);
   channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kInput);
+  // Ranked as it is read, keeping only the leader: the ranking step has nothing left to do.
   scores::DoubleRoster roster =
-      scores::load_double_roster(channels, kFileChannel, scores::Sizing::kUnbounded);
+      scores::load_double_roster(channels, kFileChannel, scores::Sizing::kUnbounded, 1);
   channels.close_channel(kFileChannel);
 
   frame.at(kAtRank);
-  scores::rank(roster);
   const scores::Entry<double> leader = scores::first_entry(roster);
   high_scores.second_name = leader.name;
   high_scores.second_score = leader.score;

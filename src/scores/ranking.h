@@ -1,6 +1,7 @@
 // The ranking rule of the roster: descending score, equal scores in file order. It gives exactly
 // the order that exchange passes over the roster give (swap neighbours only when the first
-// scores strictly less), in O(n log n).
+// scores strictly less). The programs show only the first entries of that order, so the roster is
+// ranked while it is read: only the best entries so far are kept.
 #ifndef SCORES_RANKING_H_
 #define SCORES_RANKING_H_
 
@@ -10,7 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "scores/roster.h"
@@ -29,21 +30,52 @@ inline std::uint64_t rank_key(double score) {
   return ~ascending;
 }
 
-// Sorts small (key, file position) pairs rather than the entries themselves: the position breaks
-// ties, so equal scores keep their file order, and each entry moves once.
+// The first `kept` entries of the ranked roster, gathered from the entries offered in file order.
+// An entry ranks by (key, file position); each offered entry comes after every kept one, so it
+// enters only with a key strictly below the last kept key, and after every kept entry of its
+// own key. Names are copied only for entries that enter.
 template <typename Score>
-void rank(Roster<Score>& roster) {
-  std::vector<std::pair<std::uint64_t, std::size_t>> order;
-  order.reserve(roster.entries.size());
-  for (std::size_t i = 0; i < roster.entries.size(); ++i) {
-    order.emplace_back(rank_key(static_cast<double>(roster.entries[i].score)), i);
+class BestEntries {
+ public:
+  explicit BestEntries(std::size_t kept) : kept_(kept) {
+    entries_.reserve(kept);
+    keys_.reserve(kept);
   }
-  std::sort(order.begin(), order.end());
-  std::vector<Entry<Score>> ranked;
-  ranked.reserve(roster.entries.size());
-  for (const auto& [key, position] : order) ranked.push_back(std::move(roster.entries[position]));
-  roster.entries = std::move(ranked);
-}
+
+  // Whether an entry with this score, offered next, would be kept.
+  bool admits(Score score) const { return admits_key(rank_key(static_cast<double>(score))); }
+
+  void offer(std::string_view name, Score score) {
+    const std::uint64_t key = rank_key(static_cast<double>(score));
+    if (!admits_key(key)) return;
+    const auto place =
+        static_cast<std::size_t>(std::upper_bound(keys_.begin(), keys_.end(), key) - keys_.begin());
+    if (entries_.size() < kept_) {
+      entries_.emplace_back();
+      keys_.push_back(key);
+    }
+    // The last slot, free or dropped, takes the new entry and moves up to its place; its string
+    // keeps its room for the next name.
+    entries_.back().name.assign(name);
+    entries_.back().score = score;
+    keys_.back() = key;
+    std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(place), entries_.end() - 1,
+                entries_.end());
+    std::rotate(keys_.begin() + static_cast<std::ptrdiff_t>(place), keys_.end() - 1, keys_.end());
+  }
+
+  // The kept entries in rank order.
+  std::vector<Entry<Score>> take() { return std::move(entries_); }
+
+ private:
+  bool admits_key(std::uint64_t key) const {
+    return entries_.size() < kept_ || (kept_ > 0 && key < keys_.back());
+  }
+
+  std::size_t kept_;
+  std::vector<Entry<Score>> entries_;
+  std::vector<std::uint64_t> keys_;
+};
 
 }  // namespace scores
 

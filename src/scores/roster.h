@@ -1,5 +1,6 @@
-// The roster in memory: the count as player.dat holds it and the entries in file order. gtbull
-// holds single scores, maint double scores; each ranks in its own precision.
+// The roster as the programs hold it: the count as player.dat holds it and the best entries of
+// the file in rank order. gtbull holds single scores, maint double scores; each ranks in its own
+// precision.
 #ifndef SCORES_ROSTER_H_
 #define SCORES_ROSTER_H_
 
@@ -21,15 +22,14 @@ struct Roster {
   // As read, not rounded: loops over the roster compare against it as a number, so a count of
   // 2.5 means two entries.
   float count = 0;
-  // Entry k of the file (k = 1, 2, ...) is entries[k - 1].
+  // The first entries of the ranked roster, as many as the load kept: entries[0] is the leader.
   std::vector<Entry<Score>> entries;
 };
 
 using SingleRoster = Roster<float>;
 using DoubleRoster = Roster<double>;
 
-// The first entry, which is the leader once the roster is ranked; an empty name and score 0
-// when the roster holds no entry (a count below 1).
+// The leader; an empty name and score 0 when the roster holds no entry (a count below 1).
 template <typename Score>
 Entry<Score> first_entry(const Roster<Score>& roster) {
   return roster.entries.empty() ? Entry<Score>{} : roster.entries.front();

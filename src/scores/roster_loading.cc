@@ -5,7 +5,7 @@
 #include <string>
 
 #include "frame/frame.h"
-#include "scores/string_space.h"
+#include "scores/ranking.h"
 #include "textio/channels.h"
 #include "textio/field_reader.h"
 
@@ -30,44 +30,43 @@ double round_half_even(double value) {
   return below;
 }
 
-// The number of positions the roster is sized for, past position 0.
-std::size_t size_from_count(float count, frame::Frame& frame) {
+// The checks of sizing a roster for positions 0..r. Only the best entries are held, so the
+// positions themselves are never taken.
+void size_from_count(float count, frame::Frame& frame) {
   const double last = round_half_even(count);
   if (!(last >= kLowestInteger && last <= kHighestInteger)) frame.fatal(ErrorNumber::kOverflow);
   if (last < 0 || last >= kFirstUnsizable) frame.fatal(ErrorNumber::kSubscriptOutOfRange);
   if (last == kLastPositionOutOfMemory) frame.fatal(ErrorNumber::kOutOfMemory);
-  return static_cast<std::size_t>(last);
 }
 
 template <typename Score, typename ReadScore>
-Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
+Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing, std::size_t kept,
                           ReadScore read_score) {
-  frame::Frame& frame = channels.frame();
   Roster<Score> roster;
   roster.count = textio::read_single_field(channels, number);
-  if (sizing == Sizing::kFromCount) roster.entries.reserve(size_from_count(roster.count, frame));
+  if (sizing == Sizing::kFromCount) size_from_count(roster.count, channels.frame());
 
-  StringSpace space(frame);
+  BestEntries<Score> best(kept);
   // A double counter stays exact far beyond any count that a file could satisfy.
   for (double k = 1; k <= roster.count; ++k) {
-    Entry<Score> entry;
-    entry.name = textio::read_string_field(channels, number);
-    space.hold(entry.name.size());
+    const std::string name = textio::read_string_field(channels, number);
     textio::read_string_field(channels, number);  // the note
-    entry.score = read_score(channels, number);
-    roster.entries.push_back(std::move(entry));
+    best.offer(name, read_score(channels, number));
   }
+  roster.entries = best.take();
   return roster;
 }
 
 }  // namespace
 
-SingleRoster load_single_roster(textio::Channels& channels, int number, Sizing sizing) {
-  return load_roster<float>(channels, number, sizing, textio::read_single_field);
+SingleRoster load_single_roster(textio::Channels& channels, int number, Sizing sizing,
+                                std::size_t kept) {
+  return load_roster<float>(channels, number, sizing, kept, textio::read_single_field);
 }
 
-DoubleRoster load_double_roster(textio::Channels& channels, int number, Sizing sizing) {
-  return load_roster<double>(channels, number, sizing, textio::read_double_field);
+DoubleRoster load_double_roster(textio::Channels& channels, int number, Sizing sizing,
+                                std::size_t kept) {
+  return load_roster<double>(channels, number, sizing, kept, textio::read_double_field);
 }
 
 }  // namespace scores

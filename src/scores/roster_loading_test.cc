@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "scores/string_space.h"
+#include "numeric/number_parse.h"
 #include "support/fake_program.h"
 #include "textio/channels.h"
 
@@ -38,17 +42,21 @@ Loaded load(const std::string& bytes, Load load_roster) {
   return loaded;
 }
 
-Loaded load_single(const std::string& bytes, Sizing sizing = Sizing::kFromCount) {
-  return load(bytes, [&](textio::Channels& c) { return load_single_roster(c, kChannel, sizing); });
+Loaded load_single(const std::string& bytes, Sizing sizing = Sizing::kFromCount,
+                   std::size_t kept = 10) {
+  return load(bytes,
+              [&](textio::Channels& c) { return load_single_roster(c, kChannel, sizing, kept); });
 }
 
-Loaded load_double(const std::string& bytes, Sizing sizing = Sizing::kUnbounded) {
-  return load(bytes, [&](textio::Channels& c) { return load_double_roster(c, kChannel, sizing); });
+Loaded load_double(const std::string& bytes, Sizing sizing = Sizing::kUnbounded,
+                   std::size_t kept = 10) {
+  return load(bytes,
+              [&](textio::Channels& c) { return load_double_roster(c, kChannel, sizing, kept); });
 }
 
 using Entries = std::vector<std::pair<std::string, double>>;
 
-TEST(RosterLoading, ReadsAsManyEntriesAsTheCountAllows) {
+TEST(RosterLoading, ReadsAsManyEntriesAsTheCountAllowsAndRanksThem) {
   const std::string three = "A,x,1\r\nB,x,2\r\nC,x,3\r\n";
   struct Case {
     const char* what;
@@ -58,12 +66,12 @@ TEST(RosterLoading, ReadsAsManyEntriesAsTheCountAllows) {
   const Case cases[] = {
       {"the empty roster this system writes", " 0 \r\n", {}},
       {"a count below 1 reads nothing", " .5 \r\n" + three, {}},
-      {"a count of 2.5 reads two", " 2.5 \r\n" + three, {{"A", 1}, {"B", 2}}},
+      {"a count of 2.5 reads two", " 2.5 \r\n" + three, {{"B", 2}, {"A", 1}}},
       {"one field per line", " 1 \r\nAnn\r\nx\r\n 40 \r\n", {{"Ann", 40}}},
       {"fields on one line", " 1 \r\nAnn,x,40\r\n", {{"Ann", 40}}},
       {"the note is read past, whatever it holds",
        " 2 \r\nAnn,\"a, b\",-12.5\r\nBo,,7\r\n",
-       {{"Ann", -12.5}, {"Bo", 7}}},
+       {{"Bo", 7}, {"Ann", -12.5}}},
   };
   for (const Case& c : cases) {
     for (const Loaded& loaded : {load_single(c.bytes), load_double(c.bytes)}) {
@@ -130,22 +138,74 @@ TEST(RosterLoading, SizesTheBulletinRosterFromTheCount) {
   }
 }
 
-TEST(StringSpace, EndsTheRunWhenTheNextStringDoesNotFit) {
-  FakeProgram program;
-  int held = 0;
-  EXPECT_EQ(program.run([&] {
-    StringSpace space(program.frame, 3 * kHeldStringCost + 10);
-    space.hold(10);
-    ++held;
-    space.hold(0);
-    ++held;
-    space.hold(0);
-    ++held;
-    space.hold(0);
-    ++held;
-  }),
-            ErrorNumber::kOutOfStringSpace);
-  EXPECT_EQ(held, 3);
+// Random rosters, read front to back, against the whole roster parsed by hand and ranked by a
+// plain stable sort: the same kept entries in the same order, or the same failure.
+TEST(RosterLoading, KeepsWhatAStableSortOfTheWholeRosterPutsFirst) {
+  // Few distinct scores so that ties are frequent; -0 and +0 (an underflow keeps its sign),
+  // and values that a single cannot tell apart but a double can.
+  const char* const scores[] = {" 3 ",     "3",   " -2 ",  "2.5",        " 2.50 ",
+                                "-0",      " 0 ", "+0",    "-1E-60",     "1E-60",
+                                "-1E-400", " 7 ", "-7.25", "1.00000001", " 1 "};
+  // Counts relative to the entries on file: whole, fractional, rounding either way, below 1,
+  // and more than the file holds.
+  struct CountRule {
+    double times_entries;
+    double plus;
+  };
+  const CountRule counts[] = {{1, 0}, {1, 0.5}, {1, 0.25}, {1, -0.5}, {1, 1},  {1, 3},
+                              {0, 0}, {0, 0.5}, {0, -0.4}, {0, -2},   {0.5, 0}};
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    std::mt19937 random(seed);
+    const int on_file = std::uniform_int_distribution<int>(0, 40)(random);
+    const CountRule rule =
+        counts[std::uniform_int_distribution<std::size_t>(0, std::size(counts) - 1)(random)];
+    const double count = std::floor(rule.times_entries * on_file) + rule.plus;
+    char count_text[32];
+    std::snprintf(count_text, sizeof count_text, " %g \r\n", count);
+
+    std::string bytes = count_text;
+    Entries singles;
+    Entries doubles;
+    for (int i = 1; i <= on_file; ++i) {
+      const char* score =
+          scores[std::uniform_int_distribution<std::size_t>(0, std::size(scores) - 1)(random)];
+      const std::string name = "n" + std::to_string(i);
+      bytes += random() % 2 ? name + ",x," + score + "\r\n" : name + "\r\n\r\n" + score + "\r\n";
+      singles.emplace_back(name, numeric::parse_single_text(score).value);
+      doubles.emplace_back(name, numeric::parse_double_text(score).value);
+    }
+
+    const auto read = static_cast<std::size_t>(count >= 1 ? std::floor(count) : 0);
+    ErrorNumber expected = read > static_cast<std::size_t>(on_file)
+                               ? ErrorNumber::kInputPastEndOfFile
+                               : ErrorNumber::kNone;
+    const auto ranked = [&](Entries entries, std::size_t kept) {
+      entries.resize(std::min(entries.size(), read));
+      std::stable_sort(entries.begin(), entries.end(),
+                       [](const auto& a, const auto& b) { return a.second > b.second; });
+      entries.resize(std::min(entries.size(), kept));
+      return entries;
+    };
+    const std::string shown = "seed " + std::to_string(seed) + ":\n" + bytes;
+
+    const Loaded bulletin = load_single(bytes, Sizing::kFromCount, 10);
+    const bool sized = std::nearbyint(count) >= 0;
+    EXPECT_EQ(bulletin.error, sized ? expected : ErrorNumber::kSubscriptOutOfRange) << shown;
+    if (bulletin.error == ErrorNumber::kNone) {
+      ASSERT_EQ(bulletin.entries, ranked(singles, 10)) << shown;
+      for (std::size_t i = 0; i < bulletin.entries.size(); ++i) {
+        ASSERT_EQ(std::signbit(bulletin.entries[i].second),
+                  std::signbit(ranked(singles, 10)[i].second))
+            << shown;
+      }
+    }
+
+    const Loaded leader = load_double(bytes, Sizing::kUnbounded, 1);
+    EXPECT_EQ(leader.error, expected) << shown;
+    if (leader.error == ErrorNumber::kNone) {
+      ASSERT_EQ(leader.entries, ranked(doubles, 1)) << shown;
+    }
+  }
 }
 
 }  // namespace
