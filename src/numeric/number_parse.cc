@@ -226,9 +226,10 @@ ParsedDouble parse_decimal(Cursor cursor) {
 
   const Mark mark = read_mark(cursor.peek());
   if (mark == Mark::kInteger || mark == Mark::kLong) {
-    // Digits alone, without point or exponent, are whole; a mark after no digit at all (a lone
-    // sign or point, or nothing) has no number to fit.
-    if (!any_digit || has_point || has_exponent || !fits_mark(mark, value)) {
+    // Digits alone, without point or exponent, are whole. A % after no digit at all (a lone sign,
+    // or nothing) has no number to fit; an & there marks the value 0, which is whole and fits.
+    const bool no_number = mark == Mark::kInteger && !any_digit;
+    if (no_number || has_point || has_exponent || !fits_mark(mark, value)) {
       return fault(NumberFault::kTypeMismatch);
     }
   }
