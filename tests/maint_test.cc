@@ -79,7 +79,7 @@ TEST(Maint, IgnoresItsCommandTail) {
   ScratchDir scratch;
   scratch.write("hiscore.dat", kEveAndOld);
   scratch.write("player.dat", roster({{"Bob", "40"}}));
-  const BinaryRun run = run_maint(scratch, {"player.dat", "--force"});
+  const BinaryRun run = run_maint(scratch, {"player.dat", "extra"});
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(scratch.read("hiscore.dat"), "Eve\r\n 900 \r\nBob\r\n 40 \r\n");

@@ -1,5 +1,8 @@
 #include "app/program.h"
 
+#include <optional>
+#include <utility>
+
 #include "frame/frame.h"
 #include "host/files.h"
 #include "host/process.h"
@@ -21,8 +24,59 @@ constexpr std::string_view kLicence =
     "License: MIT. This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-void print(host::Process& process, std::string_view text) {
-  for (char byte : text) process.write_standard_output(static_cast<std::uint8_t>(byte));
+// Exit statuses of a command line that is answered without a run.
+constexpr int kAnswered = 0;
+constexpr int kAnswerNotWritten = 1;
+constexpr int kRefusedOption = 2;
+
+constexpr std::string_view kEndOfOptions = "--";
+
+// What a command line asks for. The first option decides; after "--" nothing is an option.
+struct CommandLine {
+  enum class Request { kRun, kHelp, kShowVersion, kRefused } request = Request::kRun;
+  std::string option;                 // the deciding option
+  std::vector<std::string> operands;  // the arguments for the run, without the "--"
+};
+
+CommandLine read_command_line(std::vector<std::string> arguments) {
+  CommandLine line;
+  bool options_ended = false;
+  for (std::string& argument : arguments) {
+    if (options_ended || argument.empty() || argument[0] != '-') {
+      line.operands.push_back(std::move(argument));
+    } else if (argument == kEndOfOptions) {
+      options_ended = true;
+    } else {
+      // An option that the program does not know is never taken as a path: a request for help
+      // must not close a period or reset a game.
+      using Request = CommandLine::Request;
+      line.request = argument == "--help"      ? Request::kHelp
+                     : argument == "--version" ? Request::kShowVersion
+                                               : Request::kRefused;
+      line.option = std::move(argument);
+      return line;
+    }
+  }
+  return line;
+}
+
+std::string refusal_text(const ProgramInfo& program, std::string_view option) {
+  std::string text(program.name);
+  text += ": unrecognized option '";
+  text += option;
+  text += "'\nTry '";
+  text += program.name;
+  text += " --help' for more information.\n";
+  return text;
+}
+
+// Prints the answer to --help or --version; a failed write or close of standard output is told
+// on standard error, so that "gtbull --help >/dev/full" does not pass for a success.
+int answer(host::Process& process, const ProgramInfo& program, std::string_view text) {
+  const std::optional<std::string> failure = process.write_standard_output_and_close(text);
+  if (!failure) return kAnswered;
+  process.write_standard_error(std::string(program.name) + ": write error: " + *failure + "\n");
+  return kAnswerNotWritten;
 }
 
 }  // namespace
@@ -38,16 +92,19 @@ std::string version_text(const ProgramInfo& program) {
 }
 
 int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program) {
-  host::Process process(seam, arguments);
-  // The two options of every command line tool come before anything that could touch a file.
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "--version")) {
-    if (arguments[0] == "--help") {
-      print(process, program.help);
-    } else {
-      print(process, version_text(program));
-      print(process, kLicence);
-    }
-    return 0;
+  CommandLine line = read_command_line(std::move(arguments));
+  host::Process process(seam, std::move(line.operands));
+  // The options come before anything that could touch a file.
+  switch (line.request) {
+    case CommandLine::Request::kHelp:
+      return answer(process, program, program.help);
+    case CommandLine::Request::kShowVersion:
+      return answer(process, program, version_text(program) + std::string(kLicence));
+    case CommandLine::Request::kRefused:
+      process.write_standard_error(refusal_text(program, line.option));
+      return kRefusedOption;
+    case CommandLine::Request::kRun:
+      break;
   }
   host::Files files(seam);
   frame::Frame frame(process, program.module_name);

@@ -1,6 +1,7 @@
 // A program's whole run: the host services over the real system (or a given seam, for tests),
 // the frame, the channel table, and the main routine inside the frame. "--help" and "--version"
-// as the only argument print their text and end the run before anything else happens.
+// print their text and end the run before anything else happens; any other argument that begins
+// with "-" is refused with exit status 2, and "--" ends the options.
 #ifndef APP_PROGRAM_H_
 #define APP_PROGRAM_H_
 

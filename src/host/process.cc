@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "host/seam.h"
@@ -12,6 +13,20 @@ namespace {
 
 constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
+
+// Writes all of `text` to `fd`, going on after partial writes; 0 or the errno of the failure.
+int write_whole(Seam& seam, int fd, std::string_view text) {
+  while (!text.empty()) {
+    std::size_t written = 0;
+    const int failure = seam.write(fd, text.data(), text.size(), &written);
+    if (failure == EINTR) continue;
+    if (failure != 0) return failure;
+    if (written == 0) return EIO;  // a device that takes nothing would be written to forever
+    text.remove_prefix(written);
+  }
+  return 0;
+}
 
 // Long enough for the prompt to be seen before the key wait, short enough not to be noticed.
 constexpr int kBriefPauseMilliseconds = 250;
@@ -38,6 +53,18 @@ void Process::write_standard_output(std::uint8_t byte) {
   } while (failure == EINTR);
   // Any other failure is ignored: the report is the last word of a failing run, and nothing
   // could be told about it anyway.
+}
+
+std::optional<std::string> Process::write_standard_output_and_close(std::string_view text) {
+  int failure = write_whole(seam_, kStandardOutput, text);
+  const int close_failure = seam_.close(kStandardOutput);
+  if (failure == 0) failure = close_failure;
+  if (failure == 0) return std::nullopt;
+  return std::string(std::strerror(failure));
+}
+
+void Process::write_standard_error(std::string_view text) {
+  write_whole(seam_, kStandardError, text);
 }
 
 bool Process::standard_input_is_console() { return seam_.isatty(kStandardInput); }

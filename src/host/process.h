@@ -4,7 +4,9 @@
 #define HOST_PROCESS_H_
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -24,6 +26,14 @@ class Process {
   // Writes one byte to standard output. A failed write is ignored: a closed pipe must not stop
   // the end of a run.
   void write_standard_output(std::uint8_t byte);
+
+  // Writes `text` whole to standard output and closes it, as a program's answer to --help or
+  // --version does. Gives the description of the first failure ("No space left on device"),
+  // nothing when every byte went out and the close succeeded.
+  std::optional<std::string> write_standard_output_and_close(std::string_view text);
+
+  // Writes `text` to standard error; a failure is ignored, as nothing is left to tell it on.
+  void write_standard_error(std::string_view text);
 
   // Whether handle 0 and handle 1 are the console (a terminal).
   bool standard_input_is_console();

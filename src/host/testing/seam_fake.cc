@@ -537,8 +537,8 @@ int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* wri
   Node& node = *open_file->node;
   const char* bytes = static_cast<const char*>(data);
   *written = 0;
-  if (fd == 1) {
-    standard_output_.append(bytes, size);
+  if (fd == 1 || fd == 2) {
+    (fd == 1 ? standard_output_ : standard_error_).append(bytes, size);
     *written = size;
     return finish(0);
   }

@@ -89,7 +89,8 @@ enum class CrashKind {
 class FakeSeam : public Seam {
  public:
   // Starts with "/", "/tmp", "/dev/null", "/dev/tty" and "/dev/full", the working directory "/",
-  // and descriptors 0, 1 and 2 open on the terminal (writes to 1 are kept as standard output).
+  // and descriptors 0, 1 and 2 open on the terminal (writes to 1 are kept as standard output,
+  // writes to 2 as standard error).
   FakeSeam();
   ~FakeSeam() override;
   FakeSeam(const FakeSeam&) = delete;
@@ -148,6 +149,7 @@ class FakeSeam : public Seam {
 
   // Terminal and process state.
   const std::string& standard_output() const { return standard_output_; }
+  const std::string& standard_error() const { return standard_error_; }
   const std::string& terminal_output() const { return terminal_output_; }
   int terminal_input_flushes() const { return terminal_input_flushes_; }
   int keys_read() const { return keys_read_; }
@@ -214,6 +216,7 @@ class FakeSeam : public Seam {
   int persistent_error_ = 0;
   std::optional<std::uint64_t> disk_capacity_;
   std::string standard_output_;
+  std::string standard_error_;
   std::string terminal_output_;
   std::string keys_;
   int terminal_input_flushes_ = 0;
