@@ -160,36 +160,41 @@ TEST(FrameProcess, AClosedPipeOnStandardOutputDoesNotStopTheEndSteps) {
 }
 
 TEST(FrameProcess, OnTheConsoleThePromptWaitsForOneKey) {
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    keep_output_bytes(0);
-    run_child_frame(ErrorNumber::kFileNotFound);
-  }
-  const auto deadline = Clock::now() + kPatience;
-  std::string got;
-  read_until(master, got, kPromptLine, deadline);
-  ASSERT_EQ(got, std::string(kFileNotFoundReport) + std::string(kPromptLine));
+  // Any key ends the wait, the interrupt key (Ctrl-C) included: it is read with the signal keys
+  // off, so the terminal does not turn it into an (ignored) signal.
+  for (const std::string_view key : {"k", "\x03"}) {
+    SCOPED_TRACE(key == "k" ? "an ordinary key" : "Ctrl-C");
+    int master = -1;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      keep_output_bytes(0);
+      run_child_frame(ErrorNumber::kFileNotFound);
+    }
+    const auto deadline = Clock::now() + kPatience;
+    std::string got;
+    read_until(master, got, kPromptLine, deadline);
+    ASSERT_EQ(got, std::string(kFileNotFoundReport) + std::string(kPromptLine));
 
-  // Past the pause and the discarding of type-ahead, the child is waiting for the key; the
-  // interrupt key does not end it either.
-  std::this_thread::sleep_for(600ms);
-  ::kill(child, SIGINT);
-  EXPECT_FALSE(exit_status_by(child, Clock::now() + 200ms)) << "ended without a key";
+    // Past the pause and the discarding of type-ahead, the child is waiting for the key; the
+    // interrupt signal does not end it either.
+    std::this_thread::sleep_for(600ms);
+    ::kill(child, SIGINT);
+    EXPECT_FALSE(exit_status_by(child, Clock::now() + 200ms)) << "ended without a key";
 
-  // A key sent before the child discarded type-ahead is lost; send another until it ends.
-  std::optional<int> status;
-  for (int attempt = 0; attempt < 5 && !status; ++attempt) {
-    ASSERT_EQ(::write(master, "k", 1), 1);
-    status = exit_status_by(child, Clock::now() + 1s);
+    // A key sent before the child discarded type-ahead is lost; send another until it ends.
+    std::optional<int> status;
+    for (int attempt = 0; attempt < 5 && !status; ++attempt) {
+      ASSERT_EQ(::write(master, key.data(), key.size()), static_cast<ssize_t>(key.size()));
+      status = exit_status_by(child, Clock::now() + 1s);
+    }
+    read_until(master, got, {}, deadline);
+    ::close(master);
+    EXPECT_EQ(status, 53);
+    EXPECT_EQ(got, std::string(kFileNotFoundReport) + std::string(kPromptLine) + "\r\n")
+        << "the key is not echoed";
+    reap(child);
   }
-  read_until(master, got, {}, deadline);
-  ::close(master);
-  EXPECT_EQ(status, 53);
-  EXPECT_EQ(got, std::string(kFileNotFoundReport) + std::string(kPromptLine) + "\r\n")
-      << "the key is not echoed";
-  reap(child);
 }
 
 struct RedirectedCase {

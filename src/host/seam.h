@@ -60,8 +60,8 @@ class Seam {
   virtual bool isatty(int fd) = 0;
   // Discards input typed ahead on the terminal `fd`.
   virtual int flush_terminal_input(int fd) = 0;
-  // Reads one key from the terminal `fd` with canonical mode and echo off, then restores the
-  // terminal as it was.
+  // Reads one key from the terminal `fd` with canonical mode, echo and the signal keys off (so
+  // the interrupt key is read as a key), then restores the terminal as it was.
   virtual int read_key_without_echo(int fd) = 0;
   virtual void sleep_milliseconds(int milliseconds) = 0;
   // Ignores the interrupt signal from now on, or gives it back the handling it had before.

@@ -194,7 +194,9 @@ int PosixSeam::read_key_without_echo(int fd) {
   termios saved{};
   if (::tcgetattr(fd, &saved) != 0) return errno;
   termios quiet = saved;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
+  // With the signal keys off, the interrupt key is a key like any other: break checking is off
+  // during the run anyway, and the prompt asks for any key.
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
   quiet.c_cc[VMIN] = 1;
   quiet.c_cc[VTIME] = 0;
   if (::tcsetattr(fd, TCSANOW, &quiet) != 0) return errno;
