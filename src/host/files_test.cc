@@ -110,6 +110,9 @@ TEST_F(FilesTest, ResolvesHostPaths) {
       {"C:\\NOWHERE\\PLAYER.DAT", HostError::kPathNotFound, "", "missing directory"},
       {"C:\\HOME\\BBS\\PLAYER.DAT\\X", HostError::kPathNotFound, "", "a file as a directory"},
       {"D:\\HOME\\BBS\\PLAYER.DAT", HostError::kPathNotFound, "", "a drive the host lacks"},
+      {"C:\\HOME\\BBS\\PLAYER.DAT\\", HostError::kPathNotFound, "", "a file named as a directory"},
+      {"C:\\HOME\\BBS\\NONE\\", HostError::kPathNotFound, "", "a missing directory, last"},
+      {"C:\\HOME\\BBS\\", HostError::kAccessDenied, "", "a directory opened as a file"},
   };
   for (const Case& c : cases) {
     std::string text;

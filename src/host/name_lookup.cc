@@ -127,7 +127,9 @@ HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath
     }
   }
   std::vector<std::string> components = split_components(host_path);
-  if (components.empty()) components.push_back(".");  // the directory itself
+  // A path that ends in a separator names a directory, never a file of that name: it is looked
+  // up as the directory's "." entry, which fails as a missing path when it is no directory.
+  if (components.empty() || is_separator(host_path.back())) components.push_back(".");
 
   for (std::size_t i = 0; i < components.size(); ++i) {
     const std::string& component = components[i];

@@ -40,7 +40,9 @@ struct ResolvedPath {
 
 // Resolves a host path ("C:\GAME\PLAYER.DAT", "\GAME", "PLAYER.DAT"). A missing last component is
 // no failure here (found is false); a missing directory component gives kPathNotFound, as does a
-// drive other than C. A relative host path starts at the working directory.
+// drive other than C. A relative host path starts at the working directory. A path that ends in
+// a separator ("C:\GAME\SUB\") names the directory SUB as its "." entry: SUB is a directory
+// component like any other.
 HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath* resolved);
 
 }  // namespace host
