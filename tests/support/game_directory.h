@@ -1,0 +1,77 @@
+// A game directory on the in-memory system, and whole programs run in it: set up the files, run
+// a program with its arguments, then look at the files, the standard output and the exit status.
+#ifndef SUPPORT_GAME_DIRECTORY_H_
+#define SUPPORT_GAME_DIRECTORY_H_
+
+#include <cstddef>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/program.h"
+#include "host/replacement.h"
+#include "host/testing/seam_fake.h"
+
+namespace testing_support {
+
+// Names in the directory with their bytes.
+using DirectoryFiles = std::map<std::string, std::string>;
+
+struct ProgramRun {
+  int status = -1;     // the exit status
+  std::string output;  // what the run wrote to standard output
+};
+
+class GameDirectory {
+ public:
+  // The directory is the working directory; standard input and output are no terminals.
+  static constexpr const char* kPath = "/game";
+
+  explicit GameDirectory(const DirectoryFiles& files = {}) {
+    seam.add_directory(kPath);
+    seam.set_working_directory(kPath);
+    seam.set_terminal(0, false);
+    seam.set_terminal(1, false);
+    for (const auto& [name, bytes] : files) seam.add_file(path(name), bytes);
+  }
+
+  static std::string path(const std::string& name) { return std::string(kPath) + "/" + name; }
+
+  ProgramRun run(const app::ProgramInfo& program, std::vector<std::string> arguments = {}) {
+    const std::size_t start = seam.standard_output().size();
+    ProgramRun result;
+    result.status = app::run_program(seam, std::move(arguments), program);
+    result.output = seam.standard_output().substr(start);
+    return result;
+  }
+
+  // Every entry of the directory with its bytes; an entry that is no regular file shows as
+  // "<not a file>".
+  DirectoryFiles files() const {
+    DirectoryFiles result;
+    for (const std::string& name : seam.names_in(kPath)) {
+      result[name] = seam.contents(path(name)).value_or("<not a file>");
+    }
+    return result;
+  }
+
+  // The same without the temporary files of replacements.
+  DirectoryFiles files_without_temporaries() const {
+    DirectoryFiles result = files();
+    std::erase_if(result, [](const auto& entry) { return host::is_replacement_name(entry.first); });
+    return result;
+  }
+
+  std::size_t temporaries() const { return files().size() - files_without_temporaries().size(); }
+
+  std::string file(const std::string& name) const {
+    return seam.contents(path(name)).value_or("<missing>");
+  }
+
+  host::FakeSeam seam;
+};
+
+}  // namespace testing_support
+
+#endif  // SUPPORT_GAME_DIRECTORY_H_
