@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "numeric/ieee_bits.h"
+
 namespace numeric {
 
 __extension__ typedef unsigned __int128 Uint128;
@@ -65,23 +67,15 @@ inline std::optional<float> round_to_single(Extended value);
 // Defined here so that the number reader, which rounds once per number, can inline it.
 namespace extended_detail {
 
-// An IEEE binary interchange format, as the rounding needs to know it.
-struct BinaryFormat {
-  int significand_bits;    // the hidden bit included: 53 or 24
-  int lowest_exponent;     // the exponent of the lowest bit of the smallest subnormal
-  std::uint64_t infinity;  // the bits of +infinity
-};
-
-inline constexpr BinaryFormat kDouble{53, -1074, 0x7FF0000000000000};
-inline constexpr BinaryFormat kSingle{24, -149, 0x7F800000};
-
-// The bits of the value rounded once, to nearest, ties to even, into the format; nullopt when
-// that rounding reaches the format's infinity.
-inline std::optional<std::uint64_t> round_to_format(Extended value, const BinaryFormat& format) {
+// The bits of the value rounded once, to nearest, ties to even, into the format of Float; nullopt
+// when that rounding reaches the format's infinity.
+template <typename Float>
+inline std::optional<std::uint64_t> round_to_format(Extended value) {
+  using Format = IeeeBits<Float>;
   if (value.significand == 0) return 0;
   const std::int64_t top = std::int64_t{value.exponent} + 63;
-  std::int64_t lowest = top - (format.significand_bits - 1);
-  if (lowest < format.lowest_exponent) lowest = format.lowest_exponent;  // subnormal
+  std::int64_t lowest = top - (Format::kSignificandBits - 1);
+  if (lowest < Format::kLowestExponent) lowest = Format::kLowestExponent;  // subnormal
   const std::int64_t shift = lowest - value.exponent;  // at least 11 (double), 40 (single)
   std::uint64_t kept;
   if (shift > 64) {
@@ -97,25 +91,23 @@ inline std::optional<std::uint64_t> round_to_format(Extended value, const Binary
   }
   // A carry into the next binade (or from the subnormals into the normals) moves into the
   // exponent field by itself: the field sits right above the stored significand.
-  const std::uint64_t bits = (static_cast<std::uint64_t>(lowest - format.lowest_exponent)
-                              << (format.significand_bits - 1)) +
-                             kept;
-  if (bits >= format.infinity) return std::nullopt;
+  const std::uint64_t bits =
+      (static_cast<std::uint64_t>(lowest - Format::kLowestExponent) << Format::kFractionBits) +
+      kept;
+  if (bits >= Format::kInfinity) return std::nullopt;
   return bits;
 }
 
 }  // namespace extended_detail
 
 inline std::optional<double> round_to_double(Extended value) {
-  const std::optional<std::uint64_t> bits =
-      extended_detail::round_to_format(value, extended_detail::kDouble);
+  const std::optional<std::uint64_t> bits = extended_detail::round_to_format<double>(value);
   if (!bits) return std::nullopt;
   return std::bit_cast<double>(*bits);
 }
 
 inline std::optional<float> round_to_single(Extended value) {
-  const std::optional<std::uint64_t> bits =
-      extended_detail::round_to_format(value, extended_detail::kSingle);
+  const std::optional<std::uint64_t> bits = extended_detail::round_to_format<float>(value);
   if (!bits) return std::nullopt;
   return std::bit_cast<float>(static_cast<std::uint32_t>(*bits));
 }

@@ -1,7 +1,8 @@
 #include "numeric/number_text.h"
 
-#include <bit>
+#include <type_traits>
 
+#include "numeric/ieee_bits.h"
 #include "numeric/sixteen_digits.h"
 
 namespace numeric {
@@ -103,29 +104,24 @@ char* lay_out(const DigitString& s, const Kind& kind, char* out) {
   return out;
 }
 
-template <typename Float, typename Bits>
+template <typename Float>
 std::string_view format_float(Float value, const Kind& kind, NumberTextBuffer& buffer) {
-  constexpr int kBits = static_cast<int>(sizeof(Bits)) * 8;
-  constexpr int kFractionBits = kBits == 64 ? 52 : 23;
-  const auto bits = std::bit_cast<Bits>(value);
-  const bool negative = (bits >> (kBits - 1)) != 0;
-  const Bits magnitude_bits = bits & static_cast<Bits>(~(Bits{1} << (kBits - 1)));
-  const Bits infinity_bits =
-      static_cast<Bits>((Bits{1} << (kBits - 1)) - (Bits{1} << kFractionBits));
-  const auto magnitude = std::bit_cast<Float>(magnitude_bits);
+  using View = IeeeBits<Float>;
+  const View bits(value);
+  const typename View::Bits magnitude_bits = bits.magnitude_bits();
   char* const start = buffer.data();
   char* out = start;
-  *out++ = negative && magnitude_bits != 0 ? '-' : ' ';
+  *out++ = bits.sign() && magnitude_bits != 0 ? '-' : ' ';
   if (magnitude_bits == 0) {
     *out++ = '0';
-  } else if (magnitude_bits >= infinity_bits) {
-    const char* word = magnitude_bits == infinity_bits ? "INF" : "NAN";
-    if (magnitude_bits != infinity_bits) start[0] = ' ';
+  } else if (magnitude_bits >= View::kInfinity) {
+    const char* word = magnitude_bits == View::kInfinity ? "INF" : "NAN";
+    if (magnitude_bits != View::kInfinity) start[0] = ' ';
     out = put(out, word, 3);
-  } else if constexpr (kBits == 64) {
-    out = lay_out(double_digits(magnitude), kind, out);
+  } else if constexpr (std::is_same_v<Float, double>) {
+    out = lay_out(double_digits(bits.magnitude()), kind, out);
   } else {
-    out = lay_out(single_digits(magnitude), kind, out);
+    out = lay_out(single_digits(bits.magnitude()), kind, out);
   }
   return {start, static_cast<std::size_t>(out - start)};
 }
@@ -162,11 +158,11 @@ std::string_view format_text_form(std::int16_t value, NumberTextBuffer& buffer) 
 }
 
 std::string_view format_text_form(float value, NumberTextBuffer& buffer) {
-  return format_float<float, std::uint32_t>(value, kSingle, buffer);
+  return format_float(value, kSingle, buffer);
 }
 
 std::string_view format_text_form(double value, NumberTextBuffer& buffer) {
-  return format_float<double, std::uint64_t>(value, kDouble, buffer);
+  return format_float(value, kDouble, buffer);
 }
 
 std::string text_form(std::int16_t value) { return make_text_form(value); }

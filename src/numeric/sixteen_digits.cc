@@ -4,6 +4,7 @@
 
 #include "numeric/extended.h"
 #include "numeric/extended_powers.h"
+#include "numeric/ieee_bits.h"
 #include "numeric/point_limits.h"
 
 namespace numeric {
@@ -15,11 +16,9 @@ constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000;
 
 // The point position k of the magnitude, exactly (see point_limits.h).
 int point_position(double magnitude) {
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
-  const auto biased = static_cast<int>(bits >> 52);
-  const int binary_exponent =
-      biased != 0 ? biased - 1023
-                  : -1074 + 63 - std::countl_zero(bits & ((std::uint64_t{1} << 52) - 1));
+  const IeeeBits<double> bits(magnitude);
+  // The position of the top bit of the significand: the magnitude is at least 2^binary_exponent.
+  const int binary_exponent = bits.exponent() + 63 - std::countl_zero(bits.significand());
   // 78913 / 2^18 is log10(2) to six digits: the estimate is at most one off, and the limits
   // settle it.
   int point = ((binary_exponent * 78913) >> 18) + 1;

@@ -6,7 +6,6 @@
 #define SCORES_RANKING_H_
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/ieee_bits.h"
 #include "scores/roster.h"
 
 namespace scores {
@@ -23,10 +23,10 @@ namespace scores {
 // after every number and level with other NaNs. A single converts to a double exactly, so both
 // precisions share the key.
 inline std::uint64_t rank_key(double score) {
-  constexpr std::uint64_t kSign = std::uint64_t{1} << 63;
+  using Bits = numeric::IeeeBits<double>;
   if (std::isnan(score)) return std::numeric_limits<std::uint64_t>::max();
-  const std::uint64_t bits = std::bit_cast<std::uint64_t>(score + 0.0);  // -0 becomes +0
-  const std::uint64_t ascending = (bits & kSign) != 0 ? ~bits : bits | kSign;
+  const Bits bits(score + 0.0);  // -0 becomes +0
+  const std::uint64_t ascending = bits.sign() ? ~bits.bits() : bits.bits() | Bits::kSignBit;
   return ~ascending;
 }
 
