@@ -11,9 +11,7 @@
 namespace numeric {
 namespace {
 
-long double to_long_double(Extended value) {
-  return std::ldexp(static_cast<long double>(value.significand), value.exponent);
-}
+using testing_support::to_x87;
 
 Extended from_long_double(long double value) {
   int exponent = 0;
@@ -49,7 +47,7 @@ TEST(ExtendedCrossCheck, ProductsMatchTheX87) {
     const Extended b{random_significand(random),
                      static_cast<std::int32_t>(random() % 16000) - 8000};
     const Extended ours = multiply(a, b);
-    const Extended x87 = from_long_double(to_long_double(a) * to_long_double(b));
+    const Extended x87 = from_long_double(to_x87(a) * to_x87(b));
     if (ours != x87) {
       ++failures;
       ADD_FAILURE() << "seed " << kSeed << " case " << i << ": " << std::hex << a.significand

@@ -16,6 +16,7 @@
 
 #include "numeric/number_parse.h"
 #include "numeric/number_text.h"
+#include "numeric/powers_of_ten.h"
 #include "support/big_integer.h"
 #include "support/x87_extended.h"
 
@@ -24,28 +25,20 @@ namespace {
 
 using testing_support::BigInteger;
 using testing_support::compare_binary_with_decimal;
+using testing_support::to_x87;
 
 const int kCases =
     std::getenv("GT_CROSSCHECK_CASES") ? std::atoi(std::getenv("GT_CROSSCHECK_CASES")) : 1'000'000;
 
-// The stored factors, rounded to the x87 format by the compiler from their decimal literals.
-const long double kPowers[3][7] = {
-    {1e1L, 1e2L, 1e3L, 1e4L, 1e5L, 1e6L, 1e7L},
-    {1e8L, 1e16L, 1e24L, 1e32L, 1e40L, 1e48L, 1e56L},
-    {1e64L, 1e128L, 1e192L, 1e256L, 1e320L, 0, 0},
-};
-const long double kReciprocals[3][7] = {
-    {1e-1L, 1e-2L, 1e-3L, 1e-4L, 1e-5L, 1e-6L, 1e-7L},
-    {1e-8L, 1e-16L, 1e-24L, 1e-32L, 1e-40L, 1e-48L, 1e-56L},
-    {1e-64L, 1e-128L, 1e-192L, 1e-256L, 1e-320L, 0, 0},
-};
-
+// The products with the stored factors, each rounded by the x87 (powers_of_ten_test.cc proves
+// the factors themselves).
 long double x87_scale(long double value, int exponent) {
   const int magnitude = std::abs(exponent);
   for (int position = 0; position < 3; ++position) {
     const int digit = (magnitude >> (3 * position)) & 7;
     if (digit != 0) {
-      value *= exponent < 0 ? kReciprocals[position][digit - 1] : kPowers[position][digit - 1];
+      value *= to_x87(exponent < 0 ? stored_reciprocal_power_of_ten(position, digit)
+                                   : stored_power_of_ten(position, digit));
     }
   }
   return value;
@@ -255,7 +248,7 @@ std::string x87_text_form(long double value, int precision, char letter) {
   while (below_digit_limit(a, k - 1)) --k;
   long double f = x87_scale(a, -k);
   if (f >= kDigitLimit) {
-    f *= 1e-1L;
+    f *= to_x87(stored_reciprocal_power_of_ten(0, 1));
     ++k;
   }
   const long double sum = f + 922 * 0x1p-64L;

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "numeric/extended.h"
-#include "numeric/extended_powers.h"
+#include "numeric/powers_of_ten.h"
 
 namespace numeric {
 namespace {
@@ -29,26 +29,6 @@ constexpr int kHighestDecimalExponent = 314;
 
 // Exponent digits beyond this add nothing: the decimal exponent is clamped anyway.
 constexpr int kExponentSaturation = 100'000;
-
-constexpr std::uint64_t kPowersOfTen[] = {1,
-                                          10,
-                                          100,
-                                          1'000,
-                                          10'000,
-                                          100'000,
-                                          1'000'000,
-                                          10'000'000,
-                                          100'000'000,
-                                          1'000'000'000,
-                                          10'000'000'000,
-                                          100'000'000'000,
-                                          1'000'000'000'000,
-                                          10'000'000'000'000,
-                                          100'000'000'000'000,
-                                          1'000'000'000'000'000,
-                                          10'000'000'000'000'000,
-                                          100'000'000'000'000'000,
-                                          1'000'000'000'000'000'000};
 
 // The bytes the decimal form passes over wherever they stand.
 bool is_ignored(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
@@ -128,11 +108,12 @@ std::optional<double> exact_whole_value(std::uint64_t kept, int shift) {
   constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
   constexpr int kLargestShift = 18;
   if (shift >= 0) {
-    if (shift > kLargestShift || kept >= kExactLimit / kPowersOfTen[shift]) return std::nullopt;
-    return static_cast<double>(kept * kPowersOfTen[shift]);
+    if (shift > kLargestShift || kept >= kExactLimit / exact_power_of_ten(shift))
+      return std::nullopt;
+    return static_cast<double>(kept * exact_power_of_ten(shift));
   }
-  if (shift < -kLargestShift || kept % kPowersOfTen[-shift] != 0) return std::nullopt;
-  const std::uint64_t whole = kept / kPowersOfTen[-shift];
+  if (shift < -kLargestShift || kept % exact_power_of_ten(-shift) != 0) return std::nullopt;
+  const std::uint64_t whole = kept / exact_power_of_ten(-shift);
   if (whole >= kExactLimit) return std::nullopt;
   return static_cast<double>(whole);
 }
@@ -160,7 +141,7 @@ ParsedDouble parse_decimal(Cursor cursor) {
     while (significant > 0 && significant + 8 <= kKeptDigits) {
       const std::optional<std::uint32_t> eight = cursor.take_eight_digits();
       if (!eight) break;
-      kept = kept * 100'000'000 + *eight;
+      kept = kept * exact_power_of_ten(8) + *eight;
       significant += 8;
       if (!has_point) point += 8;
     }
@@ -212,7 +193,7 @@ ParsedDouble parse_decimal(Cursor cursor) {
     const int digits = significant < kKeptDigits ? significant : kKeptDigits;
     std::optional<double> rounded = exact_whole_value(kept, point + exponent - digits);
     if (!rounded) {
-      const std::uint64_t mantissa = kept * kPowersOfTen[kKeptDigits - digits];
+      const std::uint64_t mantissa = kept * exact_power_of_ten(kKeptDigits - digits);
       int decimal_exponent = point + exponent - kKeptDigits;
       if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
       if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;

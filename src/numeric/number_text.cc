@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "numeric/ieee_bits.h"
+#include "numeric/powers_of_ten.h"
 #include "numeric/sixteen_digits.h"
 
 namespace numeric {
@@ -16,11 +17,6 @@ struct Kind {
 
 constexpr Kind kSingle{7, 'E'};
 constexpr Kind kDouble{16, 'D'};
-
-constexpr std::uint64_t kTenToThe8 = 100'000'000;
-constexpr std::uint64_t kTenToThe9 = 1'000'000'000;
-constexpr std::uint64_t kTenToThe6 = 1'000'000;
-constexpr std::uint64_t kTenToThe7 = 10'000'000;
 
 // Significant digits d1 … dn and the point position k: the magnitude 0.d1…dn × 10^k.
 struct DigitString {
@@ -47,10 +43,10 @@ DigitString make_digit_string(std::uint64_t value, int width, int point) {
 // never rounding to even, and a carry out of d1 leaves the digit 1 one place further left.
 DigitString single_digits(float magnitude) {
   const SixteenDigits sixteen = sixteen_digits(static_cast<double>(magnitude));
-  std::uint64_t seven = (sixteen.digits + 5 * kTenToThe8) / kTenToThe9;
+  std::uint64_t seven = (sixteen.digits + 5 * exact_power_of_ten(8)) / exact_power_of_ten(9);
   int point = sixteen.point;
-  if (seven == kTenToThe7) {
-    seven = kTenToThe6;
+  if (seven == exact_power_of_ten(7)) {
+    seven = exact_power_of_ten(6);
     ++point;
   }
   return make_digit_string(seven, 7, point);

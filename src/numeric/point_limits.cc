@@ -9,7 +9,7 @@ namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 // Generated with exact rational arithmetic: for each k, the smallest double that is not below
-// (1 - 922 × 2^-64) × 10^k (+infinity once no double is). sixteen_digits_test.cc proves every
+// (1 - 922 × 2^-64) × 10^k (+infinity once no double is). point_limits_test.cc proves every
 // entry again with exact integers.
 constexpr std::array<double, kHighestPoint - kLowestPoint + 2> kPointLimits{
     0x0.0000000000001p-1022,  // -324

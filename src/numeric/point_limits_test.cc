@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "numeric/ieee_bits.h"
 #include "support/big_integer.h"
 
 namespace numeric {
@@ -20,11 +20,9 @@ const BigInteger kLimitNumerator(0 - std::uint64_t{922});
 
 // How the positive finite double d compares with (1 - 922 × 2^-64) × 10^k, exactly.
 std::strong_ordering compare_with_limit(double d, int k) {
-  int exponent = 0;
-  const double fraction = std::frexp(d, &exponent);
-  const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
-  return compare_binary_with_decimal(BigInteger(significand), exponent - 53 + 64, kLimitNumerator,
-                                     k);
+  const IeeeBits<double> bits(d);
+  return compare_binary_with_decimal(BigInteger(bits.significand()), bits.exponent() + 64,
+                                     kLimitNumerator, k);
 }
 
 TEST(PointLimits, EachIsTheSmallestDoubleNotBelowItsLimit) {

@@ -3,16 +3,15 @@
 #include <bit>
 
 #include "numeric/extended.h"
-#include "numeric/extended_powers.h"
 #include "numeric/ieee_bits.h"
 #include "numeric/point_limits.h"
+#include "numeric/powers_of_ten.h"
 
 namespace numeric {
 namespace {
 
 // 922 × 2^-64: about 0.4998 of a unit in the sixteenth digit, what the digits are rounded by.
 constexpr std::uint64_t kRoundingUnits = 922;
-constexpr std::uint64_t kTenToThe16 = 10'000'000'000'000'000;
 
 // The point position k of the magnitude, exactly (see point_limits.h).
 int point_position(double magnitude) {
@@ -50,7 +49,8 @@ SixteenDigits sixteen_digits(double magnitude) {
       (Uint128{f.significand} << (128 + f.exponent)) + (Uint128{kRoundingUnits} << 64);
   const auto high = static_cast<std::uint64_t>(sum >> 64);
   const auto low = static_cast<std::uint64_t>(sum);
-  const Uint128 scaled = Uint128{high} * kTenToThe16 + ((Uint128{low} * kTenToThe16) >> 64);
+  const Uint128 scaled =
+      Uint128{high} * exact_power_of_ten(16) + ((Uint128{low} * exact_power_of_ten(16)) >> 64);
   return {static_cast<std::uint64_t>(scaled >> 64), point};
 }
 

@@ -1,4 +1,4 @@
-#include "numeric/extended_powers.h"
+#include "numeric/powers_of_ten.h"
 
 #include <array>
 
@@ -11,7 +11,7 @@ struct StoredFactor {
 };
 
 // Generated with exact rational arithmetic: each power 10^n and each reciprocal 10^-n rounded to
-// nearest to a 64-bit significand (no power of ten lies halfway). extended_powers_test.cc proves
+// nearest to a 64-bit significand (no power of ten lies halfway). powers_of_ten_test.cc proves
 // every entry again with exact integers. Rows: 10^1 … 10^7, 10^8 … 10^56, 10^64 … 10^320.
 constexpr std::array<StoredFactor, 19> kStoredFactors{{
     {{0xA000000000000000, -60}, {0xCCCCCCCCCCCCCCCD, -67}},     // 10^1
@@ -36,7 +36,6 @@ constexpr std::array<StoredFactor, 19> kStoredFactors{{
 }};
 
 constexpr int kFirstRowOfPosition[3] = {0, 7, 14};
-constexpr int kDigitsOfPosition[3] = {7, 7, 5};
 
 // The factors by octal position and digit; a zero digit (and a digit no exponent reaches) has
 // the factor 1, which multiplies exactly.
@@ -48,7 +47,7 @@ constexpr FactorGrid make_factor_grid() {
   for (std::size_t position = 0; position < 3; ++position) {
     for (std::size_t digit = 0; digit < 8; ++digit) {
       grid[position][digit] =
-          digit == 0 || static_cast<int>(digit) > kDigitsOfPosition[position]
+          digit == 0 || static_cast<int>(digit) > kStoredDigitsOfPosition[position]
               ? StoredFactor{kOne, kOne}
               : kStoredFactors[static_cast<std::size_t>(kFirstRowOfPosition[position]) + digit - 1];
     }

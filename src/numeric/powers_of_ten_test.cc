@@ -1,4 +1,4 @@
-#include "numeric/extended_powers.h"
+#include "numeric/powers_of_ten.h"
 
 #include <gtest/gtest.h>
 
@@ -20,9 +20,8 @@ struct Factor {
 
 std::vector<Factor> all_factors() {
   std::vector<Factor> factors;
-  const int digits_per_position[3] = {7, 7, 5};
   for (int position = 0; position < 3; ++position) {
-    for (int digit = 1; digit <= digits_per_position[position]; ++digit) {
+    for (int digit = 1; digit <= kStoredDigitsOfPosition[position]; ++digit) {
       factors.push_back({position, digit, digit << (3 * position)});
     }
   }
