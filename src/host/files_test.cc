@@ -10,56 +10,20 @@
 
 #include "host/replacement.h"
 #include "host/testing/seam_fake.h"
+#include "support/host_file_io.h"
 
 namespace host {
 namespace {
 
-std::vector<std::uint8_t> bytes_of(const std::string& text) {
-  return std::vector<std::uint8_t>(text.begin(), text.end());
-}
+using testing_support::bytes_of;
 
 class FilesTest : public ::testing::Test {
  protected:
-  // Reads the whole file through the host services; the error class on failure.
   HostError read_all(const std::string& host_path, std::string* text) {
-    Handle handle = -1;
-    if (const HostError error = files_.open_for_reading(host_path, &handle);
-        error != HostError::kNone) {
-      return error;
-    }
-    text->clear();
-    std::uint8_t buffer[7];
-    std::size_t got = 0;
-    HostError error;
-    while ((error = files_.read(handle, buffer, sizeof buffer, &got)) == HostError::kNone &&
-           got > 0) {
-      text->append(buffer, buffer + got);
-    }
-    files_.close(handle);
-    return error;
+    return testing_support::read_through(files_, host_path, text);
   }
-
-  // Writes a file the way an output channel does: open (creating it when missing), cut, the
-  // blocks, close; a refused or short write abandons the handle.
   HostError write_file(const std::string& host_path, const std::vector<std::string>& blocks) {
-    Handle handle = -1;
-    HostError error = files_.open_for_output(host_path, &handle);
-    if (error != HostError::kNone) return error;
-    std::size_t stored = 0;
-    if (error = files_.write(handle, nullptr, 0, &stored); error != HostError::kNone) {
-      files_.abandon(handle);
-      return error;
-    }
-    for (const std::string& block : blocks) {
-      const std::vector<std::uint8_t> data = bytes_of(block);
-      error = files_.write(handle, data.data(), data.size(), &stored);
-      if (error == HostError::kNone && stored < data.size()) error = HostError::kDiskFull;
-      if (error != HostError::kNone) {
-        files_.abandon(handle);
-        return error;
-      }
-    }
-    return files_.close(handle);
+    return testing_support::write_through(files_, host_path, blocks);
   }
 
   bool renamed() const {

@@ -1,4 +1,5 @@
-// The in-memory system behaves like POSIX where the host services depend on it.
+// The in-memory system's own means: failures, records, terminal state and crashes. What it shares
+// with the kernel is checked against it in host/seam_contract_test.cc.
 #include "host/testing/seam_fake.h"
 
 #include <gtest/gtest.h>
@@ -43,28 +44,6 @@ TEST(FakeSeamTest, RecordsMutationsOnly) {
   ASSERT_EQ(seam.mutations().size(), 2u);
   EXPECT_EQ(seam.mutations()[1].call, SeamCall::kRename);
   EXPECT_EQ(seam.contents("/a"), "");
-}
-
-TEST(FakeSeamTest, LinksAndDirectoriesActLikePosix) {
-  FakeSeam seam;
-  seam.add_file("/d/f", "data");
-  seam.add_hard_link("/d/f", "/d/g");
-  seam.add_symbolic_link("/l", "d/f");
-  seam.add_symbolic_link("/loop", "loop");
-  EXPECT_EQ(seam.status("/d/f")->links, 2u);
-  int fd = -1;
-  EXPECT_EQ(seam.open("/d", kOpenWrite, 0, &fd), EISDIR);
-  EXPECT_EQ(seam.open("/d/f/x", kOpenRead, 0, &fd), ENOTDIR);
-  EXPECT_EQ(seam.open("/loop", kOpenRead, 0, &fd), ELOOP);
-  EXPECT_EQ(seam.open("/l", kOpenCreate | kOpenExclusive | kOpenWrite, 0600, &fd), EEXIST);
-  ASSERT_EQ(seam.open("/l", kOpenRead, 0, &fd), 0);
-  FileStatus status;
-  EXPECT_EQ(seam.fstat(fd, &status), 0);
-  EXPECT_EQ(status.size, 4u);
-  seam.close(fd);
-  EXPECT_EQ(seam.unlink("/d/g"), 0);
-  EXPECT_EQ(seam.status("/d/f")->links, 1u);
-  EXPECT_EQ(seam.unlink("/d"), EISDIR);
 }
 
 TEST(FakeSeamTest, TerminalAndSignalState) {

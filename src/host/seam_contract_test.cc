@@ -1,0 +1,343 @@
+// The same cases over the in-memory system and over the real one in a scratch directory: what
+// the tests of the host services take from the fake, the kernel does too.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "host/files.h"
+#include "host/seam_posix.h"
+#include "host/testing/seam_fake.h"
+#include "support/host_file_io.h"
+#include "support/scratch_dir.h"
+
+namespace host {
+namespace {
+
+using testing_support::read_through;
+using testing_support::write_through;
+
+// Each system gives a directory to work in, named by `path(name)`, a way to set up entries in
+// it and a way to look at them that does not go through the seam.
+class FakeSystem {
+ public:
+  FakeSystem() { fake_.add_directory(kRoot); }
+  Seam& seam() { return fake_; }
+  std::string path(const std::string& name) const { return std::string(kRoot) + "/" + name; }
+  void add_directory(const std::string& name) { fake_.add_directory(path(name)); }
+  void add_file(const std::string& name, const std::string& bytes, std::uint32_t mode = 0644) {
+    fake_.add_file(path(name), bytes, mode);
+  }
+  void add_symbolic_link(const std::string& name, const std::string& target) {
+    fake_.add_symbolic_link(path(name), target);
+  }
+  void add_hard_link(const std::string& existing, const std::string& name) {
+    fake_.add_hard_link(path(existing), path(name));
+  }
+  std::optional<std::string> contents(const std::string& name) const {
+    return fake_.contents(path(name));
+  }
+  std::vector<std::string> names_in(const std::string& name) const {
+    return fake_.names_in(path(name));
+  }
+  std::optional<FileStatus> status(const std::string& name) const {
+    return fake_.status(path(name));
+  }
+
+ private:
+  static constexpr const char* kRoot = "/scratch";
+  FakeSeam fake_;
+};
+
+class PosixSystem {
+ public:
+  Seam& seam() { return seam_; }
+  std::string path(const std::string& name) const { return dir_.file(name); }
+  void add_directory(const std::string& name) { std::filesystem::create_directories(path(name)); }
+  void add_file(const std::string& name, const std::string& bytes, std::uint32_t mode = 0644) {
+    std::filesystem::create_directories(std::filesystem::path(path(name)).parent_path());
+    dir_.write(name, bytes);
+    EXPECT_EQ(::chmod(path(name).c_str(), mode), 0) << name;
+  }
+  void add_symbolic_link(const std::string& name, const std::string& target) {
+    std::filesystem::create_symlink(target, path(name));
+  }
+  void add_hard_link(const std::string& existing, const std::string& name) {
+    std::filesystem::create_hard_link(path(existing), path(name));
+  }
+  std::optional<std::string> contents(const std::string& name) const {
+    const auto type = std::filesystem::symlink_status(path(name)).type();
+    if (type != std::filesystem::file_type::regular) return std::nullopt;
+    return dir_.read(name);
+  }
+  std::vector<std::string> names_in(const std::string& name) const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path(name))) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+  std::optional<FileStatus> status(const std::string& name) const {
+    struct stat info {};
+    if (::lstat(path(name).c_str(), &info) != 0) return std::nullopt;
+    FileStatus result;
+    result.type = S_ISLNK(info.st_mode)   ? FileType::kSymbolicLink
+                  : S_ISDIR(info.st_mode) ? FileType::kDirectory
+                  : S_ISREG(info.st_mode) ? FileType::kRegular
+                                          : FileType::kOther;
+    result.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
+    result.links = static_cast<std::uint64_t>(info.st_nlink);
+    result.size = static_cast<std::uint64_t>(info.st_size);
+    return result;
+  }
+
+ private:
+  testing_support::ScratchDir dir_;
+  PosixSeam seam_;
+};
+
+template <typename System>
+class SeamContractTest : public ::testing::Test {
+ protected:
+  // The host path of an entry: the directory spelled exactly, then `rest` in host form.
+  std::string host(const std::string& rest) const {
+    std::string result = "C:";
+    for (const char byte : system_.path("")) result += byte == '/' ? '\\' : byte;
+    return result + rest;
+  }
+  std::string read(const std::string& rest) {
+    std::string text;
+    EXPECT_EQ(read_through(files_, host(rest), &text), HostError::kNone) << rest;
+    return text;
+  }
+
+  System system_;
+  Files files_{system_.seam()};
+};
+
+using Systems = ::testing::Types<FakeSystem, PosixSystem>;
+class SystemNames {
+ public:
+  template <typename T>
+  static std::string GetName(int) {
+    return std::is_same_v<T, FakeSystem> ? "Fake" : "Posix";
+  }
+};
+TYPED_TEST_SUITE(SeamContractTest, Systems, SystemNames);
+
+// The errno of each refused call, as the host services rely on it.
+TYPED_TEST(SeamContractTest, RefusedCallsGiveTheKernelsErrno) {
+  TypeParam& system = this->system_;
+  Seam& seam = system.seam();
+  system.add_file("d/f", "data");
+  system.add_directory("d/sub/inner");
+  system.add_directory("empty");
+  system.add_symbolic_link("loop", "loop");
+  system.add_symbolic_link("link", "d/f");
+  const auto p = [&](const std::string& name) { return system.path(name); };
+  int fd = -1;
+  std::string target;
+  std::vector<std::string> names;
+  struct Case {
+    const char* what;
+    int got;
+    int error;
+  };
+  const Case cases[] = {
+      {"a missing file", seam.open(p("none"), kOpenRead, 0, &fd), ENOENT},
+      {"a missing directory", seam.open(p("none/f"), kOpenRead | kOpenCreate, 0600, &fd), ENOENT},
+      {"a file as a directory", seam.open(p("d/f/x"), kOpenRead, 0, &fd), ENOTDIR},
+      {"a directory for writing", seam.open(p("d"), kOpenWrite, 0, &fd), EISDIR},
+      {"a file as a directory to sync", seam.open(p("d/f"), kOpenRead | kOpenDirectory, 0, &fd),
+       ENOTDIR},
+      {"a loop of links", seam.open(p("loop"), kOpenRead, 0, &fd), ELOOP},
+      {"an exclusive create over a link",
+       seam.open(p("link"), kOpenWrite | kOpenCreate | kOpenExclusive, 0600, &fd), EEXIST},
+      {"reading a file as a link", seam.read_link(p("d/f"), &target), EINVAL},
+      {"listing a file", seam.list_directory(p("d/f"), &names), ENOTDIR},
+      {"listing nothing", seam.list_directory(p("none"), &names), ENOENT},
+      {"unlinking a directory", seam.unlink(p("d")), EISDIR},
+      {"unlinking nothing", seam.unlink(p("none")), ENOENT},
+      {"renaming nothing", seam.rename(p("none"), p("x")), ENOENT},
+      {"a file over a directory", seam.rename(p("d/f"), p("empty")), EISDIR},
+      {"a directory over a file", seam.rename(p("empty"), p("d/f")), ENOTDIR},
+      {"a directory over a full one", seam.rename(p("empty"), p("d/sub")), ENOTEMPTY},
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.got, c.error) << c.what;
+  EXPECT_EQ(system.contents("d/f"), "data");
+}
+
+TYPED_TEST(SeamContractTest, DescriptorsReadWriteCutAndStat) {
+  TypeParam& system = this->system_;
+  Seam& seam = system.seam();
+  int fd = -1;
+  ASSERT_EQ(seam.open(system.path("f"), kOpenWrite | kOpenCreate | kOpenExclusive, 0640, &fd), 0);
+  std::size_t count = 0;
+  EXPECT_EQ(seam.write(fd, "0123456789", 10, &count), 0);
+  EXPECT_EQ(count, 10u);
+  EXPECT_EQ(seam.truncate(fd, 4), 0);
+  char buffer[16];
+  EXPECT_EQ(seam.read(fd, buffer, sizeof buffer, &count), EBADF);  // opened for writing only
+  FileStatus status;
+  EXPECT_EQ(seam.fstat(fd, &status), 0);
+  EXPECT_EQ(status.type, FileType::kRegular);
+  EXPECT_EQ(status.size, 4u);
+  EXPECT_EQ(seam.fsync(fd), 0);
+  EXPECT_EQ(seam.close(fd), 0);
+  EXPECT_EQ(system.contents("f"), "0123");
+
+  ASSERT_EQ(seam.open(system.path("f"), kOpenRead, 0, &fd), 0);
+  EXPECT_EQ(seam.write(fd, "x", 1, &count), EBADF);
+  EXPECT_EQ(seam.truncate(fd, 0), EINVAL);
+  EXPECT_EQ(seam.read(fd, buffer, 3, &count), 0);
+  EXPECT_EQ(std::string(buffer, count), "012");
+  EXPECT_EQ(seam.read(fd, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(std::string(buffer, count), "3");
+  EXPECT_EQ(seam.read(fd, buffer, sizeof buffer, &count), 0);
+  EXPECT_EQ(count, 0u);
+  EXPECT_EQ(seam.close(fd), 0);
+
+  // A directory opened to be synced.
+  ASSERT_EQ(seam.open(system.path(""), kOpenRead | kOpenDirectory, 0, &fd), 0);
+  EXPECT_EQ(seam.fsync(fd), 0);
+  EXPECT_EQ(seam.close(fd), 0);
+  EXPECT_EQ(seam.close(fd), EBADF);
+}
+
+TYPED_TEST(SeamContractTest, NamesLinksAndRenames) {
+  TypeParam& system = this->system_;
+  Seam& seam = system.seam();
+  system.add_file("d/f", "data");
+  system.add_file("d/old", "old");
+  system.add_hard_link("d/f", "d/g");
+  system.add_symbolic_link("l", "d/f");
+  EXPECT_EQ(system.status("d/f")->links, 2u);
+  FileStatus status;
+  ASSERT_EQ(seam.lstat(system.path("l"), &status), 0);
+  EXPECT_EQ(status.type, FileType::kSymbolicLink);
+  EXPECT_EQ(status.size, 3u);  // the target's length
+  std::string target;
+  EXPECT_EQ(seam.read_link(system.path("l"), &target), 0);
+  EXPECT_EQ(target, "d/f");
+  int fd = -1;
+  ASSERT_EQ(seam.open(system.path("l"), kOpenRead, 0, &fd), 0);  // followed
+  EXPECT_EQ(seam.fstat(fd, &status), 0);
+  EXPECT_EQ(status.size, 4u);
+  EXPECT_EQ(seam.close(fd), 0);
+
+  EXPECT_EQ(seam.rename(system.path("d/g"), system.path("d/old")), 0);
+  EXPECT_EQ(system.contents("d/old"), "data");
+  EXPECT_EQ(system.status("d/f")->links, 2u);
+  EXPECT_EQ(seam.rename(system.path("d/f"), system.path("d/old")), 0);  // the same file: no-op
+  EXPECT_EQ(system.names_in("d"), (std::vector<std::string>{"f", "old"}));
+  EXPECT_EQ(seam.unlink(system.path("d/old")), 0);
+  EXPECT_EQ(system.status("d/f")->links, 1u);
+  std::vector<std::string> names;
+  EXPECT_EQ(seam.list_directory(system.path("d"), &names), 0);
+  EXPECT_EQ(names, std::vector<std::string>{"f"});
+}
+
+TYPED_TEST(SeamContractTest, FindsNamesByCaseAndBy83Form) {
+  this->system_.add_file("Games/Player.Dat", "mixed");
+  this->system_.add_file("player.dat", "lower");
+  this->system_.add_file("bulletins", "long");
+  EXPECT_EQ(this->read("PLAYER.DAT"), "lower");
+  EXPECT_EQ(this->read("GAMES\\PLAYER.DAT"), "mixed");
+  EXPECT_EQ(this->read("BULLETIN.S"), "long");
+  Handle handle = -1;
+  EXPECT_EQ(this->files_.open_for_reading(this->host("NOWHERE\\X.DAT"), &handle),
+            HostError::kPathNotFound);
+  EXPECT_EQ(this->files_.open_for_reading(this->host("NONE.DAT"), &handle),
+            HostError::kFileNotFound);
+}
+
+TYPED_TEST(SeamContractTest, CreatesInLowerCase) {
+  ASSERT_EQ(write_through(this->files_, this->host("BULLETIN.ANS"), {"line\r\n"}),
+            HostError::kNone);
+  EXPECT_EQ(this->system_.names_in(""), std::vector<std::string>{"bulletin.ans"});
+  EXPECT_EQ(this->system_.contents("bulletin.ans"), "line\r\n");
+}
+
+TYPED_TEST(SeamContractTest, FileWithoutWriteBitsIsRefusedEvenForRoot) {
+  this->system_.add_file("scores.dat", "kept", 0444);
+  Handle handle = -1;
+  EXPECT_EQ(this->files_.open_for_writing(this->host("SCORES.DAT"), &handle),
+            HostError::kAccessDenied);
+  EXPECT_EQ(this->system_.contents("scores.dat"), "kept");
+  EXPECT_EQ(this->system_.status("scores.dat")->mode, 0444u);
+  EXPECT_EQ(this->system_.names_in(""), std::vector<std::string>{"scores.dat"});
+}
+
+TYPED_TEST(SeamContractTest, DirectoryIsNoFile) {
+  this->system_.add_directory("sub");
+  Handle handle = -1;
+  EXPECT_EQ(this->files_.open_for_reading(this->host("SUB"), &handle), HostError::kAccessDenied);
+  EXPECT_EQ(this->files_.open_for_writing(this->host("SUB"), &handle), HostError::kAccessDenied);
+}
+
+TYPED_TEST(SeamContractTest, NulIsTheNullDevice) {
+  Handle handle = -1;
+  ASSERT_EQ(this->files_.open_for_writing(this->host("NUL.TXT"), &handle), HostError::kNone);
+  bool device = false;
+  EXPECT_EQ(this->files_.device_information(handle, &device), HostError::kNone);
+  EXPECT_TRUE(device);
+  EXPECT_EQ(this->files_.set_raw_mode(handle), HostError::kNone);
+  const std::vector<std::uint8_t> data = testing_support::bytes_of("gone");
+  std::size_t stored = 0;
+  EXPECT_EQ(this->files_.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+  EXPECT_EQ(stored, data.size());
+  EXPECT_EQ(this->files_.close(handle), HostError::kNone);
+  EXPECT_TRUE(this->system_.names_in("").empty());
+}
+
+TYPED_TEST(SeamContractTest, DeviceThatRefusesWritesGivesAPlainRefusal) {
+  if (std::is_same_v<TypeParam, PosixSystem> && ::access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "no writable /dev/full here";
+  }
+  Handle handle = -1;
+  ASSERT_EQ(this->files_.open_for_writing("C:\\DEV\\FULL", &handle), HostError::kNone);
+  bool device = false;
+  this->files_.device_information(handle, &device);
+  EXPECT_TRUE(device);
+  const std::vector<std::uint8_t> data = testing_support::bytes_of("x");
+  std::size_t stored = 0;
+  // ENOSPC from a device: no disk is full, the channel layer sees a refused device write.
+  EXPECT_EQ(this->files_.write(handle, data.data(), data.size(), &stored), HostError::kOther);
+  this->files_.abandon(handle);
+}
+
+TYPED_TEST(SeamContractTest, ReplacementKeepsPermissionBitsAndLeavesNoTemporary) {
+  this->system_.add_file("player.dat", "old", 02640);
+  ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new ", "contents"}),
+            HostError::kNone);
+  EXPECT_EQ(this->system_.contents("player.dat"), "new contents");
+  EXPECT_EQ(this->system_.status("player.dat")->mode, 02640u);
+  EXPECT_EQ(this->system_.names_in(""), std::vector<std::string>{"player.dat"});
+}
+
+TYPED_TEST(SeamContractTest, ReplacementThroughASymbolicLinkKeepsTheLink) {
+  this->system_.add_file("data/real.dat", "old");
+  this->system_.add_symbolic_link("player.dat", "data/real.dat");
+  ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
+  EXPECT_EQ(this->system_.status("player.dat")->type, FileType::kSymbolicLink);
+  EXPECT_EQ(this->system_.contents("data/real.dat"), "new");
+  EXPECT_EQ(this->system_.names_in("data"), std::vector<std::string>{"real.dat"});
+}
+
+TYPED_TEST(SeamContractTest, HardLinkedFileIsWrittenInPlace) {
+  this->system_.add_file("player.dat", "old contents");
+  this->system_.add_hard_link("player.dat", "twin.dat");
+  ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
+  EXPECT_EQ(this->system_.contents("twin.dat"), "new");
+}
+
+}  // namespace
+}  // namespace host
