@@ -129,11 +129,10 @@ std::string make_text_form(Value value) {
 }
 
 template <typename Value>
-std::string make_line_form(Value value) {
-  NumberTextBuffer buffer;
+std::string_view make_line_form(Value value, NumberTextBuffer& buffer) {
   const std::string_view text = format_text_form(value, buffer);
   buffer[text.size()] = ' ';
-  return std::string(buffer.data(), text.size() + 1);
+  return {buffer.data(), text.size() + 1};
 }
 
 }  // namespace
@@ -165,8 +164,14 @@ std::string text_form(std::int16_t value) { return make_text_form(value); }
 std::string text_form(float value) { return make_text_form(value); }
 std::string text_form(double value) { return make_text_form(value); }
 
-std::string line_form(std::int16_t value) { return make_line_form(value); }
-std::string line_form(float value) { return make_line_form(value); }
-std::string line_form(double value) { return make_line_form(value); }
+std::string_view format_line_form(std::int16_t value, NumberTextBuffer& buffer) {
+  return make_line_form(value, buffer);
+}
+std::string_view format_line_form(float value, NumberTextBuffer& buffer) {
+  return make_line_form(value, buffer);
+}
+std::string_view format_line_form(double value, NumberTextBuffer& buffer) {
+  return make_line_form(value, buffer);
+}
 
 }  // namespace numeric

@@ -24,13 +24,14 @@ std::string_view format_text_form(std::int16_t value, NumberTextBuffer& buffer);
 std::string_view format_text_form(float value, NumberTextBuffer& buffer);
 std::string_view format_text_form(double value, NumberTextBuffer& buffer);
 
+// The line form, written into `buffer`: the text form and one blank.
+std::string_view format_line_form(std::int16_t value, NumberTextBuffer& buffer);
+std::string_view format_line_form(float value, NumberTextBuffer& buffer);
+std::string_view format_line_form(double value, NumberTextBuffer& buffer);
+
 std::string text_form(std::int16_t value);
 std::string text_form(float value);
 std::string text_form(double value);
-
-std::string line_form(std::int16_t value);
-std::string line_form(float value);
-std::string line_form(double value);
 
 }  // namespace numeric
 

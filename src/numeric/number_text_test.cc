@@ -99,12 +99,19 @@ TEST(TextForm, NonFiniteValuesHaveAShortWord) {
   EXPECT_EQ(text_form(-std::numeric_limits<double>::quiet_NaN()), " NAN");
 }
 
+template <typename Value>
+std::string line_form(Value value) {
+  NumberTextBuffer buffer;
+  return std::string(format_line_form(value, buffer));
+}
+
 TEST(LineForm, IsTheTextFormAndOneBlank) {
   EXPECT_EQ(line_form(std::int16_t{0}), " 0 ");
   EXPECT_EQ(line_form(0.0F), " 0 ");
   EXPECT_EQ(line_form(0.0), " 0 ");
   EXPECT_EQ(line_form(std::int16_t{-32768}), "-32768 ");
   EXPECT_EQ(line_form(12345678.0F), " 1.234568E+07 ");
+  // The longest line form fills the buffer.
   EXPECT_EQ(line_form(-1.7976931348623157e308), "-1.797693134862316D+308 ");
 }
 

@@ -9,9 +9,7 @@ namespace {
 template <typename Value>
 void write_line_form(Channels& channels, int number, Value value) {
   numeric::NumberTextBuffer buffer;
-  const std::string_view text = numeric::format_text_form(value, buffer);
-  buffer[text.size()] = ' ';
-  channels.write_string_line(number, std::string_view(buffer.data(), text.size() + 1));
+  channels.write_string_line(number, numeric::format_line_form(value, buffer));
 }
 
 }  // namespace
