@@ -13,6 +13,7 @@
 #include "app/program.h"
 #include "app/programs.h"
 #include "host/testing/seam_fake.h"
+#include "support/binary_run.h"
 #include "support/fake_program.h"
 
 namespace {
@@ -117,7 +118,11 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenIsToldOnStandardError) {
 
 TEST(CommandLine, HelpOnAFullDeviceFailsInARealProcess) {
   // Standard error comes back through the pipe; standard output is the full device.
-  const std::string command = "exec '" GT_BIN_DIR "/gtbull' --help 2>&1 >/dev/full";
+  std::string command = "exec";
+  for (const std::string& word : testing_support::command_line(GT_BIN_DIR "/gtbull", {"--help"})) {
+    command += " '" + word + "'";
+  }
+  command += " 2>&1 >/dev/full";
   FILE* pipe = ::popen(command.c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string error_text;

@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kCannotStart = 127;
 
-// The command line that starts `program`, built before the fork so that the child only calls
-// the system.
-std::vector<std::string> command_line(const std::string& program,
-                                      const std::vector<std::string>& arguments) {
-  std::vector<std::string> words{GT_PROGRAM_LAUNCHER};
-  words.push_back(program);
-  words.insert(words.end(), arguments.begin(), arguments.end());
-  return words;
-}
-
 [[noreturn]] void run_child(char* const* argv, const std::string& directory, int output) {
   if (::dup2(output, STDOUT_FILENO) < 0) ::_exit(kCannotStart);
   ::close(output);
@@ -42,8 +32,17 @@ std::vector<std::string> command_line(const std::string& program,
 
 }  // namespace
 
+std::vector<std::string> command_line(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{GT_PROGRAM_LAUNCHER};
+  words.push_back(program);
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) {
+  // Built before the fork, so that the child only calls the system.
   std::vector<std::string> words = command_line(program, arguments);
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());

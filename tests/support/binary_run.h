@@ -13,6 +13,11 @@ struct BinaryRun {
   int status = -1;     // the exit status; 1000 + the signal number when a signal ended it
 };
 
+// The words that start the executable at `program` with `arguments`: the path and the arguments,
+// behind the build's launcher where the programs cannot run by themselves (an emulator).
+std::vector<std::string> command_line(const std::string& program,
+                                      const std::vector<std::string>& arguments);
+
 // Runs the executable at `program` with `arguments` in `directory` and waits for it to end.
 // A program that cannot be started gives the status 127.
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
