@@ -1,22 +1,18 @@
-// gtbull as a whole program, run in scratch directories. The expected bulletins are built here
+// gtbull as a whole program, run over the in-memory system. The expected bulletins are built here
 // from their layout, apart from the program's own constants.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "support/binary_run.h"
-#include "support/scratch_dir.h"
+#include "app/programs.h"
+#include "support/game_directory.h"
 
 namespace {
 
-using testing_support::BinaryRun;
-using testing_support::run_binary;
-using testing_support::ScratchDir;
-
-const std::string kGtbull = std::string(GT_BIN_DIR) + "/gtbull";
+using testing_support::GameDirectory;
+using testing_support::ProgramRun;
 
 // A player line as the bulletins must show it: the name as shown (cut, control bytes made
 // "?"), and the score's text form.
@@ -80,18 +76,8 @@ std::string report(const std::string& message, const std::string& location) {
   return "\r\n" + message + " in module GTBULL   at address " + location + "\r\n";
 }
 
-// Every entry of the directory with its bytes.
-std::map<std::string, std::string> snapshot(const ScratchDir& scratch) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-    const std::string name = entry.path().filename().string();
-    entries[name] = entry.is_regular_file() ? scratch.read(name) : "<not a file>";
-  }
-  return entries;
-}
-
-BinaryRun run_gtbull(const ScratchDir& scratch, std::vector<std::string> arguments = {"cfg.txt"}) {
-  return run_binary(kGtbull, arguments, scratch.path());
+ProgramRun run_gtbull(GameDirectory& game, std::vector<std::string> arguments = {"cfg.txt"}) {
+  return game.run(app::gtbull(), std::move(arguments));
 }
 
 std::vector<Row> numbered_players(int count) {
@@ -166,15 +152,15 @@ TEST(Gtbull, ShowsTheBestTenOfTheRoster) {
        {{"Half", " .5"}, {"Q", "-.25"}, {"Neg", "-3"}, {"Frac", "-12.5"}}},
   };
   for (const Case& c : cases) {
-    ScratchDir scratch;
-    scratch.write("cfg.txt", kConfiguration);
-    scratch.write("player.dat", c.roster);
-    const BinaryRun run = run_gtbull(scratch);
+    GameDirectory game;
+    game.write("cfg.txt", kConfiguration);
+    game.write("player.dat", c.roster);
+    const ProgramRun run = run_gtbull(game);
     EXPECT_EQ(run.status, 0) << c.what;
     EXPECT_EQ(run.output, "") << c.what;
-    EXPECT_EQ(scratch.read("bulletin.ans"), ansi_bulletin(c.shown)) << c.what;
-    EXPECT_EQ(scratch.read("bulletin.txt"), plain_bulletin(c.shown)) << c.what;
-    EXPECT_EQ(scratch.read("player.dat"), c.roster) << c.what;
+    EXPECT_EQ(game.file("bulletin.ans"), ansi_bulletin(c.shown)) << c.what;
+    EXPECT_EQ(game.file("bulletin.txt"), plain_bulletin(c.shown)) << c.what;
+    EXPECT_EQ(game.file("player.dat"), c.roster) << c.what;
   }
 }
 
@@ -205,14 +191,14 @@ TEST(Gtbull, TakesTheBulletinPathsFromTheConfiguration) {
        {{"same.txt", plain_bulletin(shown)}, {"player.dat", players}}},
   };
   for (const Case& c : cases) {
-    ScratchDir scratch;
-    scratch.write("cfg.txt", c.configuration);
-    scratch.write("player.dat", players);
-    const BinaryRun run = run_gtbull(scratch);
+    GameDirectory game;
+    game.write("cfg.txt", c.configuration);
+    game.write("player.dat", players);
+    const ProgramRun run = run_gtbull(game);
     EXPECT_EQ(run.status, 0) << c.what;
     std::map<std::string, std::string> expected = c.files;
     expected["cfg.txt"] = c.configuration;
-    EXPECT_EQ(snapshot(scratch), expected) << c.what;
+    EXPECT_EQ(game.files(), expected) << c.what;
   }
 }
 
@@ -290,53 +276,53 @@ TEST(Gtbull, FailsBeforeWritingWhatItCannotRead) {
        report("Out of memory", "0041:0003")},
   };
   for (const Case& c : cases) {
-    ScratchDir scratch;
-    if (!c.configuration.empty()) scratch.write("cfg.txt", c.configuration);
-    if (!c.roster.empty()) scratch.write("player.dat", c.roster);
-    const auto before = snapshot(scratch);
-    const BinaryRun run = run_gtbull(scratch, c.arguments);
+    GameDirectory game;
+    if (!c.configuration.empty()) game.write("cfg.txt", c.configuration);
+    if (!c.roster.empty()) game.write("player.dat", c.roster);
+    const auto before = game.files();
+    const ProgramRun run = run_gtbull(game, c.arguments);
     EXPECT_EQ(run.status, c.error) << c.what;
     EXPECT_EQ(run.output, c.report) << c.what;
-    EXPECT_EQ(snapshot(scratch), before) << c.what;
+    EXPECT_EQ(game.files(), before) << c.what;
   }
 }
 
 TEST(Gtbull, APlainBulletinThatCannotBeCreatedLeavesTheAnsiBulletinComplete) {
-  ScratchDir scratch;
-  scratch.write("cfg.txt", configuration("bulletin.ans", "nodir/bulletin.txt"));
-  scratch.write("player.dat", roster(" 1 ", {{"Ann", "40"}}));
-  const BinaryRun run = run_gtbull(scratch);
+  GameDirectory game;
+  game.write("cfg.txt", configuration("bulletin.ans", "nodir/bulletin.txt"));
+  game.write("player.dat", roster(" 1 ", {{"Ann", "40"}}));
+  const ProgramRun run = run_gtbull(game);
   EXPECT_EQ(run.status, 76);
   EXPECT_EQ(run.output, report("Path not found", "0043:0000"));
-  EXPECT_EQ(scratch.read("bulletin.ans"), ansi_bulletin({{"Ann", " 40"}}));
+  EXPECT_EQ(game.file("bulletin.ans"), ansi_bulletin({{"Ann", " 40"}}));
 }
 
 // Only the best entries are held while the roster is read, so names of any total size load:
 // 2,200 names of 32,000 bytes, and the last entry leads.
 TEST(Gtbull, NamesOfAnyTotalSizeAreRead) {
-  ScratchDir scratch;
-  scratch.write("cfg.txt", kConfiguration);
+  GameDirectory game;
+  game.write("cfg.txt", kConfiguration);
   const std::string name(32000, 'n');
   std::string players = " 2200 \r\n";
   for (int i = 0; i < 2199; ++i) players += name + "\r\nx\r\n 1 \r\n";
   players += "Last\r\nx\r\n 2 \r\n";
-  scratch.write("player.dat", players);
-  const BinaryRun run = run_gtbull(scratch);
+  game.write("player.dat", players);
+  const ProgramRun run = run_gtbull(game);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output, "");
   std::vector<Row> rows{{"Last", " 2"}};
   for (int i = 0; i < 9; ++i) rows.push_back({std::string(22, 'n'), " 1"});
-  EXPECT_EQ(scratch.read("bulletin.ans"), ansi_bulletin(rows));
-  EXPECT_EQ(scratch.read("bulletin.txt"), plain_bulletin(rows));
+  EXPECT_EQ(game.file("bulletin.ans"), ansi_bulletin(rows));
+  EXPECT_EQ(game.file("bulletin.txt"), plain_bulletin(rows));
 }
 
 TEST(Gtbull, HelpNamesTheUsageAndTouchesNothing) {
-  ScratchDir scratch;
-  const BinaryRun run = run_gtbull(scratch, {"--help"});
+  GameDirectory game;
+  const ProgramRun run = run_gtbull(game, {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.rfind("Usage: gtbull CONFIG\n", 0), 0u);
   EXPECT_NE(run.output.find("See gtbull(1)."), std::string::npos);
-  EXPECT_TRUE(snapshot(scratch).empty());
+  EXPECT_TRUE(game.files().empty());
 }
 
 }  // namespace

@@ -1,35 +1,21 @@
-// maint as a whole program, run in scratch directories.
+// maint as a whole program, run over the in-memory system.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "support/binary_run.h"
+#include "app/programs.h"
+#include "support/game_directory.h"
 #include "support/high_score_fields.h"
-#include "support/scratch_dir.h"
 
 namespace {
 
-using testing_support::BinaryRun;
-using testing_support::run_binary;
-using testing_support::ScratchDir;
-
-const std::string kMaint = std::string(GT_BIN_DIR) + "/maint";
+using testing_support::GameDirectory;
+using testing_support::ProgramRun;
 
 constexpr char kEmptyRoster[] = " 0 \r\n";
 constexpr char kEveAndOld[] = "Eve\r\n 900 \r\nOld\r\n 10 \r\n";
-
-// Every entry of the directory, hidden ones included, with its bytes.
-std::map<std::string, std::string> snapshot(const ScratchDir& scratch) {
-  std::map<std::string, std::string> entries;
-  for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
-    const std::string name = entry.path().filename().string();
-    entries[name] = entry.is_regular_file() ? scratch.read(name) : "<not a file>";
-  }
-  return entries;
-}
 
 // A roster of `names` with the note "x", one field a line.
 std::string roster(const std::vector<std::pair<std::string, std::string>>& entries) {
@@ -38,8 +24,8 @@ std::string roster(const std::vector<std::pair<std::string, std::string>>& entri
   return bytes;
 }
 
-BinaryRun run_maint(const ScratchDir& scratch, const std::vector<std::string>& arguments = {}) {
-  return run_binary(kMaint, arguments, scratch.path());
+ProgramRun run_maint(GameDirectory& game, const std::vector<std::string>& arguments = {}) {
+  return game.run(app::maint(), arguments);
 }
 
 struct CloseOutCase {
@@ -63,38 +49,38 @@ TEST(Maint, RecordsTheLeaderAndEmptiesTheRoster) {
   };
   for (const CloseOutCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDir scratch;
-    scratch.write("hiscore.dat", kEveAndOld);
-    scratch.write("player.dat", c.roster);
-    const BinaryRun run = run_maint(scratch);
+    GameDirectory game;
+    game.write("hiscore.dat", kEveAndOld);
+    game.write("player.dat", c.roster);
+    const ProgramRun run = run_maint(game);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(scratch.read("hiscore.dat"), "Eve\r\n 900 \r\n" + c.second_entry);
-    EXPECT_EQ(scratch.read("player.dat"), kEmptyRoster);
-    EXPECT_EQ(snapshot(scratch).size(), 2u) << "no other file is left behind";
+    EXPECT_EQ(game.file("hiscore.dat"), "Eve\r\n 900 \r\n" + c.second_entry);
+    EXPECT_EQ(game.file("player.dat"), kEmptyRoster);
+    EXPECT_EQ(game.files().size(), 2u) << "no other file is left behind";
   }
 }
 
 TEST(Maint, IgnoresItsCommandTail) {
-  ScratchDir scratch;
-  scratch.write("hiscore.dat", kEveAndOld);
-  scratch.write("player.dat", roster({{"Bob", "40"}}));
-  const BinaryRun run = run_maint(scratch, {"player.dat", "extra"});
+  GameDirectory game;
+  game.write("hiscore.dat", kEveAndOld);
+  game.write("player.dat", roster({{"Bob", "40"}}));
+  const ProgramRun run = run_maint(game, {"player.dat", "extra"});
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(scratch.read("hiscore.dat"), "Eve\r\n 900 \r\nBob\r\n 40 \r\n");
+  EXPECT_EQ(game.file("hiscore.dat"), "Eve\r\n 900 \r\nBob\r\n 40 \r\n");
 }
 
 TEST(Maint, ASecondRunFindsTheRosterEmpty) {
-  ScratchDir scratch;
-  scratch.write("hiscore.dat", kEveAndOld);
-  scratch.write("player.dat", roster({{"Bob", "40"}, {"Ann", "70"}}));
-  ASSERT_EQ(run_maint(scratch).status, 0);
-  const BinaryRun run = run_maint(scratch);
+  GameDirectory game;
+  game.write("hiscore.dat", kEveAndOld);
+  game.write("player.dat", roster({{"Bob", "40"}, {"Ann", "70"}}));
+  ASSERT_EQ(run_maint(game).status, 0);
+  const ProgramRun run = run_maint(game);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(scratch.read("hiscore.dat"), "Eve\r\n 900 \r\n\r\n 0 \r\n");
-  EXPECT_EQ(scratch.read("player.dat"), kEmptyRoster);
+  EXPECT_EQ(game.file("hiscore.dat"), "Eve\r\n 900 \r\n\r\n 0 \r\n");
+  EXPECT_EQ(game.file("player.dat"), kEmptyRoster);
 }
 
 TEST(Maint, HoldsMoreThanFiftyEntriesAndFindsTheTrueLeader) {
@@ -102,13 +88,13 @@ TEST(Maint, HoldsMoreThanFiftyEntriesAndFindsTheTrueLeader) {
   for (int i = 1; i <= 300; ++i) {
     entries.emplace_back("P" + std::to_string(i), std::to_string(i == 257 ? 1000 : i));
   }
-  ScratchDir scratch;
-  scratch.write("hiscore.dat", kEveAndOld);
-  scratch.write("player.dat", roster(entries));
-  const BinaryRun run = run_maint(scratch);
+  GameDirectory game;
+  game.write("hiscore.dat", kEveAndOld);
+  game.write("player.dat", roster(entries));
+  const ProgramRun run = run_maint(game);
   EXPECT_EQ(run.output, "");
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(scratch.read("hiscore.dat"), "Eve\r\n 900 \r\nP257\r\n 1000 \r\n");
+  EXPECT_EQ(game.file("hiscore.dat"), "Eve\r\n 900 \r\nP257\r\n 1000 \r\n");
 }
 
 struct FirstEntryCase {
@@ -137,13 +123,13 @@ TEST(Maint, PassesTheFirstEntryThroughAsTheSameValues) {
   };
   for (const FirstEntryCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDir scratch;
-    scratch.write("hiscore.dat", c.first_entry + "Old\r\n10\r\n");
-    scratch.write("player.dat", roster({{"Ann", "70"}}));
-    const BinaryRun run = run_maint(scratch);
+    GameDirectory game;
+    game.write("hiscore.dat", c.first_entry + "Old\r\n10\r\n");
+    game.write("player.dat", roster({{"Ann", "70"}}));
+    const ProgramRun run = run_maint(game);
     EXPECT_EQ(run.output, "");
     EXPECT_EQ(run.status, 0);
-    const std::string written = scratch.read("hiscore.dat");
+    const std::string written = game.file("hiscore.dat");
     EXPECT_EQ(written, c.lines + "Ann\r\n 70 \r\n");
     const testing_support::HighScoreFields fields =
         testing_support::read_high_score_fields(written);
@@ -153,8 +139,8 @@ TEST(Maint, PassesTheFirstEntryThroughAsTheSameValues) {
     EXPECT_EQ(fields.second_score, 70.0);
 
     // And it stays so at every later close-out.
-    ASSERT_EQ(run_maint(scratch).status, 0);
-    EXPECT_EQ(scratch.read("hiscore.dat"), c.lines + "\r\n 0 \r\n");
+    ASSERT_EQ(run_maint(game).status, 0);
+    EXPECT_EQ(game.file("hiscore.dat"), c.lines + "\r\n 0 \r\n");
   }
 }
 
@@ -182,27 +168,27 @@ TEST(Maint, MissingOrShortFilesEndTheRunBeforeAnythingIsWritten) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.what);
-    ScratchDir scratch;
-    if (c.hiscore != nullptr) scratch.write("hiscore.dat", c.hiscore);
-    if (c.player != nullptr) scratch.write("player.dat", c.player);
-    const auto before = snapshot(scratch);
-    const BinaryRun run = run_maint(scratch);
+    GameDirectory game;
+    if (c.hiscore != nullptr) game.write("hiscore.dat", c.hiscore);
+    if (c.player != nullptr) game.write("player.dat", c.player);
+    const auto before = game.files();
+    const ProgramRun run = run_maint(game);
     EXPECT_EQ(run.output, c.report);
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(snapshot(scratch), before);
+    EXPECT_EQ(game.files(), before);
   }
 }
 
 TEST(Maint, HelpSaysHowToUseItAndTouchesNothing) {
-  ScratchDir scratch;
-  scratch.write("hiscore.dat", kEveAndOld);
-  scratch.write("player.dat", roster({{"Bob", "40"}}));
-  const auto before = snapshot(scratch);
-  const BinaryRun run = run_maint(scratch, {"--help"});
+  GameDirectory game;
+  game.write("hiscore.dat", kEveAndOld);
+  game.write("player.dat", roster({{"Bob", "40"}}));
+  const auto before = game.files();
+  const ProgramRun run = run_maint(game, {"--help"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.output.rfind("Usage: maint\n", 0), 0u) << run.output;
   EXPECT_NE(run.output.find("See maint(1).\n"), std::string::npos) << run.output;
-  EXPECT_EQ(snapshot(scratch), before);
+  EXPECT_EQ(game.files(), before);
 }
 
 }  // namespace

@@ -17,6 +17,16 @@
 
 namespace testing_support {
 
+// The game directory C:\GAME, /game on the fake, as the working directory; standard input and
+// output are no terminals.
+inline constexpr const char* kGamePath = "/game";
+inline void set_up_game_directory(host::FakeSeam& fake) {
+  fake.add_directory(kGamePath);
+  fake.set_working_directory(kGamePath);
+  fake.set_terminal(0, false);
+  fake.set_terminal(1, false);
+}
+
 struct FakeProgram {
   // The game directory C:\GAME is the working directory.
   explicit FakeProgram(std::vector<std::string> arguments = {},
@@ -39,10 +49,7 @@ struct FakeProgram {
 
   static std::unique_ptr<host::FakeSeam> make_game_directory() {
     auto fake = std::make_unique<host::FakeSeam>();
-    fake->add_directory("/game");
-    fake->set_working_directory("/game");
-    fake->set_terminal(0, false);
-    fake->set_terminal(1, false);
+    set_up_game_directory(*fake);
     return fake;
   }
 

@@ -12,11 +12,14 @@
 #include "app/program.h"
 #include "host/replacement.h"
 #include "host/testing/seam_fake.h"
+#include "support/fake_program.h"
 
 namespace testing_support {
 
 // Names in the directory with their bytes.
 using DirectoryFiles = std::map<std::string, std::string>;
+// The bytes shown for an entry that is no regular file; set up, it makes a directory.
+inline constexpr const char* kNotAFile = "<not a file>";
 
 struct ProgramRun {
   int status = -1;     // the exit status
@@ -25,18 +28,25 @@ struct ProgramRun {
 
 class GameDirectory {
  public:
-  // The directory is the working directory; standard input and output are no terminals.
-  static constexpr const char* kPath = "/game";
+  static constexpr const char* kPath = kGamePath;
 
   explicit GameDirectory(const DirectoryFiles& files = {}) {
-    seam.add_directory(kPath);
-    seam.set_working_directory(kPath);
-    seam.set_terminal(0, false);
-    seam.set_terminal(1, false);
-    for (const auto& [name, bytes] : files) seam.add_file(path(name), bytes);
+    set_up_game_directory(seam);
+    for (const auto& [name, bytes] : files) {
+      if (bytes == kNotAFile) {
+        seam.add_directory(path(name));
+      } else {
+        seam.add_file(path(name), bytes);
+      }
+    }
   }
 
   static std::string path(const std::string& name) { return std::string(kPath) + "/" + name; }
+
+  void write(const std::string& name, const std::string& bytes) {
+    seam.add_file(path(name), bytes);
+  }
+  bool exists(const std::string& name) const { return seam.exists(path(name)); }
 
   ProgramRun run(const app::ProgramInfo& program, std::vector<std::string> arguments = {}) {
     const std::size_t start = seam.standard_output().size();
@@ -46,12 +56,11 @@ class GameDirectory {
     return result;
   }
 
-  // Every entry of the directory with its bytes; an entry that is no regular file shows as
-  // "<not a file>".
+  // Every entry of the directory with its bytes, kNotAFile for one that is no regular file.
   DirectoryFiles files() const {
     DirectoryFiles result;
     for (const std::string& name : seam.names_in(kPath)) {
-      result[name] = seam.contents(path(name)).value_or("<not a file>");
+      result[name] = seam.contents(path(name)).value_or(kNotAFile);
     }
     return result;
   }
