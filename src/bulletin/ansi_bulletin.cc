@@ -6,6 +6,7 @@
 #include "bulletin/numbered_lines.h"
 #include "bulletin/shown_name.h"
 #include "bulletin/steps.h"
+#include "host/ascii.h"
 #include "numeric/number_text.h"
 
 namespace bulletin {
@@ -76,19 +77,11 @@ std::string centred(std::string_view text) {
   return blanks(left) + std::string(text) + blanks(room - left);
 }
 
-std::string upper_case(std::string_view text) {
-  std::string upper(text);
-  for (char& byte : upper) {
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return upper;
-}
-
 std::string title_text(std::string_view title) {
   std::string decorated(kTitleDecorationLeft);
   decorated += title;
   decorated += kTitleDecorationRight;
-  return centred(upper_case(decorated));
+  return centred(host::upper_case(decorated));
 }
 
 // A score of 10,000,000 or more has a 13-byte text form, one more than its column: the extra

@@ -1,5 +1,7 @@
 #include "frame/command_tail.h"
 
+#include "host/ascii.h"
+
 namespace frame {
 
 std::string shape_command_tail(std::string_view raw) {
@@ -9,12 +11,7 @@ std::string shape_command_tail(std::string_view raw) {
   // The host ends the tail with a CR; a NUL ends it as well.
   text = text.substr(0, text.find_first_of(std::string_view("\r\0", 2)));
 
-  std::string shaped(text);
-  for (char& byte : shaped) {
-    // Only the ASCII letters change case; no character set is assumed for bytes 80h and above.
-    if (byte >= 'a' && byte <= 'z') byte = static_cast<char>(byte - 'a' + 'A');
-  }
-  return shaped;
+  return host::upper_case(text);
 }
 
 }  // namespace frame

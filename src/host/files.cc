@@ -7,8 +7,10 @@
 #include <utility>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/errno_mapping.h"
 #include "host/name_lookup.h"
+#include "host/posix_path.h"
 #include "host/replacement.h"
 #include "host/seam.h"
 
@@ -22,12 +24,6 @@ constexpr std::uint32_t kAnyWriteBit = 0222;
 constexpr std::uint32_t kCreateMode = 0666;
 constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kConsoleDevice = "/dev/tty";
-
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 HostError last_component_error(int error, FileStep step, bool character_device = false) {
   return host_error_from_errno(error, {step, false, character_device});
@@ -82,8 +78,7 @@ HostError follow_links(Seam& seam, const std::string& path, std::string* target,
     if (link[0] == '/') {
       current = link;
     } else {
-      const std::string directory = directory_of(current);
-      current = (directory == "/" ? "/" : directory + "/") + link;
+      current = join_path(directory_of(current), link);
     }
   }
   return HostError::kPathNotFound;
@@ -202,7 +197,8 @@ HostError Files::create(std::string_view host_path) {
       return HostError::kAccessDenied;
     }
   } else {
-    path = (path == "/" ? "/" : path + "/") + lower_case(resolved.name);
+    // The host creates its names in lower case.
+    path = join_path(path, lower_case(resolved.name));
   }
   int fd = -1;
   if (const int error =

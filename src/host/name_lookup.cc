@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "host/ascii.h"
 #include "host/errno_mapping.h"
+#include "host/posix_path.h"
 #include "host/replacement.h"
 #include "host/seam.h"
 #include "host/short_name.h"
@@ -11,16 +13,6 @@
 namespace host {
 
 namespace {
-
-char lower_byte(char byte) {
-  return byte >= 'A' && byte <= 'Z' ? static_cast<char>(byte + 32) : byte;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return lower_byte(x) == lower_byte(y);
-         });
-}
 
 bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
 
@@ -37,15 +29,6 @@ std::vector<std::string> split_components(std::string_view path) {
   }
   if (!component.empty()) components.push_back(component);
   return components;
-}
-
-std::string join(const std::string& directory, const std::string& name) {
-  return directory == "/" ? "/" + name : directory + "/" + name;
-}
-
-std::string parent_of(const std::string& directory) {
-  const std::size_t slash = directory.find_last_of('/');
-  return slash == 0 || slash == std::string::npos ? "/" : directory.substr(0, slash);
 }
 
 // The one name that `matches` accepts; none when no name or several names do.
@@ -70,19 +53,13 @@ std::optional<std::string> find_spelled_entry(Seam& seam, const std::string& dir
                                               const std::string& component) {
   if (is_replacement_name(component)) return std::nullopt;
   FileStatus status;
-  if (seam.lstat(join(directory, component), &status) == 0) return component;
+  if (seam.lstat(join_path(directory, component), &status) == 0) return component;
   const std::string lower = lower_case(component);
-  if (lower != component && seam.lstat(join(directory, lower), &status) == 0) return lower;
+  if (lower != component && seam.lstat(join_path(directory, lower), &status) == 0) return lower;
   return std::nullopt;
 }
 
 }  // namespace
-
-std::string lower_case(std::string_view name) {
-  std::string result(name);
-  std::transform(result.begin(), result.end(), result.begin(), lower_byte);
-  return result;
-}
 
 std::optional<std::string> find_entry(const std::vector<std::string>& names,
                                       std::string_view component) {
@@ -113,11 +90,11 @@ Device device_named(std::string_view component) {
   return Device::kNone;
 }
 
-std::string ResolvedPath::path() const { return join(directory, name); }
+std::string ResolvedPath::path() const { return join_path(directory, name); }
 
 HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath* resolved) {
   if (host_path.size() >= 2 && host_path[1] == ':') {
-    if (lower_byte(host_path[0]) != 'c') return HostError::kPathNotFound;
+    if (lower_case(host_path[0]) != 'c') return HostError::kPathNotFound;
     host_path.remove_prefix(2);
   }
   std::string directory = "/";
@@ -135,7 +112,8 @@ HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath
     const std::string& component = components[i];
     const bool last = i + 1 == components.size();
     if (component == "." || component == "..") {
-      if (component == "..") directory = parent_of(directory);
+      // The directory is absolute, so its parent is a directory too: "/" is its own.
+      if (component == "..") directory = directory_of(directory);
       if (last) {
         resolved->directory = directory;
         resolved->name = ".";
@@ -160,7 +138,7 @@ HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath
       return HostError::kNone;
     }
     if (!entry) return HostError::kPathNotFound;
-    directory = join(directory, *entry);
+    directory = join_path(directory, *entry);
   }
   return HostError::kNone;
 }

@@ -21,9 +21,6 @@ class Seam;
 std::optional<std::string> find_entry(const std::vector<std::string>& names,
                                       std::string_view component);
 
-// ASCII a to z, the spelling of the names that the host creates.
-std::string lower_case(std::string_view name);
-
 enum class Device { kNone, kNull, kConsole };
 
 // The device that a last component names whatever directory holds it: NUL or CON as its name

@@ -1,12 +1,13 @@
 #include "host/name_lookup.h"
 
-#include "host/replacement.h"
-
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "host/ascii.h"
+#include "host/replacement.h"
 
 namespace host {
 namespace {

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <utility>
 
+#include "host/posix_path.h"
+
 namespace host {
 
 namespace {
@@ -10,12 +12,6 @@ namespace {
 // Names taken by other replacements (of this or another process) are skipped; beyond this many
 // the file is written in place.
 constexpr int kNameAttempts = 64;
-
-std::string directory_of(const std::string& path) {
-  const std::size_t slash = path.find_last_of('/');
-  if (slash == std::string::npos) return ".";
-  return slash == 0 ? "/" : path.substr(0, slash);
-}
 
 }  // namespace
 
@@ -25,8 +21,8 @@ std::unique_ptr<Replacement> Replacement::begin(Seam& seam, const std::string& t
                                                 const FileStatus& old, std::uint64_t* sequence) {
   const std::string directory = directory_of(target);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temporary = (directory == "/" ? "/" : directory + "/") +
-                                  std::string(kReplacementPrefix) + std::to_string((*sequence)++);
+    const std::string temporary =
+        join_path(directory, std::string(kReplacementPrefix) + std::to_string((*sequence)++));
     int fd = -1;
     // 0600 and exclusive: nobody else can open it before it has the old owner and mode.
     const int error = seam.open(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, 0600, &fd);

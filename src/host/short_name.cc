@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+#include "host/ascii.h"
+
 namespace host {
 
 namespace {
@@ -9,10 +11,6 @@ namespace {
 constexpr std::size_t kNameBytes = 8;
 constexpr std::size_t kExtensionBytes = 3;
 constexpr std::string_view kForbiddenBytes = "\"+,:;<=>[]|";
-
-char upper_case(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 32) : byte;
-}
 
 }  // namespace
 

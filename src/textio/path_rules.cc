@@ -3,6 +3,7 @@
 #include <array>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/short_name.h"
 
 namespace textio {
@@ -13,10 +14,6 @@ using frame::ErrorNumber;
 
 constexpr std::array<std::string_view, 9> kReservedDevices = {
     "KYBD", "SCRN", "CONS", "COM1", "COM2", "LPT1", "LPT2", "LPT3", "PIPE"};
-
-char upper_case(char byte) {
-  return byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - ('a' - 'A')) : byte;
-}
 
 bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
 
@@ -29,7 +26,7 @@ bool holds_wildcard(std::string_view component) {
 class HostPathBuilder {
  public:
   explicit HostPathBuilder(char drive) {
-    path_ += upper_case(drive);
+    path_ += host::upper_case(drive);
     path_ += ':';
   }
 
@@ -88,9 +85,7 @@ class HostPathBuilder {
 bool names_reserved_device(std::string_view path) {
   if (path.size() < 5 || path[4] != ':') return false;
   for (std::string_view device : kReservedDevices) {
-    bool same = true;
-    for (std::size_t i = 0; i < 4; ++i) same = same && upper_case(path[i]) == device[i];
-    if (same) return true;
+    if (host::equal_ignoring_case(path.substr(0, 4), device)) return true;
   }
   return false;
 }
@@ -105,7 +100,7 @@ HostPath make_host_path(std::string_view path, const StartingPoint& start) {
 
   if (path.empty() || !is_separator(path.front())) {
     const std::optional<std::string> directory =
-        start.current_directory ? start.current_directory(upper_case(drive)) : std::nullopt;
+        start.current_directory ? start.current_directory(host::upper_case(drive)) : std::nullopt;
     if (!directory) return {{}, ErrorNumber::kDeviceUnavailable};
     if (!builder.append_current_directory(*directory)) return {{}, ErrorNumber::kBadFileName};
   } else {
