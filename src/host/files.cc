@@ -25,6 +25,13 @@ constexpr std::uint32_t kCreateMode = 0666;
 constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kConsoleDevice = "/dev/tty";
 
+// A directory, and a file without a write bit for anyone: read-only for every user, root
+// included.
+bool refuses_writing(const FileStatus& status) {
+  return status.type == FileType::kDirectory ||
+         (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0);
+}
+
 HostError last_component_error(int error, FileStep step, bool character_device = false) {
   return host_error_from_errno(error, {step, false, character_device});
 }
@@ -139,11 +146,7 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
       error != HostError::kNone) {
     return error;
   }
-  if (status.type == FileType::kDirectory) return HostError::kAccessDenied;
-  // No write bit for anyone: read-only for every user, root included.
-  if (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0) {
-    return HostError::kAccessDenied;
-  }
+  if (refuses_writing(status)) return HostError::kAccessDenied;
   Handle opened = -1;
   if (const HostError error = open_entered(target, kOpenWrite, &opened);
       error != HostError::kNone) {
@@ -192,10 +195,7 @@ HostError Files::create(std::string_view host_path) {
         error != HostError::kNone) {
       return error;
     }
-    if (status.type == FileType::kDirectory) return HostError::kAccessDenied;
-    if (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0) {
-      return HostError::kAccessDenied;
-    }
+    if (refuses_writing(status)) return HostError::kAccessDenied;
   } else {
     // The host creates its names in lower case.
     path = join_path(path, lower_case(resolved.name));
