@@ -13,6 +13,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "numeric/number_parse.h"
 #include "numeric/number_text.h"
@@ -394,6 +395,81 @@ TEST(NumberCrossCheck, SingleTextFormsMatchTheX87) {
                     << "›, the x87 ‹" << x87 << "›";
     }
   }
+}
+
+// Whether a text form shows a power of ten: one digit 1 and zeros before the exponent.
+bool shows_a_power_of_ten(const std::string& text) {
+  int ones = 0;
+  for (const char c : text) {
+    if (c == 'D' || c == 'E') break;
+    if (c >= '2' && c <= '9') return false;
+    if (c == '1') ++ones;
+  }
+  return ones == 1;
+}
+
+// The x87's read of 10^power, for the double and its single.
+double x87_power_of_ten(int power, bool negative) {
+  char printed[16];
+  std::snprintf(printed, sizeof printed, "1e%d", power);
+  const long double value = x87_parse(from_scientific(printed, false)).value;
+  return negative ? -static_cast<double>(value) : static_cast<double>(value);
+}
+
+// A number written as its text form and read back must write the same text again: the high
+// score goes through a read and a write at every close-out. The one exception is a power of ten
+// whose read lands below the number that writes as it, as the x87's products do: it writes the
+// next lower text once (1D-29 becomes 9.999999999999999D-30), which then stays as it is.
+template <typename Number, typename Parse>
+void expect_text_form_reads_back(const char* kind, std::uint64_t seed,
+                                 Number (*random_number)(std::mt19937_64&), Parse parse,
+                                 const std::vector<Number>& edges) {
+  const bool x87 = testing_support::x87_extended_unavailable().empty();
+  std::mt19937_64 random(seed);
+  int failures = 0;
+  const int cases = kCases / 4;
+  for (int i = -static_cast<int>(edges.size()); i < cases && failures < 10; ++i) {
+    Number value = i < 0 ? edges[static_cast<std::size_t>(-i - 1)] : random_number(random);
+    if (i >= 0 && random() % 2 == 0) value = -value;
+    const std::string text = text_form(value);
+    const auto parsed = parse(text);
+    const std::string again = text_form(parsed.value);
+    if (parsed.fault == NumberFault::kNone && again == text) continue;
+    if (parsed.fault == NumberFault::kNone && shows_a_power_of_ten(text)) {
+      const auto stays = parse(again);
+      const int power = static_cast<int>(std::lround(std::log10(std::fabs(parsed.value))));
+      const auto x87_value = static_cast<Number>(x87_power_of_ten(power, parsed.value < 0));
+      if (stays.fault == NumberFault::kNone && text_form(stays.value) == again &&
+          (!x87 || parsed.value == x87_value)) {
+        continue;
+      }
+    }
+    ++failures;
+    char bits[32];
+    std::snprintf(bits, sizeof bits, "%a", static_cast<double>(value));
+    ADD_FAILURE() << kind << " seed 0x" << std::hex << seed << std::dec << " case " << i << ": "
+                  << bits << " writes ‹" << text << "›, read back it writes ‹" << again << "›"
+                  << (parsed.fault != NumberFault::kNone ? " after a fault" : "");
+  }
+}
+
+TEST(NumberRoundTrip, TextFormsReadBackToThemselves) {
+  expect_text_form_reads_back<double>(
+      "double", 0x5EED0005, random_double, parse_double_text,
+      {0.0, -0.0, 1.0, 0.1, std::numeric_limits<double>::denorm_min(),
+       std::numeric_limits<double>::min(), 1e15, 1e16, 9999999999999999.0, 1.797693134862315e308});
+  expect_text_form_reads_back<float>(
+      "single", 0x5EED0006, random_single, parse_single_text,
+      {0.0F, 1.0F, 0.1F, std::numeric_limits<float>::denorm_min(),
+       std::numeric_limits<float>::min(), std::numeric_limits<float>::max(), 9999999.0F, 1e7F});
+}
+
+// The largest doubles write a text above the largest double, which overflows when read: a high
+// score that large ends the next close-out with an overflow.
+TEST(NumberRoundTrip, TheLargestDoublesDoNotReadBack) {
+  const double largest = std::numeric_limits<double>::max();
+  EXPECT_EQ(text_form(largest), " 1.797693134862316D+308");
+  EXPECT_EQ(parse_double_text(text_form(largest)).fault, NumberFault::kOverflow);
 }
 
 TEST(NumberCrossCheck, StoredFactorsAreTheX87Literals) {
