@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstddef>
-#include <string>
 
 #include "frame/frame.h"
 #include "scores/ranking.h"
@@ -47,11 +46,15 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
   if (sizing == Sizing::kFromCount) size_from_count(roster.count, channels.frame());
 
   BestEntries<Score> best(kept);
+  textio::FieldReader fields(channels, number);
   // A double counter stays exact far beyond any count that a file could satisfy.
   for (double k = 1; k <= roster.count; ++k) {
-    const std::string name = textio::read_string_field(channels, number);
-    textio::read_string_field(channels, number);  // the note
-    best.offer(name, read_score(channels, number));
+    // The name stays where it was read, in the channel's buffer, until the score shows whether
+    // the entry is kept.
+    fields.input().hold(fields.read_string());
+    fields.read_string();  // the note
+    const Score score = read_score(fields);
+    if (best.admits(score)) best.offer(fields.input().held(), score);
   }
   roster.entries = best.take();
   return roster;
@@ -61,12 +64,14 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
 
 SingleRoster load_single_roster(textio::Channels& channels, int number, Sizing sizing,
                                 std::size_t kept) {
-  return load_roster<float>(channels, number, sizing, kept, textio::read_single_field);
+  return load_roster<float>(channels, number, sizing, kept,
+                            [](textio::FieldReader& fields) { return fields.read_single(); });
 }
 
 DoubleRoster load_double_roster(textio::Channels& channels, int number, Sizing sizing,
                                 std::size_t kept) {
-  return load_roster<double>(channels, number, sizing, kept, textio::read_double_field);
+  return load_roster<double>(channels, number, sizing, kept,
+                             [](textio::FieldReader& fields) { return fields.read_double(); });
 }
 
 }  // namespace scores

@@ -156,7 +156,8 @@ TEST(RosterLoading, KeepsWhatAStableSortOfTheWholeRosterPutsFirst) {
                               {0, 0}, {0, 0.5}, {0, -0.4}, {0, -2},   {0.5, 0}};
   for (unsigned seed = 1; seed <= 200; ++seed) {
     std::mt19937 random(seed);
-    const int on_file = std::uniform_int_distribution<int>(0, 40)(random);
+    // Up to several 512-byte blocks, so that entries straddle the channel's refills.
+    const int on_file = std::uniform_int_distribution<int>(0, 120)(random);
     const CountRule rule =
         counts[std::uniform_int_distribution<std::size_t>(0, std::size(counts) - 1)(random)];
     const double count = std::floor(rule.times_entries * on_file) + rule.plus;
@@ -169,7 +170,9 @@ TEST(RosterLoading, KeepsWhatAStableSortOfTheWholeRosterPutsFirst) {
     for (int i = 1; i <= on_file; ++i) {
       const char* score =
           scores[std::uniform_int_distribution<std::size_t>(0, std::size(scores) - 1)(random)];
-      const std::string name = "n" + std::to_string(i);
+      const std::string name =
+          "n" + std::to_string(i) +
+          std::string(std::uniform_int_distribution<std::size_t>(0, 30)(random), 'a');
       bytes += random() % 2 ? name + ",x," + score + "\r\n" : name + "\r\n\r\n" + score + "\r\n";
       singles.emplace_back(name, numeric::parse_single_text(score).value);
       doubles.emplace_back(name, numeric::parse_double_text(score).value);

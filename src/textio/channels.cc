@@ -1,6 +1,7 @@
 #include "textio/channels.h"
 
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "frame/frame.h"
@@ -179,6 +180,10 @@ InputChannel Channels::input(int number) {
 
 void Channels::fill(Channel& channel) {
   ChannelBuffer& buffer = channel.buffer;
+  if (!buffer.held.empty() && buffer.held.data() != buffer.held_copy.data()) {
+    buffer.held_copy.assign(buffer.held);
+    buffer.held = buffer.held_copy;
+  }
   std::size_t got = 0;
   const HostError error = files_.read(channel.handle, buffer.bytes.data(), buffer.capacity, &got);
   if (error != HostError::kNone) fail(HostStep::kRead, error, channel.character_device);
@@ -195,6 +200,18 @@ void Channels::fill(Channel& channel) {
 int InputChannel::take_after_buffer() {
   if (available().empty()) return kEndOfData;
   return buffer_.bytes[buffer_.position++];
+}
+
+void InputChannel::hold(std::string_view bytes) {
+  const auto* const begin = reinterpret_cast<const char*>(buffer_.bytes.data());
+  const std::less_equal<const char*> at_or_before;
+  if (at_or_before(begin, bytes.data()) &&
+      at_or_before(bytes.data() + bytes.size(), begin + buffer_.count)) {
+    buffer_.held = bytes;
+  } else {
+    buffer_.held_copy.assign(bytes);
+    buffer_.held = buffer_.held_copy;
+  }
 }
 
 std::string_view InputChannel::available() {

@@ -40,6 +40,10 @@ struct ChannelBuffer {
   std::size_t position = 0;           // input: the next byte to deliver
   bool cut_at_end_byte = false;       // input: the data ends where the buffer ends
   bool at_end_of_data = false;
+  // input: delivered bytes kept at hand (InputChannel::hold), in the buffer or, once it has been
+  // refilled or when they were never in it, in `held_copy`.
+  std::string_view held;
+  std::string held_copy;
 };
 
 // The input side of an open channel, as the field reader sees it. Valid while the channel stays
@@ -61,6 +65,12 @@ class InputChannel {
   // (an empty buffer is filled first); empty at the end of data. skip() delivers them in bulk.
   std::string_view available();
   void skip(std::size_t bytes) { buffer_.position += bytes; }
+
+  // Keeps `bytes` (delivered bytes, such as a field's value) at hand while further bytes are
+  // taken, until the next hold: they are copied only when a refill of the buffer would overwrite
+  // them, or at once when they do not lie in the buffer. held() gives them wherever they are.
+  void hold(std::string_view bytes);
+  std::string_view held() const { return buffer_.held; }
 
  private:
   friend class Channels;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "frame/frame.h"
@@ -41,27 +42,45 @@ constexpr ByteSet kQuotedSpecial = byte_set(std::string_view("\"\0", 2));
 constexpr ByteSet kStringSpecial = byte_set(std::string_view("\r,\n\0", 4));
 constexpr ByteSet kNumberSpecial = byte_set(std::string_view("\r,\n\0 ", 5));
 
+// CR LF and a lone CR both end a line.
+void finish_line_end(InputChannel& input) {
+  if (input.take() != kLineFeed) input.put_back();
+}
+
+// After a closing quotation mark or a number's blank: blanks up to the comma or the line end
+// that ends the field belong to it; anything else starts the next field.
+void skip_to_next_field(InputChannel& input) {
+  int byte = input.take();
+  while (byte == kBlank) byte = input.take();
+  if (byte == kCarriageReturn) {
+    finish_line_end(input);
+  } else if (byte != kComma && byte != kEndOfData) {
+    input.put_back();
+  }
+}
+
 // Collects one field's text from the channel: skips the blanks before it, takes its bytes, and
 // consumes what ends it, leaving the channel at the start of the next field. Runs of ordinary
 // bytes are taken from the channel's buffer in bulk.
 class FieldCollector {
  public:
-  FieldCollector(Channels& channels, int number)
-      : frame_(channels.frame()), input_(channels.input(number)) {}
+  FieldCollector(frame::Frame& frame, InputChannel& input, std::string& text)
+      : frame_(frame), input_(input), text_(text) {
+    text_.clear();
+  }
 
-  std::string collect(ReadKind kind) {
+  void collect(ReadKind kind) {
     int byte = input_.take();
     while (byte == kBlank) byte = input_.take();
     if (byte == kEndOfData) frame_.fatal(ErrorNumber::kInputPastEndOfFile);
 
     if (kind == ReadKind::kString && byte == kQuotationMark) {
       collect_quoted();
-      skip_to_next_field();
+      skip_to_next_field(input_);
     } else {
       input_.put_back();
       collect_unquoted(kind);
     }
-    return std::move(text_);
   }
 
  private:
@@ -109,10 +128,10 @@ class FieldCollector {
         case kComma:
           return;
         case kCarriageReturn:
-          finish_line_end();
+          finish_line_end(input_);
           return;
         case kBlank:  // only a number read stops at a blank
-          skip_to_next_field();
+          skip_to_next_field(input_);
           return;
         case kLineFeed:
           // A lone line feed is no line end: a run of them stays inside the field, and one
@@ -129,33 +148,16 @@ class FieldCollector {
     }
   }
 
-  // After a closing quotation mark or a number's blank: blanks up to the comma or the line end
-  // that ends the field belong to it; anything else starts the next field.
-  void skip_to_next_field() {
-    int byte = input_.take();
-    while (byte == kBlank) byte = input_.take();
-    if (byte == kCarriageReturn) {
-      finish_line_end();
-    } else if (byte != kComma && byte != kEndOfData) {
-      input_.put_back();
-    }
-  }
-
-  // CR LF and a lone CR both end a line.
-  void finish_line_end() {
-    if (input_.take() != kLineFeed) input_.put_back();
-  }
-
   frame::Frame& frame_;
-  InputChannel input_;
-  std::string text_;
+  InputChannel& input_;
+  std::string& text_;
 };
 
 bool is_leading_space(char byte) { return byte == kBlank || byte == kTab || byte == kLineFeed; }
 
 // The string value of a field text: a quoted value as it stands, otherwise without the blanks
-// that trail it. The text becomes the value in place.
-std::string string_value(std::string text) {
+// that trail it.
+std::string_view string_value(std::string_view text) {
   std::size_t begin = 0;
   while (begin < text.size() && is_leading_space(text[begin])) ++begin;
   std::size_t end = text.size();
@@ -165,9 +167,28 @@ std::string string_value(std::string text) {
   } else {
     while (end > begin && text[end - 1] == kBlank) --end;
   }
-  text.resize(end);
-  text.erase(0, begin);
-  return text;
+  return text.substr(begin, end - begin);
+}
+
+// A field that lies whole in the channel's buffer, up to the byte that ends it.
+struct FieldInBuffer {
+  std::string_view text;  // from the field's first byte after the blanks
+  char end_byte;          // a comma, a CR, or in a number read a blank
+};
+
+// The field at the start of `bytes` when it is found there whole and its bytes all stand in its
+// text: no LF or NUL in it, and no quotation mark first in a string read. Empty otherwise, and
+// then the field is collected byte by byte.
+std::optional<FieldInBuffer> find_in_buffer(std::string_view bytes, ReadKind kind) {
+  std::size_t start = 0;
+  while (start < bytes.size() && bytes[start] == kBlank) ++start;
+  if (start == bytes.size()) return std::nullopt;
+  if (kind == ReadKind::kString && bytes[start] == kQuotationMark) return std::nullopt;
+  const ByteSet& special = kind == ReadKind::kNumber ? kNumberSpecial : kStringSpecial;
+  std::size_t end = start;
+  while (end < bytes.size() && !special[static_cast<unsigned char>(bytes[end])]) ++end;
+  if (end == bytes.size() || bytes[end] == kLineFeed || bytes[end] == '\0') return std::nullopt;
+  return FieldInBuffer{bytes.substr(start, end - start), bytes[end]};
 }
 
 [[noreturn]] void fail_number(frame::Frame& frame, numeric::NumberFault fault) {
@@ -177,22 +198,68 @@ std::string string_value(std::string text) {
 
 }  // namespace
 
+FieldReader::FieldReader(Channels& channels, int number)
+    : frame_(channels.frame()), input_(channels.input(number)) {}
+
+std::string_view FieldReader::collect(bool number_read) {
+  FieldCollector(frame_, input_, text_)
+      .collect(number_read ? ReadKind::kNumber : ReadKind::kString);
+  return text_;
+}
+
+std::string_view FieldReader::read_string() {
+  const std::string_view bytes = input_.available();
+  if (const std::optional<FieldInBuffer> field = find_in_buffer(bytes, ReadKind::kString)) {
+    const auto end =
+        static_cast<std::size_t>(field->text.data() - bytes.data()) + field->text.size();
+    // A CR takes the LF after it too, which must already be at hand: the value stays in the
+    // buffer only while nothing refills it.
+    if (field->end_byte == kComma) {
+      input_.skip(end + 1);
+      return string_value(field->text);
+    }
+    if (end + 1 < bytes.size()) {
+      input_.skip(bytes[end + 1] == kLineFeed ? end + 2 : end + 1);
+      return string_value(field->text);
+    }
+  }
+  return string_value(collect(false));
+}
+
+// The field parsed where it stands when it lies whole in the buffer. What ends the field is taken
+// before a fault ends the run, as when the field is collected first.
+template <typename Parse>
+auto FieldReader::read_number(Parse parse) {
+  const std::string_view bytes = input_.available();
+  const std::optional<FieldInBuffer> field = find_in_buffer(bytes, ReadKind::kNumber);
+  const auto parsed = parse(field ? field->text : collect(true));
+  if (field) {
+    input_.skip(static_cast<std::size_t>(field->text.data() - bytes.data()) + field->text.size() +
+                1);
+    if (field->end_byte == kCarriageReturn) {
+      finish_line_end(input_);
+    } else if (field->end_byte == kBlank) {
+      skip_to_next_field(input_);
+    }
+  }
+  if (parsed.fault != numeric::NumberFault::kNone) fail_number(frame_, parsed.fault);
+  return parsed.value;
+}
+
+float FieldReader::read_single() { return read_number(numeric::parse_single_text); }
+
+double FieldReader::read_double() { return read_number(numeric::parse_double_text); }
+
 std::string read_string_field(Channels& channels, int number) {
-  return string_value(FieldCollector(channels, number).collect(ReadKind::kString));
+  return std::string(FieldReader(channels, number).read_string());
 }
 
 float read_single_field(Channels& channels, int number) {
-  const std::string text = FieldCollector(channels, number).collect(ReadKind::kNumber);
-  const numeric::ParsedSingle parsed = numeric::parse_single_text(text);
-  if (parsed.fault != numeric::NumberFault::kNone) fail_number(channels.frame(), parsed.fault);
-  return parsed.value;
+  return FieldReader(channels, number).read_single();
 }
 
 double read_double_field(Channels& channels, int number) {
-  const std::string text = FieldCollector(channels, number).collect(ReadKind::kNumber);
-  const numeric::ParsedDouble parsed = numeric::parse_double_text(text);
-  if (parsed.fault != numeric::NumberFault::kNone) fail_number(channels.frame(), parsed.fault);
-  return parsed.value;
+  return FieldReader(channels, number).read_double();
 }
 
 }  // namespace textio

@@ -28,12 +28,17 @@ struct ReadCase {
   ErrorNumber then;  // what one more read (of the kind of the last) gives; kNone: not tried
 };
 
-// Runs the reads on a file holding `bytes`; returns the error that ended the run.
-ErrorNumber run_reads(const ReadCase& c) {
+// Runs the reads on a file holding `bytes`; returns the error that ended the run. A `lead` of
+// bytes before them (one string field) moves them against the channel's 512-byte blocks.
+ErrorNumber run_reads(const ReadCase& c, std::size_t lead = 0) {
   FakeProgram program;
-  program.seam->add_file("/game/data.txt", c.bytes);
+  const std::string lead_field = lead >= 2 ? std::string(lead - 2, 'p') : "";
+  program.seam->add_file("/game/data.txt", lead >= 2 ? lead_field + "\r\n" + c.bytes : c.bytes);
   return program.run([&] {
     program.channels.open_channel("data.txt", 2, Mode::kInput);
+    if (lead >= 2) {
+      EXPECT_EQ(read_string_field(program.channels, 2), lead_field);
+    }
     for (const Read& read : c.reads) {
       switch (read.kind) {
         case 'S':
@@ -115,8 +120,12 @@ TEST(FieldReader, ReadsFieldsAsTheConventionSays) {
        {{'D', "", 7}, {'S', "Bob"}, {'N', "", 2.5}},
        kEnd},
   };
+  // Fields taken whole from the buffer and fields collected across a refill read the same.
   for (const ReadCase& c : cases) {
     EXPECT_EQ(run_reads(c), c.then) << c.what;
+    for (std::size_t lead = 480; lead <= 513; ++lead) {
+      EXPECT_EQ(run_reads(c, lead), c.then) << c.what << ", " << lead << " bytes before";
+    }
   }
 }
 
