@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Whole runs of gtbull and maint against cat reading the same roster, and their peak memory.
+
+Each pair of runs (program, then cat) is timed from spawn to exit; the figure is the median of
+the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair.
+
+Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]...
+  --bin   the directory of gtbull and maint (default: build/release/bin, built if missing)
+  --runs  pairs per figure (default 41)
+  --dir   where the game directories go, one figure each (default: /dev/shm and the build tree)
+"""
+import argparse
+import os
+import random
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FIRST = "Ann Bob Carla Dmitri Eve Farah Gus Hana Ivan Jo Kenji Lucia Mo Nadia Olu Priya".split()
+LAST = "Okafor Lindqvist Watanabe Moreau Kaya Fernandez Solberg Natarajan Renn O'Brien".split()
+CONFIG = b"Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n"
+HISCORE = b"Eve\r\n 900 \r\nOld\r\n 10 \r\n"
+
+
+def roster(entries):
+    """The game's own form: one field per line, CR LF, scores with a sign position and a
+    trailing blank, many of them tied, a few with decimals."""
+    rng = random.Random(1)
+    lines = [b" %d \r\n" % entries]
+    for k in range(1, entries + 1):
+        name = "%s %s %d" % (FIRST[k % 16], LAST[(k // 16) % 10], k)
+        score = rng.randrange(-500, 19500)
+        text = "%d" % score if k % 8 else "%.1f" % (score + 0.5)
+        text = text if text.startswith("-") else " " + text
+        lines.append(("%s\r\nlvl %d\r\n%s \r\n" % (name, 1 + k % 9, text)).encode())
+    return b"".join(lines)
+
+
+def spawn(argv):
+    """Wall time of one run in seconds."""
+    start = time.perf_counter()
+    pid = os.posix_spawn(argv[0], argv, os.environ,
+                         file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
+    _, status, _ = os.wait4(pid, 0)
+    elapsed = time.perf_counter() - start
+    if os.waitstatus_to_exitcode(status) != 0:
+        sys.exit("%s exited with %d" % (argv, os.waitstatus_to_exitcode(status)))
+    return elapsed
+
+
+def peak_memory(argv, before=None):
+    """Peak resident memory of a run in KiB, as /usr/bin/time reports it: the child of a small
+    process, so that little memory comes in before the program starts."""
+    if before:
+        before()
+    run = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
+                         stderr=subprocess.PIPE, check=True, text=True)
+    return int(run.stderr.split()[-1])
+
+
+def pairs(program, reference, runs, before=None):
+    ratios, times, refs = [], [], []
+    for i in range(runs + 3):
+        if before:
+            before()
+        t = spawn(program)
+        r = spawn(reference)
+        if i < 3:
+            continue  # warm-up
+        ratios.append(t / r)
+        times.append(t)
+        refs.append(r)
+    peak = max(peak_memory(program, before) for _ in range(3))
+    return statistics.median(ratios), statistics.median(times), statistics.median(refs), peak
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--bin", default=os.path.join(REPO, "build", "release", "bin"))
+    parser.add_argument("--runs", type=int, default=41)
+    parser.add_argument("--dir", action="append")
+    parser.add_argument("--maint-entries", type=int, default=1_000_000)
+    args = parser.parse_args()
+    gtbull = os.path.abspath(os.path.join(args.bin, "gtbull"))
+    maint = os.path.abspath(os.path.join(args.bin, "maint"))
+    if not (os.access(gtbull, os.X_OK) and os.access(maint, os.X_OK)):
+        subprocess.run(["cmake", "--preset", "release", "-S", REPO], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", os.path.join(REPO, "build", "release"), "--target",
+                        "gtbull", "maint"], check=True, stdout=subprocess.DEVNULL)
+    cat = shutil.which("cat")
+    places = args.dir or ["/dev/shm", os.path.join(REPO, "build")]
+
+    print("| Run | where | program | cat | ratio | peak memory |")
+    print("|---|---|---:|---:|---:|---:|")
+    for place in places:
+        work = tempfile.mkdtemp(prefix="gtbench.", dir=place)
+        try:
+            os.chdir(work)
+            with open("bench.cfg", "wb") as f:
+                f.write(CONFIG)
+            data = roster(16382)
+            with open("player.dat", "wb") as f:
+                f.write(data)
+            ratio, t, r, peak = pairs([gtbull, "bench.cfg"], [cat, "player.dat"], args.runs)
+            print("| gtbull, 16,382 entries (%d KB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
+                  % (len(data) // 1000, place, t * 1e3, r * 1e3, ratio, peak / 1024))
+
+            peaks = {}
+            for entries in (10_000, args.maint_entries):
+                data = roster(entries)
+                with open("roster.dat", "wb") as f:
+                    f.write(data)
+
+                def restore():
+                    shutil.copyfile("roster.dat", "player.dat")
+                    with open("hiscore.dat", "wb") as f:
+                        f.write(HISCORE)
+
+                # cat reads the kept copy, which maint leaves alone.
+                ratio, t, r, peak = pairs([maint], [cat, "roster.dat"], args.runs, restore)
+                peaks[entries] = peak
+                print("| maint, %s entries (%d MB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
+                      % (format(entries, ","), len(data) // 1_000_000, place, t * 1e3, r * 1e3,
+                         ratio, peak / 1024))
+            print("| maint peak memory, %s against 10,000 entries | %s | | | | %+d KiB |"
+                  % (format(args.maint_entries, ","), place,
+                     peaks[args.maint_entries] - peaks[10_000]))
+        finally:
+            os.chdir(REPO)
+            shutil.rmtree(work)
+
+
+if __name__ == "__main__":
+    main()
