@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The programs as an operator gets them: install the release build into a scratch prefix, run the
-# installed gtinit, gtbull and maint once in a scratch game directory, check that the manual pages
-# render without warnings, and build the .tar.gz and .deb packages and look inside them.
+# installed gtinit, gtbull and maint once in a scratch game directory and gtbull on the installed
+# example configuration, check that the manual pages render without warnings and that systemd
+# accepts the installed units, and build the .tar.gz and .deb packages, look inside them and have
+# lintian check the .deb (an error or a warning fails).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -21,9 +23,15 @@ check() {  # check DESCRIPTION COMMAND...
   fi
 }
 
-if ! command -v man >/dev/null 2>&1; then
+# The tools of the checks, from Debian's packages, where this machine lacks them.
+missing=()
+command -v man >/dev/null 2>&1 || missing+=(man-db)
+command -v systemd-analyze >/dev/null 2>&1 || missing+=(systemd)
+command -v lintian >/dev/null 2>&1 || missing+=(lintian)
+if ((${#missing[@]})); then
   apt-get update -qq
-  apt-get install -y -qq man-db >/dev/null
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    >/dev/null
 fi
 
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
@@ -46,7 +54,7 @@ mkdir -p "$game"
 cmake --install "$build_dir" --prefix "$prefix" >/dev/null
 for program in gtbull maint gtinit; do
   check "$program installed" test -x "$prefix/bin/$program"
-  check "$program.1 installed" test -f "$prefix/share/man/man1/$program.1"
+  check "$program.1 installed, compressed" test -f "$prefix/share/man/man1/$program.1.gz"
 done
 
 version=$(sed -n 's/^project(glyphtangle-tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -100,12 +108,41 @@ check "maint empties the roster under the game's name" \
   same_bytes "$game/PLAYER.DAT" ' 0 \r\n'
 check "maint creates no second roster" test ! -e "$game/player.dat"
 
-for page in "$prefix"/share/man/man1/*.1; do
+for page in "$prefix"/share/man/man1/*.1.gz; do
   check "$(basename "$page") renders without warnings" \
     test -z "$(man --warnings -l "$page" 2>&1 >/dev/null)"
 done
 check "man finds gtbull(1) in the installed tree" \
-  test "$(man --manpath="$prefix/share/man" -w gtbull)" = "$prefix/share/man/man1/gtbull.1"
+  test "$(man --manpath="$prefix/share/man" -w gtbull)" = "$prefix/share/man/man1/gtbull.1.gz"
+
+# The installed example configuration (CR LF lines) runs as it is, in a fresh game directory.
+docs=$prefix/share/doc/glyphtangle-tools
+example_game=$scratch/example
+mkdir -p "$example_game"
+check "the example configuration has CR LF lines" \
+  test "$(grep -c $'\r$' "$docs/examples/gtbull.cfg")" -eq "$(wc -l <"$docs/examples/gtbull.cfg")"
+(cd "$example_game" && "$prefix/bin/gtinit" && cp "$docs/examples/gtbull.cfg" .)
+check "gtbull runs on the installed example configuration" \
+  sh -c 'cd "$1" && "$2" gtbull.cfg </dev/null && test -s bulletin.ans && test -s bulletin.txt' \
+  sh "$example_game" "$prefix/bin/gtbull"
+check "the example crontab names the installed programs" \
+  grep -q "&& $prefix/bin/maint && $prefix/bin/gtbull gtbull.cfg\$" "$docs/examples/crontab"
+
+# The units as installed, named for the game directory as `systemctl enable` would name them,
+# must satisfy systemd and name the installed programs; the manual pages they cite are found.
+units=$prefix/lib/systemd/system
+instance=$(systemd-escape --path "$game")
+check "the units name the installed programs" \
+  test "$(grep -h '^Exec' "$units"/*.service | grep -cv "=$prefix/bin/")" -eq 0
+mkdir -p "$scratch/units"
+for unit in glyphtangle-bulletin glyphtangle-maint; do
+  for kind in service timer; do
+    cp "$units/$unit@.$kind" "$scratch/units/"
+    ln -s "$unit@.$kind" "$scratch/units/$unit@$instance.$kind"
+  done
+done
+check "systemd-analyze verify accepts the installed units" \
+  env MANPATH="$prefix/share/man" systemd-analyze verify "$scratch/units/"*"@$instance."*
 
 packages=$scratch/packages
 (cd "$build_dir" && cpack -G "TGZ;DEB" -B "$packages" >"$scratch/cpack.log" 2>&1) ||
@@ -116,14 +153,20 @@ tar -tzf "$tarball" >"$scratch/tgz.list"
 dpkg-deb -c "$deb" | awk '{print $NF}' >"$scratch/deb.list"
 for program in gtbull maint gtinit; do
   check ".tar.gz holds bin/$program" grep -q "/bin/$program\$" "$scratch/tgz.list"
-  check ".tar.gz holds $program.1" grep -q "/share/man/man1/$program.1\$" "$scratch/tgz.list"
+  check ".tar.gz holds $program.1.gz" grep -q "/share/man/man1/$program.1.gz\$" "$scratch/tgz.list"
   check ".deb holds /usr/bin/$program" grep -qx "./usr/bin/$program" "$scratch/deb.list"
-  check ".deb holds $program.1" grep -qx "./usr/share/man/man1/$program.1" "$scratch/deb.list"
+  check ".deb holds $program.1.gz" grep -qx "./usr/share/man/man1/$program.1.gz" "$scratch/deb.list"
 done
 check ".deb is named glyphtangle-tools" test "$(dpkg-deb -f "$deb" Package)" = glyphtangle-tools
 check ".deb depends on the C library" grep -q libc6 <<<"$(dpkg-deb -f "$deb" Depends)"
 check "the programs carry the C++ run-time" test -z "$(dpkg-deb -f "$deb" Depends | grep libstdc++)"
 dpkg-deb -x "$deb" "$scratch/deb-root"
+check "the packaged units name /usr/bin" \
+  test "$(grep -h '^Exec' "$scratch/deb-root/usr/lib/systemd/system/"*.service |
+    grep -cv '=/usr/bin/')" -eq 0
+# lintian refuses to run as root only in spirit: it says so on standard error and goes on.
+check "lintian --pedantic finds no error and no warning in the .deb" \
+  lintian --pedantic --fail-on error,warning "$deb"
 check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
 
