@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "frame/command_tail.h"
@@ -35,6 +36,19 @@ void put_hex(std::uint16_t value, char* digits) {
   }
 }
 
+// The fatal error that `operation` raised, a std::bad_alloc escaping it counting as error 7;
+// empty when it ended normally.
+std::optional<ErrorNumber> fatal_error_of(const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FatalUnwind& unwind) {
+    return unwind.number;
+  } catch (const std::bad_alloc&) {
+    return ErrorNumber::kOutOfMemory;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Frame::Frame(host::Process& process, std::string_view module_name)
@@ -43,15 +57,7 @@ Frame::Frame(host::Process& process, std::string_view module_name)
 int Frame::run(const std::function<void()>& main_routine) {
   start_up();
 
-  ErrorNumber raised = ErrorNumber::kNone;
-  try {
-    main_routine();
-  } catch (const FatalUnwind& unwind) {
-    raised = unwind.number;
-  } catch (const std::bad_alloc&) {
-    raised = ErrorNumber::kOutOfMemory;
-  }
-
+  const ErrorNumber raised = fatal_error_of(main_routine).value_or(ErrorNumber::kNone);
   error_state_ = raised;
   if (raised != ErrorNumber::kNone) write_fatal_report(raised);
   const ErrorNumber last = run_end_sequence(raised);
@@ -82,19 +88,14 @@ void Frame::start_up() {
 ErrorNumber Frame::run_end_sequence(ErrorNumber error) {
   for (;;) {
     location_ = error == ErrorNumber::kNone ? kNormalEndLocation : kFatalEndLocation;
-    ErrorNumber raised = ErrorNumber::kNone;
-    try {
+    const std::optional<ErrorNumber> raised = fatal_error_of([this] {
       for (const auto& step : end_steps_) step();
-      return error;
-    } catch (const FatalUnwind& unwind) {
-      raised = unwind.number;
-    } catch (const std::bad_alloc&) {
-      raised = ErrorNumber::kOutOfMemory;
-    }
+    });
+    if (!raised) return error;
     // The step that failed has dropped what failed, so the next pass gets further.
-    error = raised;
-    error_state_ = raised;
-    write_fatal_report(raised);
+    error = *raised;
+    error_state_ = *raised;
+    write_fatal_report(*raised);
   }
 }
 
