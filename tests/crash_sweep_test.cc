@@ -4,8 +4,6 @@
 
 #include <cerrno>
 #include <cstddef>
-#include <optional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -13,6 +11,7 @@
 #include "app/programs.h"
 #include "host/testing/seam_fake.h"
 #include "support/game_directory.h"
+#include "support/old_or_new.h"
 
 namespace {
 
@@ -20,16 +19,6 @@ using host::CrashKind;
 using testing_support::DirectoryFiles;
 using testing_support::GameDirectory;
 using testing_support::ProgramRun;
-
-// EXPECTATION: how many temporary files a crash (or a failed clean-up) in the middle of a
-// replacement may leave behind for good; later runs neither trip over them nor remove them.
-// Replacements that leave no name behind will bring this to zero.
-constexpr std::size_t kTemporariesLeftBehind = 1;
-
-// EXPECTATION: a file that did not exist before the run is created empty and then written in
-// place, so a crash or failure may leave it empty or cut short (no old contents are lost: there
-// were none). Files that appear whole under their names will make this false.
-constexpr bool kCreatedFilesMayBeCutShort = true;
 
 // A run that goes on for longer than this many calls is taken for a run that never ends.
 constexpr std::size_t kMostCalls = 5000;
@@ -72,16 +61,6 @@ const Scenario kScenarios[] = {
      {{"hiscore.dat", kHighScores}, {"player.dat", kRoster}}},
 };
 
-std::optional<std::string> entry(const DirectoryFiles& files, const std::string& name) {
-  const auto found = files.find(name);
-  if (found == files.end()) return std::nullopt;
-  return found->second;
-}
-
-std::string shown(const std::optional<std::string>& bytes) {
-  return bytes ? "\"" + *bytes + "\"" : "<missing>";
-}
-
 // What a whole run does to the scenario's directory: `after` one run, `twice` a second run on
 // top of it. A run after a crash or failure must end as one of the two.
 struct Outcome {
@@ -110,37 +89,11 @@ std::string stopped_at(const host::FakeSeam& seam, std::size_t n) {
   return text.str();
 }
 
-// Every file is as it was before the run or as the run leaves it; and where the roster is
-// emptied after the high scores are written, hiscore.dat is new whenever player.dat is, since the
-// roster may only be emptied once its leader is recorded.
 void expect_old_or_new(const Scenario& scenario, const Outcome& outcome,
                        const DirectoryFiles& found) {
-  std::set<std::string> names;
-  for (const DirectoryFiles* files : {&scenario.before, &outcome.after, &found}) {
-    for (const auto& file : *files) names.insert(file.first);
-  }
-  for (const std::string& name : names) {
-    const std::optional<std::string> now = entry(found, name);
-    const std::optional<std::string> created = entry(outcome.after, name);
-    if (kCreatedFilesMayBeCutShort && now && created && !entry(scenario.before, name) &&
-        created->starts_with(*now)) {
-      continue;
-    }
-    EXPECT_TRUE(now == entry(scenario.before, name) || now == entry(outcome.after, name))
-        << name << " is " << shown(now) << ", neither old " << shown(entry(scenario.before, name))
-        << " nor new " << shown(entry(outcome.after, name));
-  }
-  const auto is_new_only = [&](const std::string& name) {
-    return entry(found, name) == entry(outcome.after, name) &&
-           entry(found, name) != entry(scenario.before, name);
-  };
-  const auto is_old_only = [&](const std::string& name) {
-    return entry(found, name) == entry(scenario.before, name) &&
-           entry(found, name) != entry(outcome.after, name);
-  };
-  EXPECT_FALSE(scenario.roster_after_high_scores && is_new_only("player.dat") &&
-               is_old_only("hiscore.dat"))
-      << "the roster was emptied before its leader was recorded";
+  EXPECT_EQ(testing_support::old_or_new_fault(scenario.before, outcome.after, found,
+                                              scenario.roster_after_high_scores),
+            "");
 }
 
 // A complete run in the directory as the crash or failure left it succeeds and ends as a whole
@@ -158,7 +111,7 @@ void expect_next_run_puts_right(const Scenario& scenario, const Outcome& outcome
   EXPECT_TRUE(files == without_temporaries(outcome.after) ||
               files == without_temporaries(outcome.twice))
       << "the next run does not end as a whole run would";
-  EXPECT_LE(game.temporaries(), kTemporariesLeftBehind);
+  EXPECT_LE(game.temporaries(), testing_support::kTemporariesLeftBehind);
 }
 
 class CrashSweep : public ::testing::TestWithParam<CrashKind> {};

@@ -1,0 +1,11 @@
+// gtbull over fuzzed configuration and roster files, failed or crashed at a fuzzed call.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/programs.h"
+#include "whole_program.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzzing::run_fuzzed_program(data, size, app::gtbull(), {"cfg.txt"},
+                                     {"cfg.txt", "player.dat"}, false);
+}

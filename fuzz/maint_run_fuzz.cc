@@ -1,0 +1,11 @@
+// maint over fuzzed high-score and roster files, failed or crashed at a fuzzed call.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/programs.h"
+#include "whole_program.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return fuzzing::run_fuzzed_program(data, size, app::maint(), {}, {"hiscore.dat", "player.dat"},
+                                     true);
+}
