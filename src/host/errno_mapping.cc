@@ -27,7 +27,9 @@ HostError host_error_from_errno(int error, ErrnoContext context) {
     case ENFILE:
       return HostError::kNoFreeHandle;
     case ENOSPC:
+#ifdef EDQUOT
     case EDQUOT:
+#endif
       // A device that refuses bytes is reported like any refused device write.
       if (context.character_device) return HostError::kOther;
       return context.step == FileStep::kCreate ? HostError::kDirectoryFull : HostError::kDiskFull;

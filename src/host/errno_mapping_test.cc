@@ -37,17 +37,23 @@ const MappingCase kCases[] = {
     {EMFILE, kOpenLast, HostError::kNoFreeHandle, "process out of descriptors"},
     {ENFILE, kOpenLast, HostError::kNoFreeHandle, "system out of descriptors"},
     {ENOSPC, kCreate, HostError::kDirectoryFull, "no room for a new entry"},
+#ifdef EDQUOT
     {EDQUOT, kCreate, HostError::kDirectoryFull, "quota at a create"},
+#endif
     {ENOSPC, kWrite, HostError::kDiskFull, "no room for the bytes"},
+#ifdef EDQUOT
     {EDQUOT, kWrite, HostError::kDiskFull, "quota at a write"},
+#endif
     {ENOSPC, kClose, HostError::kDiskFull, "delayed allocation failing at the close"},
     {ENOSPC, kDeviceWrite, HostError::kOther, "a device refusing bytes is no full disk"},
     {EIO, kRead, HostError::kReadWriteFault, "disk error on read"},
     {EIO, kDeviceWrite, HostError::kReadWriteFault, "device error on write"},
     {ENXIO, kOpenLast, HostError::kUnknownUnit, "device without a unit"},
     {ENODEV, kOpenLast, HostError::kUnknownUnit, "no such device"},
+#ifdef ENOMEDIUM
     {ENOMEDIUM, kOpenLast, HostError::kNotReady, "no medium in the drive"},
     {EMEDIUMTYPE, kOpenLast, HostError::kUnknownMedia, "wrong medium"},
+#endif
     {EINVAL, kWrite, HostError::kOther, "unexplained"},
     {EAGAIN, kRead, HostError::kOther, "unexplained"},
 };

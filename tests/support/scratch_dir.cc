@@ -1,17 +1,34 @@
 #include "support/scratch_dir.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <stdexcept>
 
 namespace testing_support {
 
 ScratchDir::ScratchDir() {
-  std::string pattern = "/tmp/gtXXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
+#ifdef _WIN32
+  const std::filesystem::path base = std::filesystem::temp_directory_path();
+#else
+  const std::filesystem::path base = "/tmp";
+#endif
+  std::random_device seed;
+  std::mt19937 random(seed());
+  std::uniform_int_distribution<int> letter(0, 25);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string name = "gt";
+    for (int i = 0; i < 6; ++i) name += static_cast<char>('a' + letter(random));
+    // Created with no access for others, as a private scratch area should be.
+    const std::filesystem::path path = base / name;
+    if (std::filesystem::create_directory(path)) {
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+      path_ = path.string();
+      return;
+    }
+  }
+  throw std::runtime_error("cannot create a scratch directory in " + base.string());
 }
 
 ScratchDir::~ScratchDir() {

@@ -1,5 +1,6 @@
-// A scratch directory for tests that use the real file system: created empty under /tmp with a
-// short name (host paths hold at most 129 bytes), removed with everything in it at the end.
+// A scratch directory for tests that use the real file system: created empty under /tmp (on
+// Windows in the temporary directory) with a short name (host paths hold at most 129 bytes),
+// removed with everything in it at the end.
 #ifndef SUPPORT_SCRATCH_DIR_H_
 #define SUPPORT_SCRATCH_DIR_H_
 
