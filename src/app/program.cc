@@ -6,7 +6,7 @@
 #include "frame/frame.h"
 #include "host/files.h"
 #include "host/process.h"
-#include "host/seam_posix.h"
+#include "host/real_host.h"
 #include "textio/channels.h"
 
 #ifndef GT_VERSION
@@ -91,7 +91,10 @@ std::string version_text(const ProgramInfo& program) {
   return text;
 }
 
-int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program) {
+namespace {
+
+int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> arguments,
+             const ProgramInfo& program) {
   CommandLine line = read_command_line(std::move(arguments));
   host::Process process(seam, std::move(line.operands));
   // The options come before anything that could touch a file.
@@ -106,16 +109,21 @@ int run_program(host::Seam& seam, std::vector<std::string> arguments, const Prog
     case CommandLine::Request::kRun:
       break;
   }
-  host::Files files(seam);
   frame::Frame frame(process, program.module_name);
   textio::Channels channels(files, frame);
   return frame.run([&] { program.main_routine(channels, frame); });
 }
 
+}  // namespace
+
+int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program) {
+  host::Files files(seam);
+  return run_over(seam, files, std::move(arguments), program);
+}
+
 int run_program(int argc, char** argv, const ProgramInfo& program) {
-  host::PosixSeam seam;
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  return run_program(seam, std::move(arguments), program);
+  host::RealHost host;
+  return run_over(host.seam(), host.files(), host::RealHost::arguments(argc, argv), program);
 }
 
 }  // namespace app

@@ -20,30 +20,32 @@ class Seam;
 // A handle of an open host file. Valid from a successful open until its close or abandon.
 using Handle = int;
 
+// The services below are DOS semantics over the POSIX-shaped seam. A host whose own file system
+// has those semantics (Windows, files_windows.h) overrides every virtual one of them.
 class Files {
  public:
   explicit Files(Seam& seam);
-  ~Files();
+  virtual ~Files();
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
   // The current drive letter, upper case. The host knows one drive, C, whose root is "/".
-  char current_drive() const;
+  virtual char current_drive() const;
 
   // The current directory of `drive` as the host gives it: no leading "\", components joined by
   // "\", the empty string for the root. Empty optional when the host does not know the drive.
-  std::optional<std::string> current_directory(char drive) const;
+  virtual std::optional<std::string> current_directory(char drive) const;
 
   // Opens an existing file for reading. On success *handle is set and kNone returned.
-  HostError open_for_reading(std::string_view host_path, Handle* handle);
+  virtual HostError open_for_reading(std::string_view host_path, Handle* handle);
 
   // Opens an existing file for writing, leaving its contents as they are until written. An
   // existing regular file is replaced crash-safely: the writes go to a temporary file that the
   // close renames over it. kFileNotFound when the file does not exist.
-  HostError open_for_writing(std::string_view host_path, Handle* handle);
+  virtual HostError open_for_writing(std::string_view host_path, Handle* handle);
 
   // Creates an empty file (its last component in lower case) and closes it again.
-  HostError create(std::string_view host_path);
+  virtual HostError create(std::string_view host_path);
 
   // Opens a file for output. An existing file is opened as open_for_writing opens it (its
   // contents stay until written; a regular file is replaced crash-safely at the close); a missing
@@ -53,24 +55,25 @@ class Files {
   HostError open_for_output(std::string_view host_path, Handle* handle);
 
   // Reads up to `size` bytes; *got is 0 at the end of the file.
-  HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got);
+  virtual HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got);
 
   // Writes `size` bytes; *stored may be less than `size` without an error class. A write of zero
   // bytes cuts the file at the current position.
-  HostError write(Handle handle, const std::uint8_t* data, std::size_t size, std::size_t* stored);
+  virtual HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
+                          std::size_t* stored);
 
   // Asks whether the handle is a character device.
-  HostError device_information(Handle handle, bool* character_device);
+  virtual HostError device_information(Handle handle, bool* character_device);
 
   // Switches a character device to raw mode.
-  HostError set_raw_mode(Handle handle);
+  virtual HostError set_raw_mode(Handle handle);
 
   // Closes the handle; for a replaced file, syncs the new contents and puts them in place.
-  HostError close(Handle handle);
+  virtual HostError close(Handle handle);
 
   // Closes the handle after a failed write: a replacement is discarded and the old file stays
   // exactly as it was. Never fails.
-  void abandon(Handle handle);
+  virtual void abandon(Handle handle);
 
  private:
   struct State;

@@ -1,0 +1,84 @@
+#include "host/error_mapping_windows.h"
+
+#include <windows.h>
+
+namespace host {
+
+namespace {
+
+// Not in every toolchain's headers.
+constexpr DWORD kErrorDiskQuotaExceeded = 1295;
+
+}  // namespace
+
+HostError host_error_from_win32(std::uint32_t error, ErrnoContext context) {
+  switch (error) {
+    case ERROR_SUCCESS:
+      return HostError::kNone;
+    case ERROR_FILE_NOT_FOUND:
+      return context.directory_component ? HostError::kPathNotFound : HostError::kFileNotFound;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_CANT_RESOLVE_FILENAME:
+      return HostError::kPathNotFound;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return HostError::kNoFreeHandle;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_READ_ONLY:
+    case ERROR_PRIVILEGE_NOT_HELD:
+      return HostError::kAccessDenied;
+    // As on DOS: a file that another process holds, or a locked range, is a sharing refusal.
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+      return HostError::kSharingViolation;
+    case ERROR_CANNOT_MAKE:
+      return HostError::kDirectoryFull;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case kErrorDiskQuotaExceeded:
+      // A device that refuses bytes is reported like any refused device write.
+      if (context.character_device) return HostError::kOther;
+      return context.step == FileStep::kCreate ? HostError::kDirectoryFull : HostError::kDiskFull;
+    case ERROR_IO_DEVICE:
+    case ERROR_CRC:
+    case ERROR_SEEK:
+    case ERROR_SECTOR_NOT_FOUND:
+    case ERROR_READ_FAULT:
+      return HostError::kReadWriteFault;
+    // The device failures that the system still reports in the critical-error order.
+    case ERROR_WRITE_PROTECT:
+      return HostError::kWriteProtected;
+    case ERROR_BAD_UNIT:
+    case ERROR_DEV_NOT_EXIST:
+      return HostError::kUnknownUnit;
+    case ERROR_NOT_READY:
+    case ERROR_DEVICE_NOT_CONNECTED:
+      return HostError::kNotReady;
+    case ERROR_NOT_DOS_DISK:
+    case ERROR_UNRECOGNIZED_MEDIA:
+      return HostError::kUnknownMedia;
+    case ERROR_OUT_OF_PAPER:
+      return HostError::kOutOfPaper;
+    case ERROR_WRITE_FAULT:
+      return HostError::kWriteFault;
+    case ERROR_GEN_FAILURE:
+    case ERROR_BAD_COMMAND:
+    case ERROR_BAD_LENGTH:
+    case ERROR_WRONG_DISK:
+      return HostError::kDeviceFailure;
+    default:
+      return HostError::kOther;
+  }
+}
+
+}  // namespace host

@@ -1,0 +1,18 @@
+// The one place where a Win32 error code becomes a host error class, in the same contexts as the
+// errno mapping of the POSIX host.
+#ifndef HOST_ERROR_MAPPING_WINDOWS_H_
+#define HOST_ERROR_MAPPING_WINDOWS_H_
+
+#include <cstdint>
+
+#include "host/errno_mapping.h"
+#include "host/host_error.h"
+
+namespace host {
+
+// kNone for 0 (ERROR_SUCCESS); kOther for a code that the host cannot explain.
+HostError host_error_from_win32(std::uint32_t error, ErrnoContext context);
+
+}  // namespace host
+
+#endif  // HOST_ERROR_MAPPING_WINDOWS_H_

@@ -1,0 +1,399 @@
+#include "host/files_windows.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "host/error_mapping_windows.h"
+#include "host/name_lookup.h"
+#include "host/oem_text_windows.h"
+#include "host/replacement.h"
+
+namespace host {
+
+namespace {
+
+constexpr std::size_t kReadAheadBytes = 64 * 1024;
+// Names taken by other replacements (of this or another process) are skipped; beyond this many
+// the file is written in place.
+constexpr int kNameAttempts = 64;
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+HostError last_error(FileStep step, bool character_device = false) {
+  return host_error_from_win32(GetLastError(), {step, false, character_device});
+}
+
+// The absolute form of `path` as the system makes it (with the current directory of the drive
+// that the path names); empty when the system refuses the path.
+std::wstring full_path_of(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return {};
+  full.resize(length);
+  return full;
+}
+
+// The host path as Win32 takes it, with the prefix that lifts the length limit of a path.
+HostError win32_path(std::string_view host_path, std::wstring* path) {
+  const std::wstring full = full_path_of(wide_from_oem(host_path));
+  if (full.empty()) return last_error(FileStep::kOpen);
+  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
+    *path = full;
+  } else if (full.starts_with(L"\\\\")) {
+    *path = L"\\\\?\\UNC\\" + full.substr(2);
+  } else {
+    *path = L"\\\\?\\" + full;
+  }
+  return HostError::kNone;
+}
+
+// Where the last component of a host path begins.
+std::size_t last_component_start(std::string_view host_path) {
+  const std::size_t separator = host_path.find_last_of("\\/:");
+  return separator == std::string_view::npos ? 0 : separator + 1;
+}
+
+// The device that the last component of a host path names, as the POSIX host decides it.
+Device device_of(std::string_view host_path) {
+  return device_named(host_path.substr(last_component_start(host_path)));
+}
+
+// The path of an open file with the names as the file system spells them, so that a replacement
+// takes the old file's own name; `fallback` when the system cannot tell.
+std::wstring final_path_of(HANDLE handle, const std::wstring& fallback) {
+  const DWORD needed = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
+  if (needed == 0) return fallback;
+  std::wstring path(needed, L'\0');
+  const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), needed, FILE_NAME_NORMALIZED);
+  if (length == 0 || length >= needed) return fallback;
+  path.resize(length);
+  return path;
+}
+
+const wchar_t* device_name(Device device, bool writing) {
+  if (device == Device::kNull) return L"NUL";
+  return writing ? L"CONOUT$" : L"CONIN$";
+}
+
+struct OpenFile {
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  bool character_device = false;
+  bool disk = false;
+  // A replacement writes to `temporary`, which the close puts in place of `target`.
+  std::wstring target;
+  std::wstring temporary;
+  std::vector<std::uint8_t> ahead;
+  std::size_t ahead_position = 0;
+};
+
+// Opens an existing `path`; a directory is refused, as it is without backup semantics.
+HostError open_existing(const wchar_t* path, DWORD access, OpenFile* file) {
+  const HANDLE opened =
+      CreateFileW(path, access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return last_error(FileStep::kOpen);
+  file->handle = opened;
+  const DWORD type = GetFileType(opened);
+  file->character_device = type == FILE_TYPE_CHAR;
+  file->disk = type == FILE_TYPE_DISK;
+  return HostError::kNone;
+}
+
+struct FileIdentity {
+  DWORD volume = 0;
+  DWORD high = 0;
+  DWORD low = 0;
+  auto operator<=>(const FileIdentity&) const = default;
+};
+
+}  // namespace
+
+struct WindowsFiles::Table {
+  std::map<Handle, OpenFile> open;
+  Handle next = 5;  // after the five handles that a DOS program starts with
+  // Files that create() made in this run: nobody else has their old contents, so they are
+  // written in place.
+  std::set<FileIdentity> created;
+  std::uint64_t replacement_sequence = 0;
+
+  OpenFile* find(Handle handle) {
+    const auto entry = open.find(handle);
+    return entry == open.end() ? nullptr : &entry->second;
+  }
+
+  HostError open_existing_file(const wchar_t* path, DWORD access, Handle* handle) {
+    OpenFile file;
+    if (const HostError error = open_existing(path, access, &file); error != HostError::kNone) {
+      return error;
+    }
+    *handle = next++;
+    open[*handle] = std::move(file);
+    return HostError::kNone;
+  }
+};
+
+namespace {
+
+std::optional<FileIdentity> identity_of(HANDLE handle, DWORD* links) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  if (links != nullptr) *links = information.nNumberOfLinks;
+  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                      information.nFileIndexLow};
+}
+
+// Creates the temporary file of a replacement of `target` in its directory; invalid when none
+// can be made, and the file is then written in place.
+HANDLE create_temporary(const std::wstring& target, std::uint64_t* sequence,
+                        std::wstring* temporary) {
+  const std::wstring directory = target.substr(0, target.find_last_of(L'\\') + 1);
+  const std::wstring prefix = wide_from_oem(kReplacementPrefix);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    *temporary = directory + prefix + std::to_wstring((*sequence)++);
+    const HANDLE handle = CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) return handle;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  }
+  return INVALID_HANDLE_VALUE;
+}
+
+// Puts the complete temporary file in place of the target. ReplaceFileW keeps the old file's
+// security, attributes and short name; where the file system cannot do that, a write-through
+// rename still replaces it in one step.
+DWORD put_in_place(const std::wstring& temporary, const std::wstring& target) {
+  if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                   nullptr, nullptr)) {
+    return ERROR_SUCCESS;
+  }
+  if (MoveFileExW(temporary.c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return ERROR_SUCCESS;
+  }
+  return GetLastError();
+}
+
+}  // namespace
+
+WindowsFiles::WindowsFiles(Seam& seam) : Files(seam), table_(std::make_unique<Table>()) {}
+
+WindowsFiles::~WindowsFiles() {
+  while (!table_->open.empty()) abandon(table_->open.begin()->first);
+}
+
+char WindowsFiles::current_drive() const {
+  const std::wstring directory = full_path_of(L".");
+  if (directory.size() >= 2 && directory[1] == L':') {
+    const wchar_t letter = directory[0];
+    if (letter >= L'a' && letter <= L'z') return static_cast<char>(letter - L'a' + 'A');
+    if (letter >= L'A' && letter <= L'Z') return static_cast<char>(letter);
+  }
+  return 'C';
+}
+
+std::optional<std::string> WindowsFiles::current_directory(char drive) const {
+  if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+  if (drive < 'A' || drive > 'Z') return std::nullopt;
+  if ((GetLogicalDrives() & (1u << (drive - 'A'))) == 0) return std::nullopt;
+  // "X:" alone is the current directory of drive X, which the system keeps for each drive.
+  const std::wstring full = full_path_of(std::wstring{static_cast<wchar_t>(drive), L':'});
+  if (full.size() < 3 || full[1] != L':') return std::nullopt;
+  // A program of the DOS family sees the short form of each name, where the volume keeps one.
+  std::wstring shown = full;
+  const DWORD needed = GetShortPathNameW(full.c_str(), nullptr, 0);
+  if (needed != 0) {
+    std::wstring short_form(needed, L'\0');
+    const DWORD length = GetShortPathNameW(full.c_str(), short_form.data(), needed);
+    if (length != 0 && length < needed) {
+      short_form.resize(length);
+      shown = short_form;
+    }
+  }
+  std::wstring_view rest(shown);
+  rest.remove_prefix(std::min<std::size_t>(3, rest.size()));
+  while (rest.ends_with(L'\\')) rest.remove_suffix(1);
+  return oem_from_wide(rest);
+}
+
+HostError WindowsFiles::open_for_reading(std::string_view host_path, Handle* handle) {
+  if (const Device device = device_of(host_path); device != Device::kNone) {
+    return table_->open_existing_file(device_name(device, false), GENERIC_READ, handle);
+  }
+  std::wstring path;
+  if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
+    return error;
+  }
+  return table_->open_existing_file(path.c_str(), GENERIC_READ, handle);
+}
+
+HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
+  if (const Device device = device_of(host_path); device != Device::kNone) {
+    return table_->open_existing_file(device_name(device, true), GENERIC_WRITE, handle);
+  }
+  std::wstring path;
+  if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
+    return error;
+  }
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(FileStep::kOpen);
+  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return HostError::kAccessDenied;
+  }
+  Handle opened = -1;
+  if (const HostError error =
+          table_->open_existing_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, &opened);
+      error != HostError::kNone) {
+    return error;
+  }
+  OpenFile& file = *table_->find(opened);
+  DWORD links = 0;
+  const std::optional<FileIdentity> identity =
+      file.disk ? identity_of(file.handle, &links) : std::nullopt;
+  if (identity && links == 1 && table_->created.count(*identity) == 0) {
+    // Where no temporary file can be made, the file is written in place through `opened`.
+    const std::wstring target = final_path_of(file.handle, path);
+    std::wstring temporary;
+    const HANDLE replacing = create_temporary(target, &table_->replacement_sequence, &temporary);
+    if (replacing != INVALID_HANDLE_VALUE) {
+      CloseHandle(file.handle);
+      file.handle = replacing;
+      file.target = target;
+      file.temporary = temporary;
+    }
+  }
+  *handle = opened;
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::create(std::string_view host_path) {
+  Handle handle = -1;
+  if (const Device device = device_of(host_path); device != Device::kNone) {
+    if (const HostError error =
+            table_->open_existing_file(device_name(device, true), GENERIC_WRITE, &handle);
+        error != HostError::kNone) {
+      return error;
+    }
+    return close(handle);
+  }
+  // A new name takes the spelling that the host gives the names it creates, as on POSIX; an
+  // existing file keeps its own.
+  const std::size_t name = last_component_start(host_path);
+  const std::string spelled =
+      std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
+  std::wstring path;
+  if (const HostError error = win32_path(spelled, &path); error != HostError::kNone) {
+    return error;
+  }
+  // An existing file is cut to nothing, as creating a file that exists does on the host; a
+  // read-only file or a directory refuses, whoever runs the program (Wine as root would not).
+  if (const DWORD attributes = GetFileAttributesW(path.c_str());
+      attributes != INVALID_FILE_ATTRIBUTES &&
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+    return HostError::kAccessDenied;
+  }
+  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
+  if (const std::optional<FileIdentity> identity = identity_of(created, nullptr)) {
+    table_->created.insert(*identity);
+  }
+  if (!CloseHandle(created)) return last_error(FileStep::kClose);
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size,
+                             std::size_t* got) {
+  OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *got = 0;
+  const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
+    DWORD count = 0;
+    const BOOL done = ReadFile(file->handle, into, static_cast<DWORD>(wanted), &count, nullptr);
+    *transferred = count;
+    // A pipe whose writer has gone is at its end.
+    return done || GetLastError() == ERROR_BROKEN_PIPE;
+  };
+  if (!file->disk) {
+    if (!read_some(buffer, size, got)) return last_error(FileStep::kRead, file->character_device);
+    return HostError::kNone;
+  }
+  // A disk file is read ahead in large blocks, as a disk cache would, so that the small blocks
+  // asked for cost no call of the system each.
+  if (file->ahead_position == file->ahead.size()) {
+    file->ahead.resize(kReadAheadBytes);
+    file->ahead_position = 0;
+    std::size_t filled = 0;
+    const bool done = read_some(file->ahead.data(), file->ahead.size(), &filled);
+    file->ahead.resize(done ? filled : 0);
+    if (!done) return last_error(FileStep::kRead);
+  }
+  *got = std::min(size, file->ahead.size() - file->ahead_position);
+  std::memcpy(buffer, file->ahead.data() + file->ahead_position, *got);
+  file->ahead_position += *got;
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size_t size,
+                              std::size_t* stored) {
+  OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *stored = 0;
+  if (size == 0) {
+    if (!file->disk) return HostError::kNone;
+    // Writes go on from where the last one ended, so the file pointer is where the cut is.
+    return SetEndOfFile(file->handle) ? HostError::kNone : last_error(FileStep::kWrite);
+  }
+  DWORD written = 0;
+  if (!WriteFile(file->handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+    return last_error(FileStep::kWrite, file->character_device);
+  }
+  *stored = written;
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::device_information(Handle handle, bool* character_device) {
+  const OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *character_device = file->character_device;
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::set_raw_mode(Handle handle) {
+  // Bytes written with WriteFile reach a device as they stand; nothing needs switching.
+  return table_->find(handle) == nullptr ? HostError::kOther : HostError::kNone;
+}
+
+HostError WindowsFiles::close(Handle handle) {
+  const auto entry = table_->open.find(handle);
+  if (entry == table_->open.end()) return HostError::kOther;
+  OpenFile file = std::move(entry->second);
+  table_->open.erase(entry);
+  if (file.temporary.empty()) {
+    return CloseHandle(file.handle) ? HostError::kNone
+                                    : last_error(FileStep::kClose, file.character_device);
+  }
+  // The new contents reach the disk before they take the old file's place; until then, and on
+  // any failure, the old file stays exactly as it was.
+  DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
+  if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
+  if (error == ERROR_SUCCESS) error = put_in_place(file.temporary, file.target);
+  if (error != ERROR_SUCCESS) DeleteFileW(file.temporary.c_str());
+  return host_error_from_win32(error, {FileStep::kClose, false, false});
+}
+
+void WindowsFiles::abandon(Handle handle) {
+  const auto entry = table_->open.find(handle);
+  if (entry == table_->open.end()) return;
+  CloseHandle(entry->second.handle);
+  if (!entry->second.temporary.empty()) DeleteFileW(entry->second.temporary.c_str());
+  table_->open.erase(entry);
+}
+
+}  // namespace host

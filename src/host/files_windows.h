@@ -1,0 +1,44 @@
+// Host file services on Windows, whose file system has DOS semantics of its own: drives with a
+// current directory each, names found without regard to case and by their short names, NUL and
+// CON, the read-only attribute. A host path goes to Win32 as it stands, its bytes taken in the OEM
+// code page, made absolute by the system and given the \\?\ prefix so that a deep current
+// directory is no limit.
+#ifndef HOST_FILES_WINDOWS_H_
+#define HOST_FILES_WINDOWS_H_
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "host/files.h"
+
+namespace host {
+
+class WindowsFiles final : public Files {
+ public:
+  // `seam` serves the base class only; every call here goes to Win32.
+  explicit WindowsFiles(Seam& seam);
+  ~WindowsFiles() override;
+
+  char current_drive() const override;
+  std::optional<std::string> current_directory(char drive) const override;
+  HostError open_for_reading(std::string_view host_path, Handle* handle) override;
+  HostError open_for_writing(std::string_view host_path, Handle* handle) override;
+  HostError create(std::string_view host_path) override;
+  HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;
+  HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
+                  std::size_t* stored) override;
+  HostError device_information(Handle handle, bool* character_device) override;
+  HostError set_raw_mode(Handle handle) override;
+  HostError close(Handle handle) override;
+  void abandon(Handle handle) override;
+
+ private:
+  struct Table;
+  std::unique_ptr<Table> table_;
+};
+
+}  // namespace host
+
+#endif  // HOST_FILES_WINDOWS_H_

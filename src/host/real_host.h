@@ -1,0 +1,37 @@
+// The real host of a run, chosen when the programs are built: the POSIX system or Windows. The
+// program wiring asks it for the arguments, the seam and the file services, and never learns
+// which host it is.
+#ifndef HOST_REAL_HOST_H_
+#define HOST_REAL_HOST_H_
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace host {
+
+class Files;
+class Seam;
+
+class RealHost {
+ public:
+  RealHost();
+  ~RealHost();
+  RealHost(const RealHost&) = delete;
+  RealHost& operator=(const RealHost&) = delete;
+
+  // The command-line arguments after the program name, as the bytes that the host's programs
+  // take (on Windows, in the OEM code page).
+  static std::vector<std::string> arguments(int argc, char** argv);
+
+  Seam& seam();
+  Files& files();
+
+ private:
+  struct Parts;
+  std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace host
+
+#endif  // HOST_REAL_HOST_H_

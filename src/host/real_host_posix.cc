@@ -1,0 +1,22 @@
+#include "host/files.h"
+#include "host/real_host.h"
+#include "host/seam_posix.h"
+
+namespace host {
+
+struct RealHost::Parts {
+  PosixSeam seam;
+  Files files{seam};
+};
+
+RealHost::RealHost() : parts_(std::make_unique<Parts>()) {}
+RealHost::~RealHost() = default;
+
+std::vector<std::string> RealHost::arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc);
+}
+
+Seam& RealHost::seam() { return parts_->seam; }
+Files& RealHost::files() { return parts_->files; }
+
+}  // namespace host

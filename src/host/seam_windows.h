@@ -1,0 +1,58 @@
+// The seam over Windows for the process services: the standard handles, the console and the
+// break keys. Files on Windows do not go through a seam (WindowsFiles calls Win32 itself, since
+// the system has DOS file semantics of its own), so the path and descriptor calls here serve the
+// standard handles 0, 1 and 2 only and report ENOSYS for anything else.
+#ifndef HOST_SEAM_WINDOWS_H_
+#define HOST_SEAM_WINDOWS_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "host/seam.h"
+
+namespace host {
+
+class WindowsSeam : public Seam {
+ public:
+  WindowsSeam() = default;
+  ~WindowsSeam() override;
+  WindowsSeam(const WindowsSeam&) = delete;
+  WindowsSeam& operator=(const WindowsSeam&) = delete;
+
+  int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) override;
+  int close(int fd) override;
+  int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
+  int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  int truncate(int fd, std::uint64_t length) override;
+  int fsync(int fd) override;
+  int fstat(int fd, FileStatus* status) override;
+  int lstat(const std::string& path, FileStatus* status) override;
+  int read_link(const std::string& path, std::string* target) override;
+  int list_directory(const std::string& path, std::vector<std::string>* names) override;
+  int rename(const std::string& from, const std::string& to) override;
+  int unlink(const std::string& path) override;
+  int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
+  int fchmod(int fd, std::uint32_t mode) override;
+  int getcwd(std::string* path) override;
+
+  // A standard handle is a terminal when it is a console handle.
+  bool isatty(int fd) override;
+  int flush_terminal_input(int fd) override;
+  // Waits for one key press on the console (console input never echoes what it reads).
+  int read_key_without_echo(int fd) override;
+  void sleep_milliseconds(int milliseconds) override;
+  // A console control handler that ignores Ctrl-C and Ctrl-Break while it is installed.
+  void ignore_interrupt() override;
+  void restore_interrupt() override;
+  // Windows has no broken-pipe signal: a write to a closed pipe simply fails.
+  void ignore_broken_pipe() override {}
+
+ private:
+  bool interrupt_ignored_ = false;
+};
+
+}  // namespace host
+
+#endif  // HOST_SEAM_WINDOWS_H_
