@@ -1,0 +1,104 @@
+#include <windows.h>
+
+#include <stdexcept>
+
+#include "support/binary_run.h"
+
+namespace testing_support {
+
+namespace {
+
+constexpr int kCannotStart = 127;
+
+std::wstring wide(const std::string& text) {
+  if (text.empty()) return {};
+  const int size = static_cast<int>(text.size());
+  const int length = MultiByteToWideChar(CP_ACP, 0, text.data(), size, nullptr, 0);
+  std::wstring result(static_cast<std::size_t>(length), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), size, result.data(), length);
+  return result;
+}
+
+// One word of a command line as the C run-time of the started program splits it again.
+void append_quoted(std::wstring* line, const std::wstring& word) {
+  if (!line->empty()) *line += L' ';
+  if (!word.empty() && word.find_first_of(L" \t\"") == std::wstring::npos) {
+    *line += word;
+    return;
+  }
+  *line += L'"';
+  std::size_t backslashes = 0;
+  for (const wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped.
+    line->append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    backslashes = 0;
+    *line += c;
+  }
+  line->append(2 * backslashes, L'\\');
+  *line += L'"';
+}
+
+struct OwnedHandle {
+  HANDLE handle = nullptr;
+  ~OwnedHandle() {
+    if (handle != nullptr && handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+  }
+};
+
+}  // namespace
+
+BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& directory) {
+  SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  OwnedHandle read_end;
+  OwnedHandle write_end;
+  if (!CreatePipe(&read_end.handle, &write_end.handle, &inherited, 0)) {
+    throw std::runtime_error("CreatePipe failed");
+  }
+  SetHandleInformation(read_end.handle, HANDLE_FLAG_INHERIT, 0);
+  OwnedHandle null_input;
+  null_input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  &inherited, OPEN_EXISTING, 0, nullptr);
+
+  std::wstring path = wide(program);
+  for (wchar_t& c : path) c = c == L'/' ? L'\\' : c;
+  std::wstring line;
+  append_quoted(&line, path);
+  for (const std::string& argument : arguments) append_quoted(&line, wide(argument));
+
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = null_input.handle;
+  startup.hStdOutput = write_end.handle;
+  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  PROCESS_INFORMATION process{};
+  const std::wstring working = wide(directory);
+  BinaryRun run;
+  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, working.c_str(),
+                      &startup, &process)) {
+    run.status = kCannotStart;
+    return run;
+  }
+  CloseHandle(process.hThread);
+  CloseHandle(write_end.handle);
+  write_end.handle = nullptr;
+
+  char buffer[4096];
+  DWORD got = 0;
+  while (ReadFile(read_end.handle, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    run.output.append(buffer, got);
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD status = 0;
+  GetExitCodeProcess(process.hProcess, &status);
+  CloseHandle(process.hProcess);
+  run.status = static_cast<int>(status);
+  return run;
+}
+
+}  // namespace testing_support
