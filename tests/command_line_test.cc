@@ -2,7 +2,9 @@
 // run in-process over the in-memory system; a failed answer on a real full device.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/wait.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -116,6 +118,8 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenIsToldOnStandardError) {
   }
 }
 
+// A full device to write on is a POSIX device.
+#ifndef _WIN32
 TEST(CommandLine, HelpOnAFullDeviceFailsInARealProcess) {
   // Standard error comes back through the pipe; standard output is the full device.
   std::string command = "exec";
@@ -135,5 +139,6 @@ TEST(CommandLine, HelpOnAFullDeviceFailsInARealProcess) {
   EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_EQ(error_text, "gtbull: write error: No space left on device\n");
 }
+#endif
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/ascii.h"
 #include "host/error_mapping_windows.h"
 #include "host/name_lookup.h"
 #include "host/oem_text_windows.h"
@@ -192,14 +193,15 @@ char WindowsFiles::current_drive() const {
   const std::wstring directory = full_path_of(L".");
   if (directory.size() >= 2 && directory[1] == L':') {
     const wchar_t letter = directory[0];
-    if (letter >= L'a' && letter <= L'z') return static_cast<char>(letter - L'a' + 'A');
-    if (letter >= L'A' && letter <= L'Z') return static_cast<char>(letter);
+    if ((letter >= L'a' && letter <= L'z') || (letter >= L'A' && letter <= L'Z')) {
+      return upper_case(static_cast<char>(letter));
+    }
   }
   return 'C';
 }
 
 std::optional<std::string> WindowsFiles::current_directory(char drive) const {
-  if (drive >= 'a' && drive <= 'z') drive = static_cast<char>(drive - 'a' + 'A');
+  drive = upper_case(drive);
   if (drive < 'A' || drive > 'Z') return std::nullopt;
   if ((GetLogicalDrives() & (1u << (drive - 'A'))) == 0) return std::nullopt;
   // "X:" alone is the current directory of drive X, which the system keeps for each drive.

@@ -51,7 +51,11 @@ WindowsSeam::~WindowsSeam() { restore_interrupt(); }
 
 int WindowsSeam::open(const std::string&, unsigned, std::uint32_t, int*) { return ENOSYS; }
 
-int WindowsSeam::close(int fd) { return usable(standard_handle(fd)) ? 0 : EBADF; }
+int WindowsSeam::close(int fd) {
+  const HANDLE handle = standard_handle(fd);
+  if (!usable(handle)) return EBADF;
+  return CloseHandle(handle) ? 0 : EIO;
+}
 
 int WindowsSeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
   *got = 0;
@@ -71,8 +75,16 @@ int WindowsSeam::write(int fd, const void* data, std::size_t size, std::size_t* 
   if (!usable(handle)) return EBADF;
   DWORD transferred = 0;
   if (!WriteFile(handle, data, static_cast<DWORD>(size), &transferred, nullptr)) {
-    const DWORD error = GetLastError();
-    return error == ERROR_BROKEN_PIPE || error == ERROR_NO_DATA ? EPIPE : EIO;
+    switch (GetLastError()) {
+      case ERROR_BROKEN_PIPE:
+      case ERROR_NO_DATA:
+        return EPIPE;
+      case ERROR_DISK_FULL:
+      case ERROR_HANDLE_DISK_FULL:
+        return ENOSPC;
+      default:
+        return EIO;
+    }
   }
   *written = transferred;
   return 0;
