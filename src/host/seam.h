@@ -30,7 +30,13 @@ enum OpenFlag : unsigned {
   kOpenCreate = 1u << 2,
   kOpenExclusive = 1u << 3,
   kOpenTruncate = 1u << 4,
-  kOpenDirectory = 1u << 5,  // a directory, for syncing it
+  kOpenDirectory = 1u << 5,    // a directory, for syncing it
+  kOpenNonBlocking = 1u << 6,  // the open itself never waits (a FIFO, a device)
+  kOpenNoFollow = 1u << 7,     // a symbolic link as the last component is refused (ELOOP)
+  // An unnamed regular file in the directory `path`, which vanishes at its close unless
+  // link_unnamed names it; with kOpenWrite. EOPNOTSUPP (or EISDIR, EINVAL) where the system or
+  // the file system cannot make one, or could not name it later.
+  kOpenUnnamed = 1u << 8,
 };
 
 class Seam {
@@ -55,6 +61,35 @@ class Seam {
   virtual int fchown(int fd, std::uint32_t owner, std::uint32_t group) = 0;
   virtual int fchmod(int fd, std::uint32_t mode) = 0;
   virtual int getcwd(std::string* path) = 0;
+  // Clears the non-blocking mode that kOpenNonBlocking gave the descriptor.
+  virtual int set_blocking(int fd) = 0;
+
+  // Replacing files.
+  // A second descriptor of the same open file, sharing its offset and its lock.
+  virtual int duplicate(int fd, int* copy) = 0;
+  // Gives the unnamed file open as `fd` the name `path`; EEXIST when the name is taken.
+  virtual int link_unnamed(int fd, const std::string& path) = 0;
+  // Takes the exclusive lock of the file open as `fd` without waiting; EWOULDBLOCK while another
+  // open of it holds the lock. The lock goes with the last descriptor of that open.
+  virtual int lock(int fd) = 0;
+  // Extended attributes of the file open as `fd`. ENOTSUP where the file system has none.
+  virtual int list_attributes(int fd, std::vector<std::string>* names) = 0;
+  virtual int get_attribute(int fd, const std::string& name, std::string* value) = 0;
+  virtual int set_attribute(int fd, const std::string& name, const std::string& value) = 0;
+  virtual int remove_attribute(int fd, const std::string& name) = 0;
+  // Fills `buffer` with unpredictable bytes.
+  virtual int random_bytes(void* buffer, std::size_t size) = 0;
+
+  // The identity of the process.
+  virtual std::uint32_t effective_user() = 0;
+  // The primary group and the supplementary groups of `user` in the user database; ENOENT when
+  // the database has no such user.
+  virtual int user_groups(std::uint32_t user, std::uint32_t* primary_group,
+                          std::vector<std::uint32_t>* groups) = 0;
+  // Becomes `user` with `group` and the supplementary `groups` for good: real, effective and
+  // saved identities alike.
+  virtual int switch_identity(std::uint32_t user, std::uint32_t group,
+                              const std::vector<std::uint32_t>& groups) = 0;
 
   // Terminals and the process.
   virtual bool isatty(int fd) = 0;

@@ -2,13 +2,20 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <ctime>
 #include <utility>
 
@@ -52,7 +59,35 @@ int posix_flags(unsigned flags) {
   if ((flags & kOpenExclusive) != 0) result |= O_EXCL;
   if ((flags & kOpenTruncate) != 0) result |= O_TRUNC;
   if ((flags & kOpenDirectory) != 0) result |= O_DIRECTORY;
+  if ((flags & kOpenNonBlocking) != 0) result |= O_NONBLOCK;
+  if ((flags & kOpenNoFollow) != 0) result |= O_NOFOLLOW;
+#ifdef O_TMPFILE
+  if ((flags & kOpenUnnamed) != 0) result |= O_TMPFILE;
+#endif
   return result;
+}
+
+// An unnamed file can be named later through /proc, or by its descriptor alone with the
+// privilege to do so.
+bool can_link_unnamed() {
+#ifdef O_TMPFILE
+  return ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+#else
+  return false;
+#endif
+}
+
+// Splits the NUL-terminated names of an attribute list.
+std::vector<std::string> split_names(const std::string& list) {
+  std::vector<std::string> names;
+  std::size_t start = 0;
+  while (start < list.size()) {
+    std::size_t end = list.find('\0', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) names.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
 }
 
 }  // namespace
@@ -61,6 +96,7 @@ PosixSeam::PosixSeam() = default;
 PosixSeam::~PosixSeam() = default;
 
 int PosixSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) {
+  if ((flags & kOpenUnnamed) != 0 && !can_link_unnamed()) return EOPNOTSUPP;
   int result;
   do {
     result = ::open(path.c_str(), posix_flags(flags), static_cast<mode_t>(mode));
@@ -184,6 +220,125 @@ int PosixSeam::getcwd(std::string* path) {
     if (errno != ERANGE) return errno;
     buffer.resize(buffer.size() * 2);
   }
+}
+
+int PosixSeam::set_blocking(int fd) {
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0) return errno;
+  return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+}
+
+int PosixSeam::duplicate(int fd, int* copy) {
+  const int result = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (result < 0) return errno;
+  *copy = result;
+  return 0;
+}
+
+int PosixSeam::link_unnamed(int fd, const std::string& path) {
+  char through_proc[64];
+  std::snprintf(through_proc, sizeof through_proc, "/proc/self/fd/%d", fd);
+  if (::linkat(AT_FDCWD, through_proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  const int error = errno;
+  // Without /proc, a process with the privilege may link the descriptor itself.
+  if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
+  return error;
+}
+
+int PosixSeam::lock(int fd) {
+  int result;
+  do {
+    result = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (result < 0 && errno == EINTR);
+  return result == 0 ? 0 : errno;
+}
+
+int PosixSeam::list_attributes(int fd, std::vector<std::string>* names) {
+  for (;;) {
+    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0) return errno;
+    std::string list(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, list.data(), list.size());
+    if (got < 0 && errno == ERANGE) continue;  // the list grew in between
+    if (got < 0) return errno;
+    list.resize(static_cast<std::size_t>(got));
+    *names = split_names(list);
+    return 0;
+  }
+}
+
+int PosixSeam::get_attribute(int fd, const std::string& name, std::string* value) {
+  for (;;) {
+    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    if (size < 0) return errno;
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    const ssize_t got = size == 0 ? 0 : ::fgetxattr(fd, name.c_str(), bytes.data(), bytes.size());
+    if (got < 0 && errno == ERANGE) continue;
+    if (got < 0) return errno;
+    bytes.resize(static_cast<std::size_t>(got));
+    *value = bytes;
+    return 0;
+  }
+}
+
+int PosixSeam::set_attribute(int fd, const std::string& name, const std::string& value) {
+  return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+}
+
+int PosixSeam::remove_attribute(int fd, const std::string& name) {
+  return ::fremovexattr(fd, name.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixSeam::random_bytes(void* buffer, std::size_t size) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = ::getrandom(bytes + filled, size - filled, 0);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return errno;
+    filled += static_cast<std::size_t>(got);
+  }
+  return 0;
+}
+
+std::uint32_t PosixSeam::effective_user() { return ::geteuid(); }
+
+int PosixSeam::user_groups(std::uint32_t user, std::uint32_t* primary_group,
+                           std::vector<std::uint32_t>* groups) {
+  const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+  std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
+  passwd entry{};
+  passwd* found = nullptr;
+  int error;
+  while ((error = ::getpwuid_r(static_cast<uid_t>(user), &entry, buffer.data(), buffer.size(),
+                               &found)) == ERANGE) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (error != 0) return error;
+  if (found == nullptr) return ENOENT;
+  std::vector<gid_t> list(32);
+  for (;;) {
+    int count = static_cast<int>(list.size());
+    if (::getgrouplist(entry.pw_name, entry.pw_gid, list.data(), &count) >= 0) {
+      list.resize(static_cast<std::size_t>(count));
+      break;
+    }
+    // Too small: count now says how many there are.
+    list.resize(std::max(static_cast<std::size_t>(count), list.size() * 2));
+  }
+  *primary_group = entry.pw_gid;
+  groups->assign(list.begin(), list.end());
+  return 0;
+}
+
+int PosixSeam::switch_identity(std::uint32_t user, std::uint32_t group,
+                               const std::vector<std::uint32_t>& groups) {
+  // Groups first: once the user has changed, the process may no longer change them.
+  const std::vector<gid_t> list(groups.begin(), groups.end());
+  if (::setgroups(list.size(), list.data()) != 0) return errno;
+  if (::setresgid(group, group, group) != 0) return errno;
+  if (::setresuid(user, user, user) != 0) return errno;
+  return 0;
 }
 
 bool PosixSeam::isatty(int fd) { return ::isatty(fd) == 1; }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstring>
 #include <iterator>
+#include <random>
 #include <utility>
 
 namespace host {
@@ -18,6 +19,7 @@ struct FakeSeam::Node {
   std::string target;         // a symbolic link's target
   std::string durable_bytes;  // a regular file's contents at its last fsync
   DeviceKind device = DeviceKind::kNull;
+  std::map<std::string, std::string> attributes;                 // extended attributes
   std::map<std::string, std::shared_ptr<Node>> entries;          // a directory's names
   std::map<std::string, std::shared_ptr<Node>> durable_entries;  // its names at its last fsync
 };
@@ -89,6 +91,28 @@ const char* seam_call_name(SeamCall call) {
       return "flush_terminal_input";
     case SeamCall::kReadKey:
       return "read_key_without_echo";
+    case SeamCall::kSetBlocking:
+      return "set_blocking";
+    case SeamCall::kDuplicate:
+      return "duplicate";
+    case SeamCall::kLinkUnnamed:
+      return "link_unnamed";
+    case SeamCall::kLock:
+      return "lock";
+    case SeamCall::kListAttributes:
+      return "list_attributes";
+    case SeamCall::kGetAttribute:
+      return "get_attribute";
+    case SeamCall::kSetAttribute:
+      return "set_attribute";
+    case SeamCall::kRemoveAttribute:
+      return "remove_attribute";
+    case SeamCall::kRandomBytes:
+      return "random_bytes";
+    case SeamCall::kUserGroups:
+      return "user_groups";
+    case SeamCall::kSwitchIdentity:
+      return "switch_identity";
   }
   return "?";
 }
@@ -102,6 +126,7 @@ FakeSeam::FakeSeam() : root_(std::make_shared<Node>()) {
   add_device("/dev/tty", DeviceKind::kTerminal);
   add_device("/dev/full", DeviceKind::kFull);
   open_standard_descriptors();
+  random_source_ = [generator = std::mt19937_64(20261223)]() mutable { return generator(); };
 }
 
 FakeSeam::~FakeSeam() = default;
@@ -277,6 +302,34 @@ void FakeSeam::set_working_directory(const std::string& path) {
   working_directory_ = absolute.empty() ? "/" : absolute;
 }
 
+void FakeSeam::add_fifo(const std::string& path) {
+  auto node = std::make_shared<Node>();
+  node->type = FileType::kOther;
+  make_node(path, node);
+}
+
+void FakeSeam::add_attribute(const std::string& path, const std::string& name,
+                             const std::string& value) {
+  const Lookup found = look_up(path, false);
+  if (found.node) found.node->attributes[name] = value;
+}
+
+void FakeSeam::set_unnamed_files(bool supported) { unnamed_files_ = supported; }
+
+void FakeSeam::set_random_source(std::function<std::uint64_t()> source) {
+  random_source_ = std::move(source);
+}
+
+void FakeSeam::set_identity(std::uint32_t user, std::uint32_t group) {
+  user_ = user;
+  group_ = group;
+}
+
+void FakeSeam::add_user(std::uint32_t user, std::uint32_t primary_group,
+                        std::vector<std::uint32_t> groups) {
+  users_[user] = User{primary_group, std::move(groups)};
+}
+
 void FakeSeam::set_terminal(int fd, bool is_terminal) { terminals_[fd] = is_terminal; }
 
 void FakeSeam::queue_keys(const std::string& keys) { keys_ += keys; }
@@ -300,6 +353,11 @@ FileStatus FakeSeam::describe(const Node& node) {
   result.links = node.links;
   result.size = node.type == FileType::kSymbolicLink ? node.target.size() : node.bytes.size();
   return result;
+}
+
+std::map<std::string, std::string> FakeSeam::attributes(const std::string& path) const {
+  const Lookup found = look_up(path, false);
+  return found.node ? found.node->attributes : std::map<std::string, std::string>{};
 }
 
 std::optional<FileStatus> FakeSeam::status(const std::string& path) const {
@@ -454,10 +512,24 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
   record.path = path;
   record.flags = flags;
   if (const int error = begin(std::move(record))) return error;
+  if ((flags & kOpenUnnamed) != 0) {
+    if (!unnamed_files_) return finish(EOPNOTSUPP);
+    const Lookup directory = look_up(path, true);
+    if (directory.error != 0) return finish(directory.error);
+    if (!directory.node) return finish(ENOENT);
+    if (directory.node->type != FileType::kDirectory) return finish(ENOTDIR);
+    auto node = std::make_shared<Node>();
+    node->mode = mode & 07777;
+    node->owner = user_;
+    node->group = group_;
+    *fd = new_descriptor(Descriptor{node, path, flags});
+    records_.back().fd = *fd;
+    return finish(0);
+  }
   const bool create = (flags & kOpenCreate) != 0;
   const bool exclusive = create && (flags & kOpenExclusive) != 0;
   const bool writing = (flags & kOpenWrite) != 0;
-  Lookup found = look_up(path, !exclusive);
+  Lookup found = look_up(path, !exclusive && (flags & kOpenNoFollow) == 0);
   if (found.error != 0) return finish(found.error);
   bool mutated = false;
   if (found.node && exclusive) return finish(EEXIST);
@@ -468,12 +540,22 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
     // A dangling symbolic link as the last component has been followed: its target is created.
     auto node = std::make_shared<Node>();
     node->mode = mode & 07777;
+    node->owner = user_;
+    node->group = group_;
     node->links = 1;
     found.parent->entries[found.name] = node;
     found.node = node;
     mutated = true;
   }
   const std::shared_ptr<Node>& node = found.node;
+  if (node->type == FileType::kSymbolicLink) return finish(ELOOP);  // kOpenNoFollow
+  if (node->type == FileType::kOther) {
+    if ((flags & kOpenNonBlocking) == 0) {
+      waited_forever_ = true;
+      return finish(EINTR);
+    }
+    if (writing) return finish(ENXIO);
+  }
   if ((flags & kOpenDirectory) != 0 && node->type != FileType::kDirectory) return finish(ENOTDIR);
   if (node->type == FileType::kDirectory && writing) return finish(EISDIR);
   if ((flags & kOpenTruncate) != 0 && writing && node->type == FileType::kRegular &&
@@ -481,12 +563,17 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
     node->bytes.clear();
     mutated = true;
   }
+  *fd = new_descriptor(Descriptor{node, path, flags});
+  records_.back().fd = *fd;
+  return finish(0, mutated);
+}
+
+int FakeSeam::new_descriptor(Descriptor descriptor) {
   int number = 3;
   while (descriptors_.count(number) != 0) ++number;
-  descriptors_[number] = Descriptor{node, path, flags, 0};
-  records_.back().fd = number;
-  *fd = number;
-  return finish(0, mutated);
+  if (descriptor.description == 0) descriptor.description = ++descriptions_;
+  descriptors_[number] = std::move(descriptor);
+  return number;
 }
 
 int FakeSeam::close(int fd) {
@@ -687,6 +774,141 @@ int FakeSeam::fchmod(int fd, std::uint32_t mode) {
   if (open_file == nullptr) return error;
   open_file->node->mode = mode & 07777;
   return finish(0, true);
+}
+
+int FakeSeam::set_blocking(int fd) {
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kSetBlocking, fd, &error);
+  if (open_file == nullptr) return error;
+  open_file->flags &= ~static_cast<unsigned>(kOpenNonBlocking);
+  return finish(0);
+}
+
+int FakeSeam::duplicate(int fd, int* copy) {
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kDuplicate, fd, &error);
+  if (open_file == nullptr) return error;
+  *copy = new_descriptor(*open_file);
+  return finish(0);
+}
+
+int FakeSeam::link_unnamed(int fd, const std::string& path) {
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kLinkUnnamed, fd, &error);
+  if (open_file == nullptr) return error;
+  records_.back().second_path = path;
+  if ((open_file->flags & kOpenUnnamed) == 0 || open_file->node->links != 0) return finish(EINVAL);
+  const Lookup found = look_up(path, false);
+  if (found.error != 0) return finish(found.error);
+  if (!found.parent) return finish(ENOENT);
+  if (found.node) return finish(EEXIST);
+  found.parent->entries[found.name] = open_file->node;
+  ++open_file->node->links;
+  return finish(0, true);
+}
+
+int FakeSeam::lock(int fd) {
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kLock, fd, &error);
+  if (open_file == nullptr) return error;
+  for (const auto& entry : descriptors_) {
+    const Descriptor& other = entry.second;
+    if (other.node == open_file->node && other.description != open_file->description &&
+        other.holds_lock) {
+      return finish(EWOULDBLOCK);
+    }
+  }
+  const int description = open_file->description;
+  for (auto& entry : descriptors_) {
+    if (entry.second.description == description) entry.second.holds_lock = true;
+  }
+  return finish(0);
+}
+
+FakeSeam::Descriptor* FakeSeam::begin_on_attribute(SeamCall call, int fd, const std::string& name,
+                                                   int* error) {
+  SeamRecord record;
+  record.call = call;
+  record.fd = fd;
+  record.second_path = name;
+  *error = begin(std::move(record));
+  if (*error != 0) return nullptr;
+  const auto descriptor = descriptors_.find(fd);
+  if (descriptor == descriptors_.end()) {
+    *error = finish(EBADF);
+    return nullptr;
+  }
+  return &descriptor->second;
+}
+
+int FakeSeam::list_attributes(int fd, std::vector<std::string>* names) {
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kListAttributes, fd, &error);
+  if (open_file == nullptr) return error;
+  names->clear();
+  for (const auto& entry : open_file->node->attributes) names->push_back(entry.first);
+  return finish(0);
+}
+
+int FakeSeam::get_attribute(int fd, const std::string& name, std::string* value) {
+  int error = 0;
+  Descriptor* open_file = begin_on_attribute(SeamCall::kGetAttribute, fd, name, &error);
+  if (open_file == nullptr) return error;
+  const auto found = open_file->node->attributes.find(name);
+  if (found == open_file->node->attributes.end()) return finish(ENODATA);
+  *value = found->second;
+  return finish(0);
+}
+
+int FakeSeam::set_attribute(int fd, const std::string& name, const std::string& value) {
+  int error = 0;
+  Descriptor* open_file = begin_on_attribute(SeamCall::kSetAttribute, fd, name, &error);
+  if (open_file == nullptr) return error;
+  open_file->node->attributes[name] = value;
+  return finish(0, true);
+}
+
+int FakeSeam::remove_attribute(int fd, const std::string& name) {
+  int error = 0;
+  Descriptor* open_file = begin_on_attribute(SeamCall::kRemoveAttribute, fd, name, &error);
+  if (open_file == nullptr) return error;
+  if (open_file->node->attributes.erase(name) == 0) return finish(ENODATA);
+  return finish(0, true);
+}
+
+int FakeSeam::random_bytes(void* buffer, std::size_t size) {
+  SeamRecord record;
+  record.call = SeamCall::kRandomBytes;
+  record.size = size;
+  if (const int error = begin(std::move(record))) return error;
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  for (std::size_t i = 0; i < size; i += sizeof(std::uint64_t)) {
+    const std::uint64_t value = random_source_();
+    std::memcpy(bytes + i, &value, std::min(sizeof value, size - i));
+  }
+  return finish(0);
+}
+
+std::uint32_t FakeSeam::effective_user() { return user_; }
+
+int FakeSeam::user_groups(std::uint32_t user, std::uint32_t* primary_group,
+                          std::vector<std::uint32_t>* groups) {
+  if (const int error = begin_on_path(SeamCall::kUserGroups, "")) return error;
+  const auto found = users_.find(user);
+  if (found == users_.end()) return finish(ENOENT);
+  *primary_group = found->second.primary_group;
+  *groups = found->second.groups;
+  return finish(0);
+}
+
+int FakeSeam::switch_identity(std::uint32_t user, std::uint32_t group,
+                              const std::vector<std::uint32_t>& groups) {
+  if (const int error = begin_on_path(SeamCall::kSwitchIdentity, "")) return error;
+  if (user_ != 0) return finish(EPERM);
+  user_ = user;
+  group_ = group;
+  groups_ = groups;
+  return finish(0);
 }
 
 int FakeSeam::getcwd(std::string* path) {

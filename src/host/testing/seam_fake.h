@@ -1,6 +1,6 @@
 // An in-memory operating system for tests: a file system of directories, regular files, symbolic
-// links and character devices, a working directory, and terminal and signal state. It runs as
-// root (no permission checks), records every call it receives, fails chosen calls with a chosen
+// links, FIFOs and character devices, a working directory, and terminal and signal state. It runs
+// as root (no permission checks), records every call it receives, fails chosen calls with a chosen
 // errno, and crashes, so that a test can walk a failure or a crash through every step of an
 // operation.
 //
@@ -51,6 +51,17 @@ enum class SeamCall {
   kGetcwd,
   kFlushTerminalInput,
   kReadKey,
+  kSetBlocking,
+  kDuplicate,
+  kLinkUnnamed,
+  kLock,
+  kListAttributes,
+  kGetAttribute,
+  kSetAttribute,
+  kRemoveAttribute,
+  kRandomBytes,
+  kUserGroups,
+  kSwitchIdentity,
 };
 
 const char* seam_call_name(SeamCall call);
@@ -59,7 +70,8 @@ const char* seam_call_name(SeamCall call);
 struct SeamRecord {
   SeamCall call = SeamCall::kOpen;
   std::string path;
-  std::string second_path;  // rename: the new name; read_link: the target read
+  // rename, link_unnamed: the new name; read_link: the target read; attributes: the name
+  std::string second_path;
   int fd = -1;
   unsigned flags = 0;    // open: the OpenFlag bits
   std::size_t size = 0;  // read, write: bytes asked for; truncate: the length
@@ -108,6 +120,19 @@ class FakeSeam : public Seam {
   void set_working_directory(const std::string& path);
   void set_terminal(int fd, bool is_terminal);
   void queue_keys(const std::string& keys);
+  // A FIFO that nobody else has open: an open that may wait never returns (the fake records it
+  // in waited_forever() and fails the call with EINTR); a non-blocking open for reading
+  // succeeds and reads the end of the file, one for writing fails with ENXIO.
+  void add_fifo(const std::string& path);
+  void add_attribute(const std::string& path, const std::string& name, const std::string& value);
+  // Whether open with kOpenUnnamed works (it does by default) or fails with EOPNOTSUPP.
+  void set_unnamed_files(bool supported);
+  // The values whose bytes random_bytes hands out; a seeded generator by default.
+  void set_random_source(std::function<std::uint64_t()> source);
+  // The process's identity: user 0 and group 0 by default. switch_identity succeeds for user 0
+  // only, as on the real system; user_groups knows the users added here.
+  void set_identity(std::uint32_t user, std::uint32_t group);
+  void add_user(std::uint32_t user, std::uint32_t primary_group, std::vector<std::uint32_t> groups);
 
   // Looking at the file system without recording anything. Symbolic links are not followed.
   bool exists(const std::string& path) const;
@@ -115,6 +140,11 @@ class FakeSeam : public Seam {
   std::optional<FileStatus> status(const std::string& path) const;
   std::vector<std::string> names_in(const std::string& directory) const;  // sorted
   std::size_t open_descriptors() const;                                   // besides 0, 1 and 2
+  std::map<std::string, std::string> attributes(const std::string& path) const;
+  bool waited_forever() const { return waited_forever_; }
+  std::uint32_t user() const { return user_; }
+  std::uint32_t group() const { return group_; }
+  const std::vector<std::uint32_t>& groups() const { return groups_; }
 
   // Failures. `error` is the errno returned in place of the call's work.
   // The n-th recorded call from now fails (1: the next one); with `persistent`, so does every
@@ -172,6 +202,22 @@ class FakeSeam : public Seam {
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
+  int set_blocking(int fd) override;
+
+  int duplicate(int fd, int* copy) override;
+  int link_unnamed(int fd, const std::string& path) override;
+  int lock(int fd) override;
+  int list_attributes(int fd, std::vector<std::string>* names) override;
+  int get_attribute(int fd, const std::string& name, std::string* value) override;
+  int set_attribute(int fd, const std::string& name, const std::string& value) override;
+  int remove_attribute(int fd, const std::string& name) override;
+  int random_bytes(void* buffer, std::size_t size) override;
+
+  std::uint32_t effective_user() override;
+  int user_groups(std::uint32_t user, std::uint32_t* primary_group,
+                  std::vector<std::uint32_t>* groups) override;
+  int switch_identity(std::uint32_t user, std::uint32_t group,
+                      const std::vector<std::uint32_t>& groups) override;
 
   bool isatty(int fd) override;
   int flush_terminal_input(int fd) override;
@@ -188,6 +234,12 @@ class FakeSeam : public Seam {
     std::string path;
     unsigned flags = 0;
     std::uint64_t offset = 0;
+    bool holds_lock = false;
+    int description = 0;  // descriptors made by duplicate() share the open file and its lock
+  };
+  struct User {
+    std::uint32_t primary_group = 0;
+    std::vector<std::uint32_t> groups;
   };
   struct Lookup;
 
@@ -197,6 +249,7 @@ class FakeSeam : public Seam {
   // Records a call on `fd` and finds its descriptor; null when an injected failure or an unknown
   // descriptor ends the call, with *error set to what the call returns.
   Descriptor* begin_on_descriptor(SeamCall call, int fd, int* error, std::size_t size = 0);
+  Descriptor* begin_on_attribute(SeamCall call, int fd, const std::string& name, int* error);
   int finish(int error, bool mutated = false);
   void open_standard_descriptors();
   Lookup look_up(const std::string& path, bool follow_last) const;
@@ -207,6 +260,8 @@ class FakeSeam : public Seam {
   std::shared_ptr<Node> root_;
   std::string working_directory_ = "/";
   std::map<int, Descriptor> descriptors_;
+  int descriptions_ = 0;
+  int new_descriptor(Descriptor descriptor);
   std::map<int, bool> terminals_;
   std::vector<SeamRecord> records_;
   std::vector<FailureRule> rules_;
@@ -229,6 +284,13 @@ class FakeSeam : public Seam {
   std::size_t crash_countdown_ = 0;
   CrashKind crash_kind_ = CrashKind::kPowerLoss;
   bool down_ = false;
+  bool unnamed_files_ = true;
+  bool waited_forever_ = false;
+  std::function<std::uint64_t()> random_source_;
+  std::uint32_t user_ = 0;
+  std::uint32_t group_ = 0;
+  std::vector<std::uint32_t> groups_;
+  std::map<std::uint32_t, User> users_;
 };
 
 }  // namespace host
