@@ -111,7 +111,13 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
   }
   frame::Frame frame(process, program.module_name);
   textio::Channels channels(files, frame);
-  return frame.run([&] { program.main_routine(channels, frame); });
+  return frame.run([&] {
+    // Started by root in a directory of the game's user: from here on that user, before the
+    // first file is touched.
+    if (!process.become_working_directory_owner())
+      frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    program.main_routine(channels, frame);
+  });
 }
 
 }  // namespace

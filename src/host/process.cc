@@ -79,6 +79,21 @@ void Process::discard_type_ahead_and_wait_for_key() {
   seam_.read_key_without_echo(kStandardInput);
 }
 
+bool Process::become_working_directory_owner() {
+  constexpr std::uint32_t kRoot = 0;
+  if (seam_.effective_user() != kRoot) return true;
+  FileStatus directory;
+  if (seam_.lstat(".", &directory) != 0) return false;
+  if (directory.owner == kRoot) return true;
+  std::uint32_t group = directory.group;
+  std::vector<std::uint32_t> groups;
+  if (seam_.user_groups(directory.owner, &group, &groups) != 0) {
+    group = directory.group;
+    groups.clear();
+  }
+  return seam_.switch_identity(directory.owner, group, groups) == 0;
+}
+
 void Process::switch_break_checking_off() {
   if (break_saved_) return;
   seam_.ignore_interrupt();

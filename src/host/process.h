@@ -45,6 +45,13 @@ class Process {
   // Discards every key typed ahead on the console, then waits for one key, read without echo.
   void discard_type_ahead_and_wait_for_key();
 
+  // When the process runs as root and the working directory belongs to another user, becomes
+  // that user for good (its primary and supplementary groups from the user database, or the
+  // directory's group alone for a user that the database does not know), so that the run can
+  // open, create and replace only what the game's user could. Called before any file is
+  // touched. False when the switch was due and failed: the run must not go on.
+  bool become_working_directory_owner();
+
   // Switches break checking off for the run (the interrupt key is ignored) and back to what it
   // was at the start; also keeps a closed pipe on standard output from ending the process.
   void switch_break_checking_off();
