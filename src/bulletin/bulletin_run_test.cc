@@ -101,10 +101,13 @@ TEST(BulletinRun, AFailedPlainBulletinLeavesTheAnsiBulletinComplete) {
   Game game;
   game.with("cfg.txt", kConfiguration).with("player.dat", " 0 \r\n");
   host::FakeSeam& seam = *game.program.seam;
-  seam.add_failure_rule([](const host::SeamRecord& call) {
-    return call.call == host::SeamCall::kWrite && call.path.find(".txt") != std::string::npos
-               ? ENOSPC
-               : 0;
+  // The disk fills up once the ANSI bulletin is in place.
+  bool ansi_done = false;
+  seam.add_failure_rule([&](const host::SeamRecord& call) {
+    if (call.call == host::SeamCall::kRename && call.second_path.ends_with("bulletin.ans")) {
+      ansi_done = true;
+    }
+    return ansi_done && call.call == host::SeamCall::kWrite && call.fd != 1 ? ENOSPC : 0;
   });
   EXPECT_EQ(game.run(), ErrorNumber::kDiskFull);
   EXPECT_NE(seam.standard_output().find("at address 0043:0004"), std::string::npos);

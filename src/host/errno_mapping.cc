@@ -21,6 +21,9 @@ HostError host_error_from_errno(int error, ErrnoContext context) {
     case EBUSY:
     case ETXTBSY:
       return HostError::kSharingViolation;
+    case EAGAIN:
+      // A non-blocking open that would wait for another process's lease on the file.
+      return context.step == FileStep::kOpen ? HostError::kSharingViolation : HostError::kOther;
     case EROFS:
       return HostError::kWriteProtected;
     case EMFILE:

@@ -55,6 +55,7 @@ const MappingCase kCases[] = {
     {EMEDIUMTYPE, kOpenLast, HostError::kUnknownMedia, "wrong medium"},
 #endif
     {EINVAL, kWrite, HostError::kOther, "unexplained"},
+    {EAGAIN, kOpenLast, HostError::kSharingViolation, "another process's lease on the file"},
     {EAGAIN, kRead, HostError::kOther, "unexplained"},
 };
 

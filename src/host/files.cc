@@ -1,6 +1,7 @@
 #include "host/files.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <set>
@@ -26,9 +27,9 @@ constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kConsoleDevice = "/dev/tty";
 
 // A directory, and a file without a write bit for anyone: read-only for every user, root
-// included.
+// included. FIFOs, sockets and the like too, so that no open waits for a reader.
 bool refuses_writing(const FileStatus& status) {
-  return status.type == FileType::kDirectory ||
+  return status.type == FileType::kDirectory || status.type == FileType::kOther ||
          (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0);
 }
 
@@ -52,10 +53,8 @@ struct Files::State {
   };
 
   std::map<Handle, OpenFile> open;
-  // Files that create() made in this run: nobody else has their old contents, so they are
-  // written in place.
-  std::set<std::string> created;
-  std::uint64_t replacement_sequence = 0;
+  // The directories where this run has removed the temporary files of dead writers.
+  std::set<std::string> cleaned;
 
   OpenFile* find(Handle handle) {
     const auto entry = open.find(handle);
@@ -89,6 +88,14 @@ HostError follow_links(Seam& seam, const std::string& path, std::string* target,
     }
   }
   return HostError::kPathNotFound;
+}
+
+// A FIFO without a reader, or a socket, refuses a non-blocking open with ENXIO.
+bool names_a_fifo_or_socket(Seam& seam, const std::string& path) {
+  std::string target;
+  FileStatus status;
+  return follow_links(seam, path, &target, &status) == HostError::kNone &&
+         status.type == FileType::kOther;
 }
 
 std::string device_path(Device device) {
@@ -148,26 +155,36 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
   }
   if (refuses_writing(status)) return HostError::kAccessDenied;
   Handle opened = -1;
-  if (const HostError error = open_entered(target, kOpenWrite, &opened);
+  if (const HostError error = open_entered(target, kOpenWrite | kOpenNoFollow, &opened);
       error != HostError::kNone) {
     return error;
   }
   State::OpenFile& file = *state_->find(opened);
   const FileStatus current = file.status;  // of the open file, not of the name looked up
-  const bool replaceable = !file.character_device && current.type == FileType::kRegular &&
-                           current.links == 1 && state_->created.count(target) == 0;
-  if (replaceable) {
-    // Where no replacement can be set up, the file is written in place through `opened`.
-    if (std::unique_ptr<Replacement> replacement =
-            Replacement::begin(seam_, target, current, &state_->replacement_sequence)) {
-      State::OpenFile replacing;
-      replacing.fd = replacement->fd();
-      replacing.replacement = std::move(replacement);
-      seam_.close(file.fd);
-      state_->open.erase(opened);
-      opened = replacing.fd;
-      state_->open[opened] = std::move(replacing);
-    }
+  const bool replaceable =
+      !file.character_device && current.type == FileType::kRegular && current.links == 1;
+  if (!replaceable) {
+    *handle = opened;
+    return HostError::kNone;
+  }
+  const std::string directory = directory_of(target);
+  if (state_->cleaned.insert(directory).second) remove_dead_temporaries(seam_, directory);
+  std::unique_ptr<Replacement> replacement;
+  if (const int error = Replacement::begin(seam_, target, file.fd, current, &replacement)) {
+    // No room, no handle or no free name for the temporary file: the old file stays as it is.
+    abandon(opened);
+    return last_component_error(error, FileStep::kOpen);
+  }
+  // Where no replacement can be set up, the file is written in place through `opened`.
+  if (replacement) {
+    State::OpenFile replacing;
+    replacing.fd = replacement->fd();
+    replacing.status = current;
+    replacing.replacement = std::move(replacement);
+    seam_.close(file.fd);
+    state_->open.erase(opened);
+    opened = replacing.fd;
+    state_->open[opened] = std::move(replacing);
   }
   *handle = opened;
   return HostError::kNone;
@@ -201,11 +218,10 @@ HostError Files::create(std::string_view host_path) {
     path = join_path(path, lower_case(resolved.name));
   }
   int fd = -1;
-  if (const int error =
-          seam_.open(path, kOpenWrite | kOpenCreate | kOpenTruncate, kCreateMode, &fd)) {
+  if (const int error = seam_.open(
+          path, kOpenWrite | kOpenCreate | kOpenTruncate | kOpenNonBlocking, kCreateMode, &fd)) {
     return last_component_error(error, FileStep::kCreate);
   }
-  state_->created.insert(path);
   return last_component_error(seam_.close(fd), FileStep::kClose);
 }
 
@@ -218,7 +234,9 @@ HostError Files::open_for_output(std::string_view host_path, Handle* handle) {
 
 HostError Files::open_entered(const std::string& path, unsigned flags, Handle* handle) {
   int fd = -1;
-  if (const int error = seam_.open(path, flags, 0, &fd)) {
+  // The open never waits; what it opened is looked at before anything is read or written.
+  if (const int error = seam_.open(path, flags | kOpenNonBlocking, 0, &fd)) {
+    if (error == ENXIO && names_a_fifo_or_socket(seam_, path)) return HostError::kAccessDenied;
     return last_component_error(error, FileStep::kOpen);
   }
   FileStatus status;
@@ -226,9 +244,16 @@ HostError Files::open_entered(const std::string& path, unsigned flags, Handle* h
     seam_.close(fd);
     return last_component_error(error, FileStep::kOpen);
   }
-  if (status.type == FileType::kDirectory) {
+  if (status.type == FileType::kDirectory || status.type == FileType::kOther) {
     seam_.close(fd);
     return HostError::kAccessDenied;
+  }
+  // A device is read and written as usual, waiting for its data.
+  if (status.type == FileType::kCharacterDevice) {
+    if (const int error = seam_.set_blocking(fd)) {
+      seam_.close(fd);
+      return last_component_error(error, FileStep::kOpen, true);
+    }
   }
   State::OpenFile file;
   file.fd = fd;

@@ -36,12 +36,20 @@ class Files {
   // "\", the empty string for the root. Empty optional when the host does not know the drive.
   virtual std::optional<std::string> current_directory(char drive) const;
 
-  // Opens an existing file for reading. On success *handle is set and kNone returned.
+  // Opens an existing file for reading. On success *handle is set and kNone returned. No open
+  // waits: a directory, a FIFO, a socket or any other file that is neither a regular file nor a
+  // character device is refused with kAccessDenied.
   virtual HostError open_for_reading(std::string_view host_path, Handle* handle);
 
-  // Opens an existing file for writing, leaving its contents as they are until written. An
-  // existing regular file is replaced crash-safely: the writes go to a temporary file that the
-  // close renames over it. kFileNotFound when the file does not exist.
+  // Opens an existing file for writing, leaving its contents as they are until written; refuses
+  // what open_for_reading refuses, and a regular file without any write bit. A regular file is
+  // replaced crash-safely: the writes go to a temporary file that the close renames over it. It
+  // is written in place only where a replacement could not keep it as it was: the directory
+  // refuses new files for lack of permission, the new file cannot take the old one's owner,
+  // group, mode or extended attributes, or the file has several hard links. A temporary file
+  // that cannot be made for lack of room or inodes gives kDiskFull, for lack of handles
+  // kNoFreeHandle, for want of a free name kOther, and the old file stays. kFileNotFound when the
+  // file does not exist.
   virtual HostError open_for_writing(std::string_view host_path, Handle* handle);
 
   // Creates an empty file (its last component in lower case) and closes it again.

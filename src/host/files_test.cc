@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -146,14 +147,18 @@ TEST_F(FilesTest, DiskFileIsNoDevice) {
   files_.close(handle);
 }
 
-TEST_F(FilesTest, DirectoryIsRefusedForInputAndOutput) {
+TEST_F(FilesTest, DirectoriesAndFifosAreRefusedForInputAndOutput) {
   seam_.add_directory("/game");
-  for (const char* path : {"C:\\GAME", "C:\\", "C:\\GAME\\.", "C:\\GAME\\.."}) {
+  seam_.add_fifo("/game/pipe.dat");
+  seam_.add_symbolic_link("/game/link.dat", "pipe.dat");
+  for (const char* path : {"C:\\GAME", "C:\\", "C:\\GAME\\.", "C:\\GAME\\..", "C:\\GAME\\PIPE.DAT",
+                           "C:\\GAME\\LINK.DAT"}) {
     Handle handle = -1;
     EXPECT_EQ(files_.open_for_reading(path, &handle), HostError::kAccessDenied) << path;
     EXPECT_EQ(files_.open_for_writing(path, &handle), HostError::kAccessDenied) << path;
     EXPECT_EQ(files_.create(path), HostError::kAccessDenied) << path;
   }
+  EXPECT_FALSE(seam_.waited_forever());
   EXPECT_TRUE(seam_.mutations().empty());
   EXPECT_EQ(seam_.open_descriptors(), 0u);
 }
@@ -180,6 +185,9 @@ TEST_F(FilesTest, FileWithoutWriteBitsIsReadOnlyEvenForRoot) {
 TEST_F(FilesTest, ReplacementKeepsOldContentsUntilCloseAndOwnerGroupMode) {
   seam_.add_file("/game/player.dat", "old contents", 06751);
   seam_.set_owner("/game/player.dat", 1000, 100);
+  const std::map<std::string, std::string> attributes = {
+      {"system.posix_acl_access", std::string("\x02\0\0\0", 4)}, {"user.origin", "game"}};
+  for (const auto& [name, value] : attributes) seam_.add_attribute("/game/player.dat", name, value);
   Handle handle = -1;
   ASSERT_EQ(files_.open_for_writing("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
   std::size_t stored = 0;
@@ -194,34 +202,70 @@ TEST_F(FilesTest, ReplacementKeepsOldContentsUntilCloseAndOwnerGroupMode) {
   EXPECT_EQ(status.mode, 06751u);  // set-id bits survive the change of owner
   EXPECT_EQ(status.owner, 1000u);
   EXPECT_EQ(status.group, 100u);
+  EXPECT_EQ(seam_.attributes("/game/player.dat"), attributes);
   EXPECT_EQ(seam_.names_in("/game"), std::vector<std::string>{"player.dat"});
 
   // The temporary file was synced before the rename, the directory after it.
   const auto& records = seam_.records();
-  const auto rename = std::find_if(records.begin(), records.end(),
-                                   [](const SeamRecord& r) { return r.call == SeamCall::kRename; });
+  const auto call = [&](SeamCall wanted) {
+    return std::find_if(records.begin(), records.end(),
+                        [&](const SeamRecord& r) { return r.call == wanted; });
+  };
+  const auto write = call(SeamCall::kWrite);
+  const auto rename = call(SeamCall::kRename);
   ASSERT_NE(rename, records.end());
-  EXPECT_TRUE(std::any_of(records.begin(), rename, [&](const SeamRecord& r) {
-    return r.call == SeamCall::kFsync && r.path == rename->path;
+  ASSERT_LT(write, rename);
+  EXPECT_TRUE(std::any_of(write, rename, [&](const SeamRecord& r) {
+    return r.call == SeamCall::kFsync && r.fd == write->fd;
   }));
   EXPECT_TRUE(std::any_of(rename, records.end(), [](const SeamRecord& r) {
     return r.call == SeamCall::kFsync && r.path == "/game";
   }));
 }
 
-TEST_F(FilesTest, ReplacementTemporaryIsCreatedExclusivelyWithOwnerBeforeMode) {
-  seam_.add_file("/game/player.dat", "old", 0644);
-  ASSERT_EQ(write_file("C:\\GAME\\PLAYER.DAT", {"new"}), HostError::kNone);
-  std::vector<SeamCall> setup;
-  for (const SeamRecord& r : seam_.records()) {
-    if (r.call == SeamCall::kOpen && (r.flags & kOpenCreate) != 0) {
-      EXPECT_NE(r.flags & kOpenExclusive, 0u);
-      EXPECT_TRUE(is_replacement_name(r.path.substr(r.path.find_last_of('/') + 1))) << r.path;
-      setup.push_back(r.call);
+// The temporary file is locked before anything else, and has the old owner before the old mode
+// (a change of owner clears set-id bits). Unnamed, it gets a name only just before the rename;
+// named, it is created exclusively and never through a symbolic link.
+TEST_F(FilesTest, ReplacementTemporaryIsLockedAndTakesOwnerBeforeMode) {
+  const auto name_of = [](const std::string& path) {
+    return path.substr(path.find_last_of('/') + 1);
+  };
+  for (const bool unnamed : {true, false}) {
+    FakeSeam seam;
+    Files files(seam);
+    seam.set_unnamed_files(unnamed);
+    seam.add_file("/game/player.dat", "old", 0644);
+    seam.clear_records();
+    Handle handle = -1;
+    ASSERT_EQ(files.open_for_writing("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
+    ASSERT_EQ(files.close(handle), HostError::kNone);
+    std::vector<SeamCall> steps;
+    for (const SeamRecord& r : seam.records()) {
+      if (r.error != 0) continue;
+      if (r.call == SeamCall::kOpen && (r.flags & (kOpenCreate | kOpenUnnamed)) != 0) {
+        if (unnamed) {
+          EXPECT_EQ(r.path, "/game");
+        } else {
+          EXPECT_EQ(r.flags & (kOpenExclusive | kOpenNoFollow), kOpenExclusive | kOpenNoFollow);
+          EXPECT_TRUE(is_replacement_name(name_of(r.path))) << r.path;
+        }
+        steps.push_back(r.call);
+      }
+      if (r.call == SeamCall::kLinkUnnamed) {
+        EXPECT_TRUE(is_replacement_name(name_of(r.second_path))) << r.second_path;
+      }
+      if (r.call == SeamCall::kLock || r.call == SeamCall::kFchown || r.call == SeamCall::kFchmod ||
+          r.call == SeamCall::kLinkUnnamed || r.call == SeamCall::kRename) {
+        steps.push_back(r.call);
+      }
     }
-    if (r.call == SeamCall::kFchown || r.call == SeamCall::kFchmod) setup.push_back(r.call);
+    std::vector<SeamCall> expected = {SeamCall::kOpen, SeamCall::kLock, SeamCall::kFchown,
+                                      SeamCall::kFchmod};
+    if (unnamed) expected.push_back(SeamCall::kLinkUnnamed);
+    expected.push_back(SeamCall::kRename);
+    EXPECT_EQ(steps, expected) << (unnamed ? "unnamed" : "named");
+    EXPECT_EQ(seam.names_in("/game"), std::vector<std::string>{"player.dat"});
   }
-  EXPECT_EQ(setup, (std::vector<SeamCall>{SeamCall::kOpen, SeamCall::kFchown, SeamCall::kFchmod}));
 }
 
 TEST_F(FilesTest, ReplacementFollowsSymbolicLinks) {
@@ -255,7 +299,16 @@ TEST_F(FilesTest, WritesInPlaceWhereNoReplacementCanWork) {
       {"the directory refuses the temporary file",
        [](FakeSeam& seam) {
          seam.add_failure_rule([](const SeamRecord& r) {
-           return r.call == SeamCall::kOpen && (r.flags & kOpenCreate) != 0 ? EACCES : 0;
+           return r.call == SeamCall::kOpen && (r.flags & (kOpenCreate | kOpenUnnamed)) != 0
+                      ? EACCES
+                      : 0;
+         });
+       }},
+      {"the directory refuses the named temporary file",
+       [](FakeSeam& seam) {
+         seam.set_unnamed_files(false);
+         seam.add_failure_rule([](const SeamRecord& r) {
+           return r.call == SeamCall::kOpen && (r.flags & kOpenCreate) != 0 ? EPERM : 0;
          });
        }},
   };
@@ -284,16 +337,25 @@ TEST_F(FilesTest, WritesInPlaceWhereNoReplacementCanWork) {
   }
 }
 
-TEST_F(FilesTest, FileCreatedInThisRunIsWrittenInPlace) {
+// A file that the open creates is there, empty, from the open on, for the game to see: it is
+// replaced like any other, so a run that dies while writing it leaves it empty, never half
+// written.
+TEST_F(FilesTest, FileCreatedAtTheOpenIsReplacedToo) {
   seam_.add_directory("/game");
-  ASSERT_EQ(write_file("C:\\GAME\\HISCORE.DAT", {"line 1\r\n", "line 2\r\n"}), HostError::kNone);
+  {
+    Files killed_run(seam_);
+    Handle handle = -1;
+    ASSERT_EQ(killed_run.open_for_output("C:\\GAME\\HISCORE.DAT", &handle), HostError::kNone);
+    const std::vector<std::uint8_t> data = bytes_of("line 1\r\n");
+    std::size_t stored = 0;
+    ASSERT_EQ(killed_run.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+    seam_.crash(CrashKind::kProcessKill);
+  }
+  EXPECT_EQ(seam_.contents("/game/hiscore.dat"), "");
+  EXPECT_EQ(seam_.names_in("/game"), std::vector<std::string>{"hiscore.dat"});
+
+  EXPECT_EQ(write_file("C:\\GAME\\HISCORE.DAT", {"line 1\r\n", "line 2\r\n"}), HostError::kNone);
   EXPECT_EQ(seam_.contents("/game/hiscore.dat"), "line 1\r\nline 2\r\n");
-  EXPECT_FALSE(renamed());
-  // A second Files object (another run) replaces it.
-  Files next_run(seam_);
-  Handle handle = -1;
-  ASSERT_EQ(next_run.open_for_writing("C:\\GAME\\HISCORE.DAT", &handle), HostError::kNone);
-  EXPECT_EQ(next_run.close(handle), HostError::kNone);
   EXPECT_TRUE(renamed());
 }
 

@@ -1,7 +1,9 @@
 #include "host/replacement.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 #include "host/posix_path.h"
 
@@ -9,57 +11,197 @@ namespace host {
 
 namespace {
 
-// Names taken by other replacements (of this or another process) are skipped; beyond this many
-// the file is written in place.
-constexpr int kNameAttempts = 64;
+// Fresh names tried before giving up. With 64 random bits a name is taken only where someone
+// planted it on purpose, and nobody can foresee the next one; only a random source that
+// repeats itself could exhaust this many.
+constexpr int kNameAttempts = 4096;
+// Nobody else can open the temporary file before it has the old owner and mode.
+constexpr std::uint32_t kTemporaryMode = 0600;
+
+std::uint64_t random_value(Seam& seam, int attempt) {
+  std::uint64_t value = 0;
+  // Without random bytes the names are only predictable: a planted one still costs just a try.
+  if (seam.random_bytes(&value, sizeof value) != 0) value = static_cast<std::uint64_t>(attempt);
+  return value;
+}
+
+// The system or the file system cannot make an unnamed file.
+bool no_unnamed_files(int error) {
+  return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL;
+}
+
+// Creates a temporary file under a fresh name in `directory`, locked by its writer.
+int create_named(Seam& seam, const std::string& directory, int* fd, std::string* path) {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate =
+        join_path(directory, replacement_name(random_value(seam, attempt)));
+    int opened = -1;
+    const int error = seam.open(
+        candidate, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
+        kTemporaryMode, &opened);
+    if (error == EEXIST) continue;
+    if (error != 0) return error;
+    // A cleaner may have found the file before it was locked: then it holds the lock or has
+    // removed the name already, and another name is tried. A file system without locks leaves
+    // the file unlocked, which only keeps cleaners away from it.
+    const int locked = seam.lock(opened);
+    FileStatus status;
+    const int status_error = seam.fstat(opened, &status);
+    if (locked == EWOULDBLOCK || (status_error == 0 && status.links == 0)) {
+      seam.close(opened);
+      continue;
+    }
+    if (status_error != 0) {
+      seam.unlink(candidate);
+      seam.close(opened);
+      return status_error;
+    }
+    *fd = opened;
+    *path = candidate;
+    return 0;
+  }
+  return EEXIST;
+}
+
+int attribute_names(Seam& seam, int fd, std::vector<std::string>* names) {
+  const int error = seam.list_attributes(fd, names);
+  if (error == ENOTSUP || error == EOPNOTSUPP) {
+    names->clear();
+    return 0;
+  }
+  return error;
+}
+
+// Gives the file `to` exactly the extended attributes of `from`.
+int copy_attributes(Seam& seam, int from, int to) {
+  std::vector<std::string> wanted;
+  std::vector<std::string> present;
+  if (const int error = attribute_names(seam, from, &wanted)) return error;
+  if (const int error = attribute_names(seam, to, &present)) return error;
+  // What the new file took from its directory (a default ACL) and the old one does not have.
+  for (const std::string& name : present) {
+    if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
+    if (const int error = seam.remove_attribute(to, name)) return error;
+  }
+  for (const std::string& name : wanted) {
+    std::string value;
+    const int error = seam.get_attribute(from, name, &value);
+    if (error == ENODATA) continue;  // removed in between
+    if (error != 0) return error;
+    if (const int set_error = seam.set_attribute(to, name, value)) return set_error;
+  }
+  return 0;
+}
+
+int open_for_locking(Seam& seam, const std::string& path, int* fd) {
+  // Never through a symbolic link, never waiting on a FIFO that wears the name.
+  constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
+  const int error = seam.open(path, kOpenRead | kFlags, 0, fd);
+  if (error != EACCES) return error;
+  return seam.open(path, kOpenWrite | kFlags, 0, fd);
+}
 
 }  // namespace
 
 bool is_replacement_name(std::string_view name) { return name.starts_with(kReplacementPrefix); }
 
-std::unique_ptr<Replacement> Replacement::begin(Seam& seam, const std::string& target,
-                                                const FileStatus& old, std::uint64_t* sequence) {
-  const std::string directory = directory_of(target);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string temporary =
-        join_path(directory, std::string(kReplacementPrefix) + std::to_string((*sequence)++));
+std::string replacement_name(std::uint64_t random) {
+  constexpr std::string_view kHexDigits = "0123456789abcdef";
+  std::string name(kReplacementPrefix);
+  for (int shift = 60; shift >= 0; shift -= 4) name += kHexDigits[(random >> shift) & 0xFu];
+  return name;
+}
+
+void remove_dead_temporaries(Seam& seam, const std::string& directory) {
+  std::vector<std::string> names;
+  if (seam.list_directory(directory, &names) != 0) return;
+  for (const std::string& name : names) {
+    if (!is_replacement_name(name)) continue;
+    const std::string path = join_path(directory, name);
     int fd = -1;
-    // 0600 and exclusive: nobody else can open it before it has the old owner and mode.
-    const int error = seam.open(temporary, kOpenWrite | kOpenCreate | kOpenExclusive, 0600, &fd);
-    if (error == EEXIST) continue;
-    if (error != 0) return nullptr;
-    // Owner first: a change of owner may clear set-id bits that the mode then restores.
-    if (seam.fchown(fd, old.owner, old.group) != 0 || seam.fchmod(fd, old.mode) != 0) {
-      seam.close(fd);
-      seam.unlink(temporary);
-      return nullptr;
+    if (open_for_locking(seam, path, &fd) != 0) continue;
+    FileStatus status;
+    // Looked at again once locked: another cleaner may have removed it in between.
+    if (seam.fstat(fd, &status) == 0 && status.type == FileType::kRegular && seam.lock(fd) == 0 &&
+        seam.fstat(fd, &status) == 0 && status.links > 0) {
+      seam.unlink(path);
     }
-    return std::unique_ptr<Replacement>(new Replacement(seam, target, temporary, fd));
+    seam.close(fd);
   }
-  return nullptr;
+}
+
+int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const FileStatus& old,
+                       std::unique_ptr<Replacement>* replacement) {
+  replacement->reset();
+  const std::string directory = directory_of(target);
+  int fd = -1;
+  std::string temporary;
+  int error = seam.open(directory, kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);
+  if (error == 0) {
+    // Locked from the start: the name it gets just before the rename belongs to a live writer.
+    seam.lock(fd);
+  } else if (no_unnamed_files(error)) {
+    error = create_named(seam, directory, &fd, &temporary);
+  }
+  if (error == EACCES || error == EPERM) return 0;  // the directory takes no new file from us
+  if (error != 0) return error;
+
+  // From here on `made` removes its temporary file on every way out but the last.
+  std::unique_ptr<Replacement> made(new Replacement(seam, target, temporary, fd));
+  if (const int duplicate_error = seam.duplicate(fd, &made->keeper_fd_)) return duplicate_error;
+  made->kept_ = true;
+  // Owner first: a change of owner clears set-id bits and file capabilities, which the
+  // attributes and the mode then give back.
+  if (seam.fchown(fd, old.owner, old.group) != 0 || copy_attributes(seam, old_fd, fd) != 0 ||
+      seam.fchmod(fd, old.mode) != 0) {
+    return 0;  // written in place
+  }
+  *replacement = std::move(made);
+  return 0;
 }
 
 Replacement::Replacement(Seam& seam, std::string target, std::string temporary, int fd)
-    : seam_(seam), target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+    : seam_(seam),
+      target_(std::move(target)),
+      directory_(directory_of(target_)),
+      temporary_(std::move(temporary)),
+      fd_(fd) {}
 
 Replacement::~Replacement() { discard(); }
 
-int Replacement::commit() {
-  if (done_) return EBADF;
-  int error = seam_.fsync(fd_);
-  const int close_error = seam_.close(fd_);
-  open_ = false;
-  if (error == 0) error = close_error;
-  if (error == 0) error = seam_.rename(temporary_, target_);
-  done_ = true;
-  if (error != 0) {
-    seam_.unlink(temporary_);
+int Replacement::name_unnamed() {
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const std::string candidate =
+        join_path(directory_, replacement_name(random_value(seam_, attempt)));
+    const int error = seam_.link_unnamed(fd_, candidate);
+    if (error == EEXIST) continue;
+    if (error == 0) temporary_ = candidate;
     return error;
   }
-  // The new contents are in place; syncing the directory makes the rename itself durable. Its
-  // failure cannot bring the old file back, so it is not reported.
+  return EEXIST;
+}
+
+int Replacement::commit() {
+  if (!open_) return EBADF;
+  int error = seam_.fsync(fd_);
+  if (error == 0 && temporary_.empty()) error = name_unnamed();
+  if (error == 0) {
+    error = seam_.close(fd_);
+    open_ = false;
+  }
+  if (error == 0) error = seam_.rename(temporary_, target_);
+  if (error != 0) {
+    discard();
+    return error;
+  }
+  temporary_.clear();  // the name is the target's now
+  // The lock goes once the file is in place.
+  seam_.close(keeper_fd_);
+  kept_ = false;
+  // Syncing the directory makes the rename itself durable. Its failure cannot bring the old file
+  // back, so it is not reported.
   int directory_fd = -1;
-  if (seam_.open(directory_of(target_), kOpenRead | kOpenDirectory, 0, &directory_fd) == 0) {
+  if (seam_.open(directory_, kOpenRead | kOpenDirectory, 0, &directory_fd) == 0) {
     seam_.fsync(directory_fd);
     seam_.close(directory_fd);
   }
@@ -67,10 +209,13 @@ int Replacement::commit() {
 }
 
 void Replacement::discard() {
+  // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
+  if (!temporary_.empty()) seam_.unlink(temporary_);
+  temporary_.clear();
   if (open_) seam_.close(fd_);
   open_ = false;
-  if (!done_) seam_.unlink(temporary_);
-  done_ = true;
+  if (kept_) seam_.close(keeper_fd_);
+  kept_ = false;
 }
 
 }  // namespace host

@@ -1,7 +1,12 @@
 // Crash-safe replacement of an existing file: the new contents go to a temporary file in the same
-// directory, which takes the old file's owner, group and mode and is renamed over the old file
-// only once it is complete and on disk. Until commit succeeds the old file stays exactly as it
-// was; a replacement that is never committed removes its temporary file.
+// directory, which takes the old file's owner, group, mode and extended attributes and is renamed
+// over the old file only once it is complete and on disk. Until commit succeeds the old file
+// stays exactly as it was; a replacement that is never committed removes its temporary file.
+//
+// Where the system can, the temporary file has no name while it is written and gets one just
+// before the rename, so that a run killed while writing leaves nothing behind. Otherwise it gets
+// an unpredictable name at once. Either way its writer holds a lock on it: a temporary file whose
+// lock can be taken has lost its writer, and the next replacement in that directory removes it.
 #ifndef HOST_REPLACEMENT_H_
 #define HOST_REPLACEMENT_H_
 
@@ -19,23 +24,34 @@ namespace host {
 inline constexpr std::string_view kReplacementPrefix = ".gt~";
 bool is_replacement_name(std::string_view name);
 
+// The temporary name made from 64 random bits: the marker and 16 hexadecimal digits.
+std::string replacement_name(std::uint64_t random);
+
+// Removes the temporary files in `directory` whose writers are gone: regular files with a
+// temporary name whose lock can be taken. A temporary file that a live run is writing, and an
+// entry that is no regular file, stay.
+void remove_dead_temporaries(Seam& seam, const std::string& directory);
+
 class Replacement {
  public:
   // Sets up the replacement of the regular file `target` (a resolved path, no symbolic link)
-  // whose status is `old`. Null when the temporary file cannot be made or cannot be given the old
-  // owner and group: the caller then writes the file in place. `sequence` numbers the temporary
-  // names that its owner tries.
-  static std::unique_ptr<Replacement> begin(Seam& seam, const std::string& target,
-                                            const FileStatus& old, std::uint64_t* sequence);
+  // open as `old_fd`, whose status is `old`. Returns 0 with *replacement set; 0 with
+  // *replacement null where the file must be written in place: the directory refuses new files
+  // for lack of permission, or the new file cannot be given the old one's owner, group, mode or
+  // extended attributes. Any other failure returns its errno, with nothing left behind: no room
+  // or no inode (ENOSPC, EDQUOT), no free handle (EMFILE, ENFILE), every name tried taken
+  // (EEXIST).
+  static int begin(Seam& seam, const std::string& target, int old_fd, const FileStatus& old,
+                   std::unique_ptr<Replacement>* replacement);
   ~Replacement();
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
 
   int fd() const { return fd_; }
 
-  // Syncs the temporary file, closes it and renames it over the target, then syncs the
-  // directory. Returns 0, or the errno of the step that failed, after which the temporary file is
-  // gone and the target untouched.
+  // Syncs the temporary file, names it if it has no name yet, closes it, renames it over the
+  // target and syncs the directory. Returns 0, or the errno of the step that failed (a failed
+  // close included), after which the temporary file is gone and the target untouched.
   int commit();
 
   // Closes and removes the temporary file.
@@ -43,13 +59,18 @@ class Replacement {
 
  private:
   Replacement(Seam& seam, std::string target, std::string temporary, int fd);
+  int name_unnamed();
 
   Seam& seam_;
   std::string target_;
-  std::string temporary_;
+  std::string directory_;
+  std::string temporary_;  // empty while the file has no name
   int fd_;
+  // A second descriptor of the temporary file, which keeps its lock from the closing of fd_ to
+  // the rename.
+  int keeper_fd_ = -1;
   bool open_ = true;
-  bool done_ = false;
+  bool kept_ = false;
 };
 
 }  // namespace host

@@ -48,7 +48,9 @@ constexpr Row kRows[] = {
     any(step_bit(HostStep::kRawMode), ErrorNumber::kDeviceIoError),
     // A character device that refuses a transfer, however the host explains it.
     any_on_character_device(kTransfers, ErrorNumber::kDeviceIoError),
-    one(step_bit(HostStep::kWrite), HostError::kDiskFull, ErrorNumber::kDiskFull),
+    // At an open for output: no room for the temporary file that would replace the file.
+    one(step_bit(HostStep::kWrite) | step_bit(HostStep::kOpenForOutput), HostError::kDiskFull,
+        ErrorNumber::kDiskFull),
     one(kOpens, HostError::kPathNotFound, ErrorNumber::kPathNotFound),
     one(kOpens | kTransfers, HostError::kSharingViolation, ErrorNumber::kPermissionDenied),
     one(kOpens, HostError::kAccessDenied, ErrorNumber::kPathFileAccessError),

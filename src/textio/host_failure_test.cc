@@ -73,6 +73,8 @@ TEST(HostFailure, OtherRefusalsByStepAndDevice) {
       {HostStep::kOpenForOutput, HostError::kNoFreeHandle, kDisk, ErrorNumber::kTooManyFiles},
       {HostStep::kOpenForOutput, HostError::kDirectoryFull, kDisk, ErrorNumber::kTooManyFiles},
       {HostStep::kOpenForOutput, HostError::kOther, kDisk, ErrorNumber::kTooManyFiles},
+      // No room for the temporary file that would replace an existing one.
+      {HostStep::kOpenForOutput, HostError::kDiskFull, kDisk, ErrorNumber::kDiskFull},
       {HostStep::kOpenForOutput, HostError::kAccessDenied, kDisk,
        ErrorNumber::kPathFileAccessError},
       {HostStep::kOpenForOutput, HostError::kSharingViolation, kDisk,
