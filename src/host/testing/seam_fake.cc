@@ -825,22 +825,6 @@ int FakeSeam::lock(int fd) {
   return finish(0);
 }
 
-FakeSeam::Descriptor* FakeSeam::begin_on_attribute(SeamCall call, int fd, const std::string& name,
-                                                   int* error) {
-  SeamRecord record;
-  record.call = call;
-  record.fd = fd;
-  record.second_path = name;
-  *error = begin(std::move(record));
-  if (*error != 0) return nullptr;
-  const auto descriptor = descriptors_.find(fd);
-  if (descriptor == descriptors_.end()) {
-    *error = finish(EBADF);
-    return nullptr;
-  }
-  return &descriptor->second;
-}
-
 int FakeSeam::list_attributes(int fd, std::vector<std::string>* names) {
   int error = 0;
   Descriptor* open_file = begin_on_descriptor(SeamCall::kListAttributes, fd, &error);
@@ -852,8 +836,9 @@ int FakeSeam::list_attributes(int fd, std::vector<std::string>* names) {
 
 int FakeSeam::get_attribute(int fd, const std::string& name, std::string* value) {
   int error = 0;
-  Descriptor* open_file = begin_on_attribute(SeamCall::kGetAttribute, fd, name, &error);
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kGetAttribute, fd, &error);
   if (open_file == nullptr) return error;
+  records_.back().second_path = name;
   const auto found = open_file->node->attributes.find(name);
   if (found == open_file->node->attributes.end()) return finish(ENODATA);
   *value = found->second;
@@ -862,16 +847,18 @@ int FakeSeam::get_attribute(int fd, const std::string& name, std::string* value)
 
 int FakeSeam::set_attribute(int fd, const std::string& name, const std::string& value) {
   int error = 0;
-  Descriptor* open_file = begin_on_attribute(SeamCall::kSetAttribute, fd, name, &error);
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kSetAttribute, fd, &error);
   if (open_file == nullptr) return error;
+  records_.back().second_path = name;
   open_file->node->attributes[name] = value;
   return finish(0, true);
 }
 
 int FakeSeam::remove_attribute(int fd, const std::string& name) {
   int error = 0;
-  Descriptor* open_file = begin_on_attribute(SeamCall::kRemoveAttribute, fd, name, &error);
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kRemoveAttribute, fd, &error);
   if (open_file == nullptr) return error;
+  records_.back().second_path = name;
   if (open_file->node->attributes.erase(name) == 0) return finish(ENODATA);
   return finish(0, true);
 }

@@ -249,7 +249,6 @@ class FakeSeam : public Seam {
   // Records a call on `fd` and finds its descriptor; null when an injected failure or an unknown
   // descriptor ends the call, with *error set to what the call returns.
   Descriptor* begin_on_descriptor(SeamCall call, int fd, int* error, std::size_t size = 0);
-  Descriptor* begin_on_attribute(SeamCall call, int fd, const std::string& name, int* error);
   int finish(int error, bool mutated = false);
   void open_standard_descriptors();
   Lookup look_up(const std::string& path, bool follow_last) const;
