@@ -35,6 +35,8 @@ struct Scenario {
   DirectoryFiles before;
   // maint records the leader in hiscore.dat before it empties player.dat.
   bool roster_after_high_scores = false;
+  // The file system cannot make unnamed files: temporary files are named from the start.
+  bool named_temporaries = false;
 };
 
 const Scenario kScenarios[] = {
@@ -54,6 +56,12 @@ const Scenario kScenarios[] = {
      {},
      {{"hiscore.dat", kHighScores}, {"player.dat", kRoster}},
      true},
+    {"maint where temporary files are named from the start",
+     app::maint,
+     {},
+     {{"hiscore.dat", kHighScores}, {"player.dat", kRoster}},
+     true,
+     true},
     {"gtinit in an empty directory", app::gtinit, {}, {}},
     {"gtinit over a game",
      app::gtinit,
@@ -70,6 +78,7 @@ struct Outcome {
 
 Outcome outcome_of(const Scenario& scenario) {
   GameDirectory game(scenario.before);
+  game.seam.set_unnamed_files(!scenario.named_temporaries);
   Outcome outcome;
   EXPECT_EQ(game.run(scenario.program(), scenario.arguments).status, 0) << scenario.what;
   outcome.after = game.files();
@@ -111,7 +120,7 @@ void expect_next_run_puts_right(const Scenario& scenario, const Outcome& outcome
   EXPECT_TRUE(files == without_temporaries(outcome.after) ||
               files == without_temporaries(outcome.twice))
       << "the next run does not end as a whole run would";
-  EXPECT_LE(game.temporaries(), testing_support::kTemporariesLeftBehind);
+  EXPECT_EQ(game.temporaries(), 0u) << "a temporary file outlasts the next run";
 }
 
 class CrashSweep : public ::testing::TestWithParam<CrashKind> {};
@@ -122,6 +131,7 @@ TEST_P(CrashSweep, EveryCallInTurn) {
     const Outcome outcome = outcome_of(scenario);
     for (std::size_t n = 1; n <= kMostCalls; ++n) {
       GameDirectory game(scenario.before);
+      game.seam.set_unnamed_files(!scenario.named_temporaries);
       game.seam.crash_at_call(n, GetParam());
       game.run(scenario.program(), scenario.arguments);
       const bool completed = !game.seam.down();
@@ -162,6 +172,7 @@ TEST_P(FailureSweep, EveryCallInTurn) {
     const Outcome outcome = outcome_of(scenario);
     for (std::size_t n = 1; n <= kMostCalls; ++n) {
       GameDirectory game(scenario.before);
+      game.seam.set_unnamed_files(!scenario.named_temporaries);
       game.seam.fail_nth_call(n, GetParam());
       const ProgramRun run = game.run(scenario.program(), scenario.arguments);
       const bool failed = game.seam.records().size() >= n;

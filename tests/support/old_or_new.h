@@ -3,7 +3,6 @@
 #ifndef SUPPORT_OLD_OR_NEW_H_
 #define SUPPORT_OLD_OR_NEW_H_
 
-#include <cstddef>
 #include <optional>
 #include <set>
 #include <string>
@@ -12,18 +11,9 @@
 
 namespace testing_support {
 
-// EXPECTATION: how many temporary files a crash (or a failed clean-up) in the middle of a
-// replacement may leave behind for good; later runs neither trip over them nor remove them.
-// Replacements that leave no name behind will bring this to zero.
-inline constexpr std::size_t kTemporariesLeftBehind = 1;
-
-// EXPECTATION: a file that did not exist before the run is created empty and then written in
-// place, so a crash or failure may leave it empty or cut short (no old contents are lost: there
-// were none). Files that appear whole under their names will make this false.
-inline constexpr bool kCreatedFilesMayBeCutShort = true;
-
 // Empty when every file `found` (temporary files left out) is as `before` the run or as `after`
-// a whole run, and, with `roster_after_high_scores`, when hiscore.dat is new wherever player.dat
+// a whole run (a file that the run creates is there, empty, from its open on: empty is its old
+// contents), and, with `roster_after_high_scores`, when hiscore.dat is new wherever player.dat
 // is (the roster may only be emptied once its leader is recorded); otherwise what is wrong.
 inline std::string old_or_new_fault(const DirectoryFiles& before, const DirectoryFiles& after,
                                     const DirectoryFiles& found, bool roster_after_high_scores) {
@@ -47,7 +37,7 @@ inline std::string old_or_new_fault(const DirectoryFiles& before, const Director
     const std::optional<std::string> old = entry(before, name);
     const std::optional<std::string> fresh = entry(after, name);
     if (now == old || now == fresh) continue;
-    if (kCreatedFilesMayBeCutShort && now && fresh && !old && fresh->starts_with(*now)) continue;
+    if (!old && now == "") continue;
     return name + " is " + shown(now) + ", neither old " + shown(old) + " nor new " + shown(fresh);
   }
   const auto only = [&](const std::string& name, const DirectoryFiles& is,
