@@ -1,6 +1,7 @@
 // The same cases over the in-memory system and over the real one in a scratch directory: what
 // the tests of the host services take from the fake, the kernel does too.
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,6 +43,14 @@ class FakeSystem {
   void add_hard_link(const std::string& existing, const std::string& name) {
     fake_.add_hard_link(path(existing), path(name));
   }
+  void add_fifo(const std::string& name) { fake_.add_fifo(path(name)); }
+  bool add_attribute(const std::string& name, const std::string& key, const std::string& value) {
+    fake_.add_attribute(path(name), key, value);
+    return true;
+  }
+  std::map<std::string, std::string> attributes(const std::string& name) const {
+    return fake_.attributes(path(name));
+  }
   std::optional<std::string> contents(const std::string& name) const {
     return fake_.contents(path(name));
   }
@@ -71,6 +81,25 @@ class PosixSystem {
   }
   void add_hard_link(const std::string& existing, const std::string& name) {
     std::filesystem::create_hard_link(path(existing), path(name));
+  }
+  void add_fifo(const std::string& name) { EXPECT_EQ(::mkfifo(path(name).c_str(), 0644), 0); }
+  // False where the file system keeps no such attribute.
+  bool add_attribute(const std::string& name, const std::string& key, const std::string& value) {
+    return ::lsetxattr(path(name).c_str(), key.c_str(), value.data(), value.size(), 0) == 0;
+  }
+  std::map<std::string, std::string> attributes(const std::string& name) const {
+    std::map<std::string, std::string> result;
+    std::string list(4096, '\0');
+    const ssize_t size = ::llistxattr(path(name).c_str(), list.data(), list.size());
+    list.resize(size < 0 ? 0 : static_cast<std::size_t>(size));
+    for (std::size_t start = 0; start < list.size(); start = list.find('\0', start) + 1) {
+      const std::string key = list.c_str() + start;
+      std::string value(4096, '\0');
+      const ssize_t got = ::lgetxattr(path(name).c_str(), key.c_str(), value.data(), value.size());
+      value.resize(got < 0 ? 0 : static_cast<std::size_t>(got));
+      result[key] = value;
+    }
+    return result;
   }
   std::optional<std::string> contents(const std::string& name) const {
     const auto type = std::filesystem::symlink_status(path(name)).type();
@@ -337,6 +366,130 @@ TYPED_TEST(SeamContractTest, HardLinkedFileIsWrittenInPlace) {
   this->system_.add_hard_link("player.dat", "twin.dat");
   ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
   EXPECT_EQ(this->system_.contents("twin.dat"), "new");
+}
+
+// The calls that replacements make: unnamed files named later, locks that go with the open file
+// and its copies, extended attributes, random bytes.
+TYPED_TEST(SeamContractTest, UnnamedFilesLocksAndAttributes) {
+  TypeParam& system = this->system_;
+  Seam& seam = system.seam();
+  system.add_file("taken", "taken");
+  int unnamed = -1;
+  ASSERT_EQ(seam.open(system.path(""), kOpenWrite | kOpenUnnamed, 0600, &unnamed), 0);
+  std::size_t count = 0;
+  EXPECT_EQ(seam.write(unnamed, "new", 3, &count), 0);
+  EXPECT_EQ(system.names_in(""), std::vector<std::string>{"taken"});
+  EXPECT_EQ(seam.link_unnamed(unnamed, system.path("taken")), EEXIST);
+  EXPECT_EQ(seam.link_unnamed(unnamed, system.path("named")), 0);
+  EXPECT_EQ(seam.close(unnamed), 0);
+  EXPECT_EQ(system.contents("named"), "new");
+  EXPECT_EQ(system.contents("taken"), "taken");
+
+  int first = -1;
+  int second = -1;
+  int copy = -1;
+  ASSERT_EQ(seam.open(system.path("named"), kOpenRead, 0, &first), 0);
+  ASSERT_EQ(seam.open(system.path("named"), kOpenRead | kOpenNonBlocking, 0, &second), 0);
+  EXPECT_EQ(seam.set_blocking(second), 0);
+  EXPECT_EQ(seam.lock(first), 0);
+  EXPECT_EQ(seam.lock(second), EWOULDBLOCK);
+  ASSERT_EQ(seam.duplicate(first, &copy), 0);
+  EXPECT_EQ(seam.close(first), 0);
+  EXPECT_EQ(seam.lock(second), EWOULDBLOCK) << "the copy holds the lock";
+  EXPECT_EQ(seam.close(copy), 0);
+  EXPECT_EQ(seam.lock(second), 0);
+
+  std::string value;
+  std::vector<std::string> names;
+  if (seam.set_attribute(second, "user.origin", "game") == 0) {
+    EXPECT_EQ(seam.list_attributes(second, &names), 0);
+    EXPECT_EQ(names, std::vector<std::string>{"user.origin"});
+    EXPECT_EQ(seam.get_attribute(second, "user.origin", &value), 0);
+    EXPECT_EQ(value, "game");
+    EXPECT_EQ(seam.remove_attribute(second, "user.origin"), 0);
+    EXPECT_EQ(seam.get_attribute(second, "user.origin", &value), ENODATA);
+    EXPECT_EQ(seam.remove_attribute(second, "user.origin"), ENODATA);
+  }
+  EXPECT_EQ(seam.close(second), 0);
+
+  std::uint64_t random[2] = {0, 0};
+  EXPECT_EQ(seam.random_bytes(random, sizeof random), 0);
+  EXPECT_NE(random[0], random[1]);
+}
+
+// A FIFO that nobody else has open: no open waits for a writer or a reader, each is refused.
+TYPED_TEST(SeamContractTest, FifoIsRefusedWithoutWaiting) {
+  TypeParam& system = this->system_;
+  system.add_fifo("pipe.dat");
+  system.add_symbolic_link("link.dat", "pipe.dat");
+  int fd = -1;
+  EXPECT_EQ(system.seam().open(system.path("pipe.dat"), kOpenWrite | kOpenNonBlocking, 0, &fd),
+            ENXIO);
+  for (const char* name : {"PIPE.DAT", "LINK.DAT"}) {
+    Handle handle = -1;
+    EXPECT_EQ(this->files_.open_for_reading(this->host(name), &handle), HostError::kAccessDenied);
+    EXPECT_EQ(this->files_.open_for_writing(this->host(name), &handle), HostError::kAccessDenied);
+    EXPECT_EQ(this->files_.create(this->host(name)), HostError::kAccessDenied);
+  }
+}
+
+// A POSIX access ACL giving user 1234 read and write: its header and five entries (tag,
+// permissions, id), as the kernel stores it in system.posix_acl_access.
+std::string access_acl() {
+  std::string acl;
+  const auto put = [&](std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+  };
+  put(2, 4);  // version
+  const struct {
+    std::uint16_t tag, permissions;
+    std::uint32_t id;
+  } entries[] = {{0x01, 6, 0xFFFFFFFF},
+                 {0x02, 6, 1234},
+                 {0x04, 4, 0xFFFFFFFF},
+                 {0x10, 6, 0xFFFFFFFF},
+                 {0x20, 4, 0xFFFFFFFF}};
+  for (const auto& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.permissions, 2);
+    put(entry.id, 4);
+  }
+  return acl;
+}
+
+TYPED_TEST(SeamContractTest, ReplacementKeepsExtendedAttributes) {
+  TypeParam& system = this->system_;
+  system.add_file("player.dat", "old", 0664);
+  if (!system.add_attribute("player.dat", "user.origin", "game")) {
+    GTEST_SKIP() << "the file system keeps no extended attributes";
+  }
+  const bool acl = system.add_attribute("player.dat", "system.posix_acl_access", access_acl());
+  const std::map<std::string, std::string> before = system.attributes("player.dat");
+  ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
+  EXPECT_EQ(system.contents("player.dat"), "new");
+  EXPECT_EQ(system.attributes("player.dat"), before);
+  EXPECT_EQ(before.count("system.posix_acl_access"), acl ? 1u : 0u);
+  EXPECT_EQ(system.status("player.dat")->mode, 0664u);
+}
+
+// Temporary files whose writers are gone are removed by the next replacement in their directory;
+// one that a live writer holds locked stays, and so does anything else that wears the name.
+TYPED_TEST(SeamContractTest, DeadWritersTemporariesGo) {
+  TypeParam& system = this->system_;
+  Seam& seam = system.seam();
+  system.add_file("player.dat", "old");
+  system.add_file(".gt~dead", "dead");
+  system.add_file(".gt~live", "live");
+  system.add_symbolic_link(".gt~link", "player.dat");
+  system.add_directory(".gt~directory");
+  int live = -1;
+  ASSERT_EQ(seam.open(system.path(".gt~live"), kOpenRead, 0, &live), 0);
+  ASSERT_EQ(seam.lock(live), 0);
+  ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
+  EXPECT_EQ(system.names_in(""),
+            (std::vector<std::string>{".gt~directory", ".gt~link", ".gt~live", "player.dat"}));
+  EXPECT_EQ(system.contents("player.dat"), "new");
+  EXPECT_EQ(seam.close(live), 0);
 }
 
 }  // namespace

@@ -123,6 +123,21 @@ int WindowsSeam::unlink(const std::string&) { return ENOSYS; }
 int WindowsSeam::fchown(int, std::uint32_t, std::uint32_t) { return ENOSYS; }
 int WindowsSeam::fchmod(int, std::uint32_t) { return ENOSYS; }
 int WindowsSeam::getcwd(std::string*) { return ENOSYS; }
+int WindowsSeam::set_blocking(int) { return ENOSYS; }
+int WindowsSeam::duplicate(int, int*) { return ENOSYS; }
+int WindowsSeam::link_unnamed(int, const std::string&) { return ENOSYS; }
+int WindowsSeam::lock(int) { return ENOSYS; }
+int WindowsSeam::list_attributes(int, std::vector<std::string>*) { return ENOSYS; }
+int WindowsSeam::get_attribute(int, const std::string&, std::string*) { return ENOSYS; }
+int WindowsSeam::set_attribute(int, const std::string&, const std::string&) { return ENOSYS; }
+int WindowsSeam::remove_attribute(int, const std::string&) { return ENOSYS; }
+int WindowsSeam::random_bytes(void*, std::size_t) { return ENOSYS; }
+int WindowsSeam::user_groups(std::uint32_t, std::uint32_t*, std::vector<std::uint32_t>*) {
+  return ENOSYS;
+}
+int WindowsSeam::switch_identity(std::uint32_t, std::uint32_t, const std::vector<std::uint32_t>&) {
+  return ENOSYS;
+}
 
 bool WindowsSeam::isatty(int fd) {
   DWORD mode = 0;

@@ -36,6 +36,23 @@ class WindowsSeam : public Seam {
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
+  int set_blocking(int fd) override;
+  int duplicate(int fd, int* copy) override;
+  int link_unnamed(int fd, const std::string& path) override;
+  int lock(int fd) override;
+  int list_attributes(int fd, std::vector<std::string>* names) override;
+  int get_attribute(int fd, const std::string& name, std::string* value) override;
+  int set_attribute(int fd, const std::string& name, const std::string& value) override;
+  int remove_attribute(int fd, const std::string& name) override;
+  int random_bytes(void* buffer, std::size_t size) override;
+
+  // Windows has no user whose identity is 0 and no switch of identity: a run keeps the rights of
+  // the account that started it.
+  std::uint32_t effective_user() override { return 1; }
+  int user_groups(std::uint32_t user, std::uint32_t* primary_group,
+                  std::vector<std::uint32_t>* groups) override;
+  int switch_identity(std::uint32_t user, std::uint32_t group,
+                      const std::vector<std::uint32_t>& groups) override;
 
   // A standard handle is a terminal when it is a console handle.
   bool isatty(int fd) override;

@@ -1,0 +1,322 @@
+// Game directories that another user or a full system has prepared, as whole runs over the
+// in-memory system: a run writes its files crash-safely or ends with the error that the row
+// names, every file it did not write stays byte for byte as it was, and no open waits.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/programs.h"
+#include "host/replacement.h"
+#include "host/testing/seam_fake.h"
+#include "support/game_directory.h"
+
+namespace {
+
+using host::FakeSeam;
+using host::SeamCall;
+using host::SeamRecord;
+using testing_support::DirectoryFiles;
+using testing_support::GameDirectory;
+
+constexpr char kConfiguration[] =
+    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+constexpr char kRoster[] = "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
+constexpr char kOutside[] = "/outside/victim";
+
+const DirectoryFiles kGame = {{"cfg.txt", kConfiguration},
+                              {"player.dat", kRoster},
+                              {"hiscore.dat", "Eve\r\n 900 \r\nOld\r\n 10 \r\n"},
+                              {"bulletin.ans", "old ansi\r\n"},
+                              {"bulletin.txt", "old plain\r\n"}};
+
+using Planted = std::set<std::string>;
+
+// Random numbers 0, 1, 2, ...: the temporary names that a run tries are known in advance.
+void count_up(FakeSeam& seam) {
+  seam.set_random_source([next = std::uint64_t{0}]() mutable { return next++; });
+}
+
+// The first `count` names that count_up gives, planted: by turns a file whose writer still holds
+// its lock, and a symbolic link to a file outside the game.
+Planted plant_names(FakeSeam& seam, int count) {
+  count_up(seam);
+  Planted planted;
+  for (int i = 0; i < count; ++i) {
+    const std::string name = host::replacement_name(static_cast<std::uint64_t>(i));
+    const std::string path = GameDirectory::path(name);
+    if (i % 2 == 0) {
+      seam.add_file(path, "planted");
+      int fd = -1;
+      seam.open(path, host::kOpenRead, 0, &fd);
+      seam.lock(fd);
+    } else {
+      seam.add_symbolic_link(path, kOutside);
+    }
+    planted.insert(name);
+  }
+  return planted;
+}
+
+void fail_calls(FakeSeam& seam, SeamCall call, unsigned flags, int error) {
+  seam.add_failure_rule([=](const SeamRecord& r) {
+    return r.call == call && (flags == 0 || (r.flags & flags) != 0) ? error : 0;
+  });
+}
+
+struct Row {
+  const char* what;
+  const app::ProgramInfo& (*program)();
+  Planted (*arrange)(FakeSeam& seam);
+  int status;
+  std::set<std::string> written;  // the files that are new afterwards; the others are as they were
+};
+
+const std::set<std::string> kMaintFiles = {"hiscore.dat", "player.dat"};
+const std::set<std::string> kBulletins = {"bulletin.ans", "bulletin.txt"};
+
+const Row kRows[] = {
+    {"128 temporary names taken by live files and symbolic links", app::maint,
+     [](FakeSeam& seam) { return plant_names(seam, 128); }, 0, kMaintFiles},
+    {"the same where temporary files are named from the start", app::gtbull,
+     [](FakeSeam& seam) {
+       seam.set_unnamed_files(false);
+       return plant_names(seam, 128);
+     },
+     0, kBulletins},
+    {"temporary files of dead writers", app::maint,
+     [](FakeSeam& seam) {
+       count_up(seam);
+       for (int i = 0; i < 64; ++i) {
+         seam.add_file(GameDirectory::path(host::replacement_name(1000u + i)), "dead");
+       }
+       return Planted{};
+     },
+     0, kMaintFiles},
+    {"every name taken, for ever",
+     app::maint,
+     [](FakeSeam& seam) {
+       seam.set_unnamed_files(false);
+       seam.set_random_source([] { return std::uint64_t{7}; });
+       seam.add_symbolic_link(GameDirectory::path(host::replacement_name(7)), kOutside);
+       return Planted{host::replacement_name(7)};
+     },
+     67,
+     {}},
+    {"every name taken, for ever, when the unnamed file is to be named",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.set_random_source([] { return std::uint64_t{7}; });
+       seam.add_symbolic_link(GameDirectory::path(host::replacement_name(7)), kOutside);
+       return Planted{host::replacement_name(7)};
+     },
+     75,
+     {}},
+    {"no free inode",
+     app::maint,
+     [](FakeSeam& seam) {
+       fail_calls(seam, SeamCall::kOpen, host::kOpenUnnamed, ENOSPC);
+       return Planted{};
+     },
+     61,
+     {}},
+    {"no free inode where temporary files are named",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.set_unnamed_files(false);
+       fail_calls(seam, SeamCall::kOpen, host::kOpenCreate, ENOSPC);
+       return Planted{};
+     },
+     61,
+     {}},
+#ifdef EDQUOT
+    {"the user's quota reached",
+     app::maint,
+     [](FakeSeam& seam) {
+       fail_calls(seam, SeamCall::kOpen, host::kOpenUnnamed, EDQUOT);
+       return Planted{};
+     },
+     61,
+     {}},
+#endif
+    {"no free handle for the temporary file",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       fail_calls(seam, SeamCall::kOpen, host::kOpenUnnamed, EMFILE);
+       return Planted{};
+     },
+     67,
+     {}},
+    {"an extended attribute that cannot be copied: written in place", app::maint,
+     [](FakeSeam& seam) {
+       seam.add_attribute(GameDirectory::path("hiscore.dat"), "security.label", "game_t");
+       fail_calls(seam, SeamCall::kSetAttribute, 0, EPERM);
+       return Planted{};
+     },
+     0, kMaintFiles},
+    {"hiscore.dat a FIFO",
+     app::maint,
+     [](FakeSeam& seam) {
+       seam.add_fifo(GameDirectory::path("hiscore.dat"));
+       return Planted{};
+     },
+     75,
+     {}},
+    {"player.dat a FIFO, for maint",
+     app::maint,
+     [](FakeSeam& seam) {
+       seam.add_fifo(GameDirectory::path("player.dat"));
+       return Planted{};
+     },
+     75,
+     {}},
+    {"player.dat a FIFO, for gtbull",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.add_fifo(GameDirectory::path("player.dat"));
+       return Planted{};
+     },
+     75,
+     {}},
+    {"the configuration file a FIFO",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.add_fifo(GameDirectory::path("cfg.txt"));
+       return Planted{};
+     },
+     75,
+     {}},
+    {"the ANSI bulletin a FIFO",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.add_fifo(GameDirectory::path("bulletin.ans"));
+       return Planted{};
+     },
+     75,
+     {}},
+    {"the plain bulletin a FIFO",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.add_fifo(GameDirectory::path("bulletin.txt"));
+       return Planted{};
+     },
+     75,
+     {"bulletin.ans"}},
+};
+
+std::set<std::string> temporary_names(const GameDirectory& game) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : game.files()) {
+    if (host::is_replacement_name(name)) names.insert(name);
+  }
+  return names;
+}
+
+TEST(HostileDirectory, EachRunWritesCrashSafelyOrEndsWithItsError) {
+  for (const Row& row : kRows) {
+    SCOPED_TRACE(row.what);
+    const std::vector<std::string> arguments = row.program == app::gtbull
+                                                   ? std::vector<std::string>{"cfg.txt"}
+                                                   : std::vector<std::string>{};
+    GameDirectory clean(kGame);
+    ASSERT_EQ(clean.run(row.program(), arguments).status, 0);
+
+    GameDirectory game(kGame);
+    game.seam.add_file(kOutside, "outside");
+    const Planted planted = row.arrange(game.seam);
+    const DirectoryFiles before = game.files();
+    std::map<std::string, std::map<std::string, std::string>> attributes;
+    for (const auto& [name, bytes] : before)
+      attributes[name] = game.seam.attributes(game.path(name));
+    const std::size_t descriptors = game.seam.open_descriptors();
+
+    EXPECT_EQ(game.run(row.program(), arguments).status, row.status);
+
+    EXPECT_FALSE(game.seam.waited_forever());
+    EXPECT_EQ(game.seam.open_descriptors(), descriptors);
+    EXPECT_EQ(temporary_names(game), planted);
+    EXPECT_EQ(game.seam.contents(kOutside), "outside");
+    const DirectoryFiles after = game.files();
+    for (const auto& [name, bytes] : before) {
+      if (host::is_replacement_name(name)) {
+        if (after.count(name) != 0) {
+          EXPECT_EQ(after.at(name), bytes) << name;
+        }
+        continue;
+      }
+      const std::string expected = row.written.count(name) != 0 ? clean.file(name) : bytes;
+      EXPECT_EQ(game.files_without_temporaries().at(name), expected) << name;
+      EXPECT_EQ(game.seam.attributes(game.path(name)), attributes[name]) << name;
+    }
+  }
+}
+
+// Root runs as the owner of the game directory, switching before it touches any file.
+TEST(HostileDirectory, RootRunsAsTheGameDirectorysOwner) {
+  struct Identity {
+    std::uint32_t user;
+    std::uint32_t group;
+  };
+  struct Case {
+    const char* what;
+    std::uint32_t started_as;  // the user that starts the run
+    std::uint32_t directory_owner;
+    bool user_known;
+    bool switch_refused;
+    int status;
+    Identity files_owned_by;
+    std::vector<std::uint32_t> groups;  // of the run after the switch
+  };
+  const Case cases[] = {
+      {"root in the game user's directory", 0, 1000, true, false, 0, {1000, 100}, {100, 20}},
+      {"a user that the database does not know keeps the directory's group",
+       0,
+       1000,
+       false,
+       false,
+       0,
+       {1000, 50},
+       {}},
+      {"root in its own directory stays root", 0, 0, true, false, 0, {0, 0}, {}},
+      {"another user stays who it is", 500, 1000, true, false, 0, {500, 5}, {}},
+      {"a refused switch ends the run before any file", 0, 1000, true, true, 70, {}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDirectory game;
+    game.seam.set_owner(GameDirectory::kPath, c.directory_owner, 50);
+    game.seam.set_identity(c.started_as, c.started_as == 0 ? 0 : 5);
+    if (c.user_known) game.seam.add_user(1000, 100, {100, 20});
+    if (c.switch_refused) fail_calls(game.seam, SeamCall::kSwitchIdentity, 0, EPERM);
+
+    EXPECT_EQ(game.run(app::gtinit()).status, c.status);
+
+    const std::vector<SeamRecord>& records = game.seam.records();
+    const auto switched = std::find_if(records.begin(), records.end(), [](const SeamRecord& r) {
+      return r.call == SeamCall::kSwitchIdentity;
+    });
+    const bool due = c.started_as == 0 && c.directory_owner != 0;
+    ASSERT_EQ(switched != records.end(), due);
+    for (auto r = records.begin(); r != switched && due; ++r) {
+      EXPECT_TRUE(r->call == SeamCall::kLstat || r->call == SeamCall::kUserGroups)
+          << host::seam_call_name(r->call) << " " << r->path << " before the switch";
+    }
+    if (c.status != 0) {
+      EXPECT_TRUE(game.files().empty());
+      continue;
+    }
+    EXPECT_EQ(game.seam.groups(), c.groups);
+    for (const char* name : {"player.dat", "hiscore.dat"}) {
+      const host::FileStatus status = *game.seam.status(GameDirectory::path(name));
+      EXPECT_EQ(status.owner, c.files_owned_by.user) << name;
+      EXPECT_EQ(status.group, c.files_owned_by.group) << name;
+    }
+  }
+}
+
+}  // namespace
