@@ -1,82 +1,66 @@
-// Parsing random number texts to doubles and singles against the standard library's from_chars.
+// Parsing number texts to doubles and singles against the standard library's from_chars: whole
+// scores, scores with a few decimals, random values over the whole range, and a mix of the three.
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <charconv>
-#include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "numeric/number_parse.h"
+#include "score_sets.h"
 
 namespace {
 
-constexpr std::size_t kTexts = 4096;
+using bench::Set;
 
-// Random values over the whole range, printed with enough digits to tell them apart: 17 for a
-// double, 9 for a single.
 template <typename Value>
-std::vector<std::string> random_texts(int digits) {
-  std::mt19937_64 random(0x5EED0012);
-  std::vector<std::string> texts;
-  char buffer[64];
-  while (texts.size() < kTexts) {
-    Value value;
+void parse(benchmark::State& state, Set set) {
+  const std::vector<std::string> texts = bench::texts<Value>(set);
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const std::string& text = texts[i++ % bench::kSetSize];
     if constexpr (sizeof(Value) == 8) {
-      value = std::bit_cast<double>(random() & 0xFFEFFFFFFFFFFFFF);
+      benchmark::DoNotOptimize(numeric::parse_double_text(text));
     } else {
-      value = std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7F800000));
+      benchmark::DoNotOptimize(numeric::parse_single_text(text));
     }
-    const auto end =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, digits)
-            .ptr;
-    texts.emplace_back(buffer, end);
   }
-  return texts;
-}
-
-void BM_ParseDoubleText(benchmark::State& state) {
-  const std::vector<std::string> texts = random_texts<double>(17);
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(numeric::parse_double_text(texts[i++ % kTexts]));
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_DoubleFromChars(benchmark::State& state) {
-  const std::vector<std::string> texts = random_texts<double>(17);
+template <typename Value>
+void from_chars(benchmark::State& state, Set set) {
+  const std::vector<std::string> texts = bench::texts<Value>(set);
   std::size_t i = 0;
-  double value = 0;
+  Value value = 0;
   for (auto _ : state) {
-    const std::string& text = texts[i++ % kTexts];
+    const std::string& text = texts[i++ % bench::kSetSize];
     benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value));
     benchmark::DoNotOptimize(value);
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_ParseSingleText(benchmark::State& state) {
-  const std::vector<std::string> texts = random_texts<float>(9);
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(numeric::parse_single_text(texts[i++ % kTexts]));
-  state.SetItemsProcessed(state.iterations());
-}
+void ParseDouble(benchmark::State& state, Set set) { parse<double>(state, set); }
+void DoubleFromChars(benchmark::State& state, Set set) { from_chars<double>(state, set); }
+void ParseSingle(benchmark::State& state, Set set) { parse<float>(state, set); }
+void SingleFromChars(benchmark::State& state, Set set) { from_chars<float>(state, set); }
 
-void BM_SingleFromChars(benchmark::State& state) {
-  const std::vector<std::string> texts = random_texts<float>(9);
-  std::size_t i = 0;
-  float value = 0;
-  for (auto _ : state) {
-    const std::string& text = texts[i++ % kTexts];
-    benchmark::DoNotOptimize(std::from_chars(text.data(), text.data() + text.size(), value));
-    benchmark::DoNotOptimize(value);
-  }
-  state.SetItemsProcessed(state.iterations());
-}
-
-BENCHMARK(BM_ParseDoubleText);
-BENCHMARK(BM_DoubleFromChars);
-BENCHMARK(BM_ParseSingleText);
-BENCHMARK(BM_SingleFromChars);
+BENCHMARK_CAPTURE(ParseDouble, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(DoubleFromChars, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(ParseDouble, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(DoubleFromChars, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(ParseDouble, Any, Set::kAny);
+BENCHMARK_CAPTURE(DoubleFromChars, Any, Set::kAny);
+BENCHMARK_CAPTURE(ParseDouble, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(DoubleFromChars, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(ParseSingle, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(SingleFromChars, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(ParseSingle, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(SingleFromChars, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(ParseSingle, Any, Set::kAny);
+BENCHMARK_CAPTURE(SingleFromChars, Any, Set::kAny);
+BENCHMARK_CAPTURE(ParseSingle, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(SingleFromChars, Mixed, Set::kMixed);
 
 }  // namespace

@@ -110,13 +110,19 @@ DecimalInput from_scientific(const char* printed, bool negative) {
 }
 
 // Inputs of several shapes: random mantissas over the whole exponent range (with underflow,
-// clamping and overflow), long mantissas, whole numbers, and texts within a unit of the 18th
-// digit of a midpoint between two neighbouring doubles or singles.
+// clamping and overflow), long mantissas, whole numbers, scores with a few decimals, and texts
+// within a unit of the 18th digit of a midpoint between two neighbouring doubles or singles.
 DecimalInput random_decimal(std::mt19937_64& random) {
   DecimalInput in;
   in.negative = random() % 2 == 0;
   char printed[64];
-  switch (random() % 6) {
+  switch (random() % 7) {
+    case 6: {  // a score with a few decimals, the form most numbers with a point take
+      in.digits = random_digits(random, 1 + random() % 7);
+      in.point = static_cast<int>(in.digits.size());
+      in.digits += random_digits(random, 1 + random() % 3);
+      return in;
+    }
     case 0: {  // a random mantissa, anywhere
       in.digits = std::string(random() % 4, '0') + random_digits(random, 1 + random() % 25);
       if (random() % 2 == 0) in.point = static_cast<int>(random() % (in.digits.size() + 1));

@@ -1,11 +1,13 @@
 #include "numeric/number_parse.h"
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "numeric/extended.h"
 #include "numeric/powers_of_ten.h"
@@ -33,6 +35,29 @@ constexpr int kExponentSaturation = 100'000;
 // The bytes the decimal form passes over wherever they stand.
 bool is_ignored(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
+// The value of eight decimal digits, one a byte from 0 to 9, the first in the lowest byte.
+std::uint32_t eight_digit_value(std::uint64_t word) {
+  word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
+  const std::uint64_t pairs = 0x000000FF000000FF;
+  return static_cast<std::uint32_t>(((word & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
+                                     ((word >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
+                                    32);
+}
+
+// The value of the eight bytes at `bytes` when they are all decimal digits. A run of digits is
+// read eight at a time, as one 64-bit word.
+std::optional<std::uint32_t> eight_digits(const char* bytes) {
+  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
+  std::uint64_t word;
+  std::memcpy(&word, bytes, 8);
+  // Every byte 30h to 39h: its high half is 3, and adding 6 does not carry out of its low half.
+  if ((word & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030 ||
+      ((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030) {
+    return std::nullopt;
+  }
+  return eight_digit_value(word - 0x3030303030303030);
+}
+
 // The examined part of a number, read one byte at a time.
 class Cursor {
  public:
@@ -43,25 +68,11 @@ class Cursor {
   void take() { ++at_; }
 
   // When the next eight bytes are all decimal digits: takes them and returns their value.
-  // A run of digits is read eight at a time, as one 64-bit word.
   std::optional<std::uint32_t> take_eight_digits() {
-    if constexpr (std::endian::native != std::endian::little) return std::nullopt;
     if (text_.size() - at_ < 8) return std::nullopt;
-    std::uint64_t word;
-    std::memcpy(&word, text_.data() + at_, 8);
-    // Every byte 30h to 39h: its high half is 3, and adding 6 does not carry out of its low half.
-    if ((word & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030 ||
-        ((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030) {
-      return std::nullopt;
-    }
-    at_ += 8;
-    word -= 0x3030303030303030;
-    word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
-    const std::uint64_t pairs = 0x000000FF000000FF;
-    return static_cast<std::uint32_t>(
-        ((word & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-         ((word >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
-        32);
+    const std::optional<std::uint32_t> eight = eight_digits(text_.data() + at_);
+    if (eight) at_ += 8;
+    return eight;
   }
 
  private:
@@ -100,23 +111,178 @@ bool fits_mark(Mark mark, double value) {
 
 ParsedDouble fault(NumberFault why) { return {0.0, why}; }
 
+// The double read, as a single.
+ParsedSingle single_of(const ParsedDouble& parsed) {
+  if (parsed.fault != NumberFault::kNone) return {0.0F, parsed.fault};
+  // Converting a double to a single is the same rounding on every IEEE 754 machine: to nearest,
+  // ties to even, with gradual underflow, and an infinity from 2^128 - 2^103 up.
+  const float rounded = static_cast<float>(parsed.value);
+  if (std::isinf(rounded)) return {0.0F, NumberFault::kOverflow};
+  return {rounded, NumberFault::kNone};
+}
+
+constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
+constexpr int kLargestShift = 18;
+
+// The whole numbers below 2^53 with `shift` zeros after their digits, as limits on the digits.
+constexpr std::array<std::uint64_t, kLargestShift + 1> kWholeLimits = [] {
+  std::array<std::uint64_t, kLargestShift + 1> limits{};
+  for (int shift = 0; shift <= kLargestShift; ++shift) {
+    limits[static_cast<std::size_t>(shift)] = kExactLimit / exact_power_of_ten(shift);
+  }
+  return limits;
+}();
+
 // The value of `kept` x 10^`shift` when it is a whole number below 2^53, which a double holds
 // exactly. The extended products come within 2^-61 of such a value, far closer than half the
 // spacing of doubles around it, so their rounding gives exactly this value: it needs no products.
 // Most numbers in the data files are such scores.
-std::optional<double> exact_whole_value(std::uint64_t kept, int shift) {
-  constexpr std::uint64_t kExactLimit = std::uint64_t{1} << 53;
-  constexpr int kLargestShift = 18;
+bool exact_whole_value(std::uint64_t kept, int shift, double& value) {
   if (shift >= 0) {
-    if (shift > kLargestShift || kept >= kExactLimit / exact_power_of_ten(shift))
-      return std::nullopt;
-    return static_cast<double>(kept * exact_power_of_ten(shift));
+    if (shift > kLargestShift || kept >= kWholeLimits[static_cast<std::size_t>(shift)]) {
+      return false;
+    }
+    value = static_cast<double>(kept * exact_power_of_ten(shift));
+    return true;
   }
-  if (shift < -kLargestShift || kept % exact_power_of_ten(-shift) != 0) return std::nullopt;
-  const std::uint64_t whole = kept / exact_power_of_ten(-shift);
-  if (whole >= kExactLimit) return std::nullopt;
-  return static_cast<double>(whole);
+  if (shift < -kLargestShift) return false;
+  for (int zero = shift; zero < 0; ++zero) {  // a digit after the point must be 0
+    if (kept % 10 != 0) return false;
+    kept /= 10;
+  }
+  if (kept >= kExactLimit) return false;
+  value = static_cast<double>(kept);
+  return true;
 }
+
+// The magnitude of the `digits` significant digits `kept` (at most kKeptDigits, the first not 0)
+// whose point stands `point` places after the first; false on an overflow.
+bool decimal_magnitude(std::uint64_t kept, int digits, int point, double& magnitude) {
+  if (exact_whole_value(kept, point - digits, magnitude)) return true;
+  const std::uint64_t mantissa = kept * exact_power_of_ten(kKeptDigits - digits);
+  int decimal_exponent = point - kKeptDigits;
+  if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
+  if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;
+  const std::optional<double> rounded =
+      round_to_double(scale_by_power_of_ten(extended_from_integer(mantissa), decimal_exponent));
+  if (!rounded) return false;
+  magnitude = *rounded;
+  return true;
+}
+
+// The bytes after which the plain forms end but the decimal form may read on: a point, an
+// ignored byte, an exponent letter or a type mark.
+constexpr std::array<bool, 256> kReadsOn = [] {
+  std::array<bool, 256> set{};
+  for (const char byte : std::string_view(". \t\n\rEeDd!#%&")) {
+    set[static_cast<unsigned char>(byte)] = true;
+  }
+  return set;
+}();
+
+// The number of decimal digits of a value above 0.
+int decimal_digits(std::uint64_t value) {
+  const int estimate = ((64 - std::countl_zero(value)) * 1233) >> 12;  // 1233 / 4096: log10(2)
+  return estimate + (value >= exact_power_of_ten(estimate) ? 1 : 0);
+}
+
+// Reads a run of decimal digits onto `value`; returns where it ends. With eight bytes at hand
+// they are looked at as one 64-bit word: the run's length within them is found at once, and its
+// digits are converted together.
+const char* read_digits(const char* at, const char* end, std::uint64_t& value) {
+  if constexpr (std::endian::native == std::endian::little) {
+    while (end - at >= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, at, 8);
+      word -= 0x3030303030303030;
+      // The high bit of each byte that is no digit; a borrow or a carry reaches only bytes above
+      // the first such byte.
+      const std::uint64_t no_digit = (word | (word + 0x7676767676767676)) & 0x8080808080808080;
+      const int run = no_digit == 0 ? 8 : std::countr_zero(no_digit) / 8;
+      if (run == 0) return at;
+      word <<= 8 * (8 - run);  // the run's digits last, zeros before them
+      const std::uint32_t digits = eight_digit_value(word);
+      value = value * exact_power_of_ten(run) + digits;
+      at += run;
+      if (run < 8) return at;
+    }
+  }
+  for (; at < end; ++at) {
+    const auto digit = static_cast<unsigned>(*at - '0');
+    if (digit > 9) break;
+    value = value * 10 + digit;
+  }
+  return at;
+}
+
+}  // namespace
+
+std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
+  constexpr std::size_t kMostMantissaDigits = 19;  // below 2^64 whatever they are
+  constexpr std::size_t kMostExponentDigits = 4;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  const char* at = begin;
+  bool negative = false;
+  if (at < end && (*at == '-' || *at == '+')) negative = *at++ == '-';
+
+  std::uint64_t digits = 0;  // every mantissa digit, leading zeros included
+  const char* const whole_start = at;
+  at = read_digits(at, end, digits);
+  const auto whole_digits = static_cast<std::size_t>(at - whole_start);
+  std::size_t fraction_digits = 0;
+  if (at < end && *at == '.') {
+    const char* const fraction_start = ++at;
+    at = read_digits(at, end, digits);
+    fraction_digits = static_cast<std::size_t>(at - fraction_start);
+  }
+  const std::size_t mantissa_digits = whole_digits + fraction_digits;
+  if (mantissa_digits == 0 || mantissa_digits > kMostMantissaDigits) return 0;
+
+  int exponent = 0;
+  if (at < end && (*at == 'E' || *at == 'e' || *at == 'D' || *at == 'd')) {
+    ++at;
+    bool exponent_negative = false;
+    if (at < end && (*at == '-' || *at == '+')) exponent_negative = *at++ == '-';
+    std::uint64_t exponent_digits = 0;
+    const char* const exponent_start = at;
+    at = read_digits(at, end, exponent_digits);
+    if (static_cast<std::size_t>(at - exponent_start) > kMostExponentDigits) return 0;
+    exponent =
+        exponent_negative ? -static_cast<int>(exponent_digits) : static_cast<int>(exponent_digits);
+  }
+  const auto taken = static_cast<std::size_t>(at - begin);
+
+  parsed = {0.0, NumberFault::kNone};
+  if (digits == 0) return taken;  // no significant digit: +0, whatever the sign
+  if (fraction_digits == 0 && exponent == 0 && digits < kExactLimit) {
+    // A whole number below 2^53: the double holds it exactly (see exact_whole_value).
+    const auto whole = static_cast<double>(digits);
+    parsed.value = negative ? -whole : whole;
+    return taken;
+  }
+  // Leading zeros fall out of `digits`; the point stands after the whole digits that remain.
+  const int significant = decimal_digits(digits);
+  if (significant > kKeptDigits) return 0;
+  const int point =
+      static_cast<int>(whole_digits) - (static_cast<int>(mantissa_digits) - significant);
+  double magnitude = 0.0;
+  if (!decimal_magnitude(digits, significant, point + exponent, magnitude)) {
+    parsed = fault(NumberFault::kOverflow);
+  } else {
+    parsed.value = negative ? -magnitude : magnitude;
+  }
+  return taken;
+}
+
+std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed) {
+  ParsedDouble wide;
+  const std::size_t taken = parse_plain_double(text, wide);
+  if (taken != 0) parsed = single_of(wide);
+  return taken;
+}
+
+namespace {
 
 // The decimal form. Its syntax is read with the ignored bytes skipped before every byte:
 // sign, mantissa (digits with at most one point), exponent (E or D, sign, digits), mark.
@@ -191,18 +357,11 @@ ParsedDouble parse_decimal(Cursor cursor) {
   double value = 0.0;  // a mantissa without a significant digit is +0, whatever its sign
   if (significant > 0) {
     const int digits = significant < kKeptDigits ? significant : kKeptDigits;
-    std::optional<double> rounded = exact_whole_value(kept, point + exponent - digits);
-    if (!rounded) {
-      const std::uint64_t mantissa = kept * exact_power_of_ten(kKeptDigits - digits);
-      int decimal_exponent = point + exponent - kKeptDigits;
-      if (decimal_exponent < kLowestDecimalExponent) decimal_exponent = kLowestDecimalExponent;
-      if (decimal_exponent > kHighestDecimalExponent) decimal_exponent = kHighestDecimalExponent;
-      const Extended scaled =
-          scale_by_power_of_ten(extended_from_integer(mantissa), decimal_exponent);
-      rounded = round_to_double(scaled);
-      if (!rounded) return fault(NumberFault::kOverflow);
+    double magnitude;
+    if (!decimal_magnitude(kept, digits, point + exponent, magnitude)) {
+      return fault(NumberFault::kOverflow);
     }
-    value = negative ? -*rounded : *rounded;
+    value = negative ? -magnitude : magnitude;
   }
 
   const Mark mark = read_mark(cursor.peek());
@@ -276,17 +435,17 @@ ParsedDouble parse_double_text(std::string_view field_text) {
   if (start < field_text.size() && field_text[start] == '&') {
     return parse_radix(field_text, start + 1);
   }
+  ParsedDouble plain;
+  const std::size_t taken = parse_plain_double(field_text.substr(start), plain);
+  if (taken != 0 && (start + taken == field_text.size() ||
+                     !kReadsOn[static_cast<unsigned char>(field_text[start + taken])])) {
+    return plain;
+  }
   return parse_decimal(Cursor(field_text, start));
 }
 
 ParsedSingle parse_single_text(std::string_view field_text) {
-  const ParsedDouble parsed = parse_double_text(field_text);
-  if (parsed.fault != NumberFault::kNone) return {0.0F, parsed.fault};
-  // Converting a double to a single is the same rounding on every IEEE 754 machine: to nearest,
-  // ties to even, with gradual underflow, and an infinity from 2^128 - 2^103 up.
-  const float rounded = static_cast<float>(parsed.value);
-  if (std::isinf(rounded)) return {0.0F, NumberFault::kOverflow};
-  return {rounded, NumberFault::kNone};
+  return single_of(parse_double_text(field_text));
 }
 
 }  // namespace numeric

@@ -5,6 +5,7 @@
 #ifndef NUMERIC_NUMBER_PARSE_H_
 #define NUMERIC_NUMBER_PARSE_H_
 
+#include <cstddef>
 #include <string_view>
 
 namespace numeric {
@@ -33,6 +34,15 @@ ParsedDouble parse_double_text(std::string_view field_text);
 // underflow: kOverflow also when that magnitude is at least 2^128 - 2^103 (checked after the
 // type mark).
 ParsedSingle parse_single_text(std::string_view field_text);
+
+// The plain forms that nearly every number in the files takes, read in one pass: an optional
+// sign, decimal digits (at most 19) with at most one point, and an optional exponent (E or D in
+// either case, an optional sign, at most four digits). When `text` starts with one, returns how
+// many bytes it takes and sets `parsed` to what the text forms above give for a field text of
+// those bytes alone; returns 0 otherwise. The same holds for those bytes followed by any byte but
+// a point, blank, TAB, LF, CR, exponent letter or type mark.
+std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed);
+std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed);
 
 }  // namespace numeric
 

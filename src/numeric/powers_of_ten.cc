@@ -69,10 +69,13 @@ Extended stored_reciprocal_power_of_ten(int position, int digit) {
 }
 
 Extended scale_by_power_of_ten(Extended value, int exponent) {
-  // Three products always, the factor 1 for a zero digit: no branch on the digits.
+  // The factor 1 for a zero digit, which multiplies exactly: no branch on the two lower digits,
+  // whichever way a number goes. The highest is 0 for every exponent below 64, nearly every
+  // number read, and its product is left out then.
   const bool reciprocal = exponent < 0;
   const auto magnitude = static_cast<unsigned>(reciprocal ? -exponent : exponent);
-  for (std::size_t position = 0; position < 3; ++position) {
+  const std::size_t positions = magnitude >> 6 != 0 ? 3 : 2;
+  for (std::size_t position = 0; position < positions; ++position) {
     const StoredFactor& factor = kFactorGrid[position][(magnitude >> (3 * position)) & 7];
     value = multiply(value, reciprocal ? factor.reciprocal : factor.power);
   }
