@@ -1,7 +1,6 @@
 #include "textio/channels.h"
 
 #include <cstring>
-#include <functional>
 #include <new>
 
 #include "frame/frame.h"
@@ -202,20 +201,13 @@ int InputChannel::take_after_buffer() {
   return buffer_.bytes[buffer_.position++];
 }
 
-void InputChannel::hold(std::string_view bytes) {
-  const auto* const begin = reinterpret_cast<const char*>(buffer_.bytes.data());
-  const std::less_equal<const char*> at_or_before;
-  if (at_or_before(begin, bytes.data()) &&
-      at_or_before(bytes.data() + bytes.size(), begin + buffer_.count)) {
-    buffer_.held = bytes;
-  } else {
-    buffer_.held_copy.assign(bytes);
-    buffer_.held = buffer_.held_copy;
-  }
+void InputChannel::hold_copy(std::string_view bytes) {
+  buffer_.held_copy.assign(bytes);
+  buffer_.held = buffer_.held_copy;
 }
 
-std::string_view InputChannel::available() {
-  if (buffer_.position == buffer_.count && !buffer_.at_end_of_data) {
+std::string_view InputChannel::available_after_buffer() {
+  if (!buffer_.at_end_of_data) {
     if (buffer_.cut_at_end_byte) {
       buffer_.at_end_of_data = true;
     } else {

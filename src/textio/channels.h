@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -63,13 +64,29 @@ class InputChannel {
   }
   // The bytes that are delivered next, as far as they are at hand without asking the host again
   // (an empty buffer is filled first); empty at the end of data. skip() delivers them in bulk.
-  std::string_view available();
+  std::string_view available() {
+    if (buffer_.position < buffer_.count) {
+      return std::string_view(
+          reinterpret_cast<const char*>(buffer_.bytes.data()) + buffer_.position,
+          buffer_.count - buffer_.position);
+    }
+    return available_after_buffer();
+  }
   void skip(std::size_t bytes) { buffer_.position += bytes; }
 
   // Keeps `bytes` (delivered bytes, such as a field's value) at hand while further bytes are
   // taken, until the next hold: they are copied only when a refill of the buffer would overwrite
   // them, or at once when they do not lie in the buffer. held() gives them wherever they are.
-  void hold(std::string_view bytes);
+  void hold(std::string_view bytes) {
+    const auto* const begin = reinterpret_cast<const char*>(buffer_.bytes.data());
+    const std::less_equal<const char*> at_or_before;
+    if (at_or_before(begin, bytes.data()) &&
+        at_or_before(bytes.data() + bytes.size(), begin + buffer_.count)) {
+      buffer_.held = bytes;
+    } else {
+      hold_copy(bytes);
+    }
+  }
   std::string_view held() const { return buffer_.held; }
 
  private:
@@ -77,6 +94,8 @@ class InputChannel {
   InputChannel(Channels& channels, Channel& channel, ChannelBuffer& buffer)
       : channels_(channels), channel_(channel), buffer_(buffer) {}
   int take_after_buffer();
+  std::string_view available_after_buffer();
+  void hold_copy(std::string_view bytes);
 
   Channels& channels_;
   Channel& channel_;

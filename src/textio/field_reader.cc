@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -176,6 +179,32 @@ struct FieldInBuffer {
   char end_byte;          // a comma, a CR, or in a number read a blank
 };
 
+// The first byte of `special` in `bytes` from `from` on, or the end.
+std::size_t find_special(std::string_view bytes, std::size_t from, const ByteSet& special) {
+  while (from < bytes.size() && !special[static_cast<unsigned char>(bytes[from])]) ++from;
+  return from;
+}
+
+// The first byte of kStringSpecial (CR, comma, LF, NUL) in `bytes` from `from` on, or the end;
+// eight bytes at a time, as one 64-bit word.
+std::size_t find_string_end(std::string_view bytes, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // A byte 0 of the word sets its high bit here; a byte above a 0 may too, never one below.
+    const auto zero_bytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+    for (; bytes.size() - from >= 8; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + from, 8);
+      const std::uint64_t found = zero_bytes(word) | zero_bytes(word ^ (kOnes * kCarriageReturn)) |
+                                  zero_bytes(word ^ (kOnes * kComma)) |
+                                  zero_bytes(word ^ (kOnes * kLineFeed));
+      if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found) / 8);
+    }
+  }
+  return find_special(bytes, from, kStringSpecial);
+}
+
 // The field at the start of `bytes` when it is found there whole and its bytes all stand in its
 // text: no LF or NUL in it, and no quotation mark first in a string read. Empty otherwise, and
 // then the field is collected byte by byte.
@@ -184,9 +213,8 @@ std::optional<FieldInBuffer> find_in_buffer(std::string_view bytes, ReadKind kin
   while (start < bytes.size() && bytes[start] == kBlank) ++start;
   if (start == bytes.size()) return std::nullopt;
   if (kind == ReadKind::kString && bytes[start] == kQuotationMark) return std::nullopt;
-  const ByteSet& special = kind == ReadKind::kNumber ? kNumberSpecial : kStringSpecial;
-  std::size_t end = start;
-  while (end < bytes.size() && !special[static_cast<unsigned char>(bytes[end])]) ++end;
+  const std::size_t end = kind == ReadKind::kNumber ? find_special(bytes, start, kNumberSpecial)
+                                                    : find_string_end(bytes, start);
   if (end == bytes.size() || bytes[end] == kLineFeed || bytes[end] == '\0') return std::nullopt;
   return FieldInBuffer{bytes.substr(start, end - start), bytes[end]};
 }
@@ -208,47 +236,82 @@ std::string_view FieldReader::collect(bool number_read) {
 }
 
 std::string_view FieldReader::read_string() {
+  // The common field: unquoted, without TAB, LF or NUL, ended by a comma or by a CR whose next
+  // byte is at hand (a CR takes the LF after it too: the value stays in the buffer only while
+  // nothing refills it). Its value is its text without the blanks around it.
   const std::string_view bytes = input_.available();
-  if (const std::optional<FieldInBuffer> field = find_in_buffer(bytes, ReadKind::kString)) {
-    const auto end =
-        static_cast<std::size_t>(field->text.data() - bytes.data()) + field->text.size();
-    // A CR takes the LF after it too, which must already be at hand: the value stays in the
-    // buffer only while nothing refills it.
-    if (field->end_byte == kComma) {
-      input_.skip(end + 1);
-      return string_value(field->text);
+  std::size_t start = 0;
+  while (start < bytes.size() && bytes[start] == kBlank) ++start;
+  if (start < bytes.size() && bytes[start] != kQuotationMark && bytes[start] != kTab) {
+    const std::size_t end = find_string_end(bytes, start);
+    const char end_byte = end < bytes.size() ? bytes[end] : '\0';
+    std::size_t taken = 0;
+    if (end_byte == kComma) {
+      taken = end + 1;
+    } else if (end_byte == kCarriageReturn && end + 1 < bytes.size()) {
+      taken = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
     }
-    if (end + 1 < bytes.size()) {
-      input_.skip(bytes[end + 1] == kLineFeed ? end + 2 : end + 1);
-      return string_value(field->text);
+    if (taken != 0) {
+      std::size_t last = end;
+      while (last > start && bytes[last - 1] == kBlank) --last;
+      input_.skip(taken);
+      return bytes.substr(start, last - start);
     }
   }
   return string_value(collect(false));
 }
 
-// The field parsed where it stands when it lies whole in the buffer. What ends the field is taken
-// before a fault ends the run, as when the field is collected first.
-template <typename Parse>
-auto FieldReader::read_number(Parse parse) {
+// The field parsed where it stands when it lies whole in the buffer: a plain number that a
+// comma, CR or blank ends is the whole field text. What ends the field is taken before a fault
+// ends the run, as when the field is collected first.
+template <typename Parsed, typename ParsePlain, typename Parse>
+auto FieldReader::read_number(ParsePlain parse_plain, Parse parse) {
   const std::string_view bytes = input_.available();
-  const std::optional<FieldInBuffer> field = find_in_buffer(bytes, ReadKind::kNumber);
-  const auto parsed = parse(field ? field->text : collect(true));
-  if (field) {
+  std::size_t start = 0;
+  while (start < bytes.size() && bytes[start] == kBlank) ++start;
+  Parsed parsed;
+  const std::size_t end = start + parse_plain(bytes.substr(start), parsed);
+  if (end != start && end < bytes.size() &&
+      (bytes[end] == kComma || bytes[end] == kCarriageReturn || bytes[end] == kBlank)) {
+    const char end_byte = bytes[end];
+    input_.skip(end + 1);
+    finish_number_field(end_byte);
+  } else if (const std::optional<FieldInBuffer> field = find_in_buffer(bytes, ReadKind::kNumber)) {
+    parsed = parse(field->text);
     input_.skip(static_cast<std::size_t>(field->text.data() - bytes.data()) + field->text.size() +
                 1);
-    if (field->end_byte == kCarriageReturn) {
-      finish_line_end(input_);
-    } else if (field->end_byte == kBlank) {
-      skip_to_next_field(input_);
-    }
+    finish_number_field(field->end_byte);
+  } else {
+    parsed = parse(collect(true));
   }
   if (parsed.fault != numeric::NumberFault::kNone) fail_number(frame_, parsed.fault);
   return parsed.value;
 }
 
-float FieldReader::read_single() { return read_number(numeric::parse_single_text); }
+// After the comma, CR or blank that ended a number field. The game's form, a blank and CR LF,
+// is taken from the buffer at once when it is there whole.
+void FieldReader::finish_number_field(char end_byte) {
+  if (end_byte == kComma) return;
+  const std::string_view bytes = input_.available();
+  if (end_byte == kBlank && bytes.size() >= 2 && bytes[0] == kCarriageReturn &&
+      bytes[1] == kLineFeed) {
+    input_.skip(2);
+  } else if (end_byte == kCarriageReturn) {
+    finish_line_end(input_);
+  } else {
+    skip_to_next_field(input_);
+  }
+}
 
-double FieldReader::read_double() { return read_number(numeric::parse_double_text); }
+float FieldReader::read_single() {
+  return read_number<numeric::ParsedSingle>(numeric::parse_plain_single,
+                                            numeric::parse_single_text);
+}
+
+double FieldReader::read_double() {
+  return read_number<numeric::ParsedDouble>(numeric::parse_plain_double,
+                                            numeric::parse_double_text);
+}
 
 std::string read_string_field(Channels& channels, int number) {
   return std::string(FieldReader(channels, number).read_string());

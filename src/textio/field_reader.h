@@ -37,8 +37,9 @@ class FieldReader {
 
  private:
   std::string_view collect(bool number_read);
-  template <typename Parse>
-  auto read_number(Parse parse);
+  template <typename Parsed, typename ParsePlain, typename Parse>
+  auto read_number(ParsePlain parse_plain, Parse parse);
+  void finish_number_field(char end_byte);
 
   frame::Frame& frame_;
   InputChannel input_;
