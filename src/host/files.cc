@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <set>
 #include <utility>
@@ -37,6 +38,11 @@ HostError last_component_error(int error, FileStep step, bool character_device =
   return host_error_from_errno(error, {step, false, character_device});
 }
 
+FileIdentity identity_of(const FileStatus& status) {
+  return FileIdentity{status.device, status.inode, status.size, status.modified_seconds,
+                      status.modified_nanoseconds};
+}
+
 }  // namespace
 
 struct Files::State {
@@ -46,6 +52,8 @@ struct Files::State {
     bool character_device = false;
     FileStatus status;  // as the open found it
     std::unique_ptr<Replacement> replacement;
+    // Set by require_unchanged until the guard has been passed.
+    std::optional<FileIdentity> expected;
     // A disk file read through this handle is read ahead in large blocks, as a disk cache
     // would, so that the small blocks asked for cost no call of the system each.
     std::vector<std::uint8_t> ahead;
@@ -232,6 +240,24 @@ HostError Files::open_for_output(std::string_view host_path, Handle* handle) {
   return open_for_writing(host_path, handle);
 }
 
+HostError Files::identify(Handle handle, FileIdentity* identity) {
+  const State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  FileStatus status;
+  if (const int error = seam_.fstat(file->fd, &status)) {
+    return last_component_error(error, FileStep::kRead, file->character_device);
+  }
+  *identity = identity_of(status);
+  return HostError::kNone;
+}
+
+HostError Files::require_unchanged(Handle handle, const FileIdentity& expected) {
+  State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  file->expected = expected;
+  return HostError::kNone;
+}
+
 HostError Files::open_entered(const std::string& path, unsigned flags, Handle* handle) {
   int fd = -1;
   // The open never waits; what it opened is looked at before anything is read or written.
@@ -295,6 +321,13 @@ HostError Files::write(Handle handle, const std::uint8_t* data, std::size_t size
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
+  if (file->expected && !file->replacement) {
+    FileStatus now;
+    if (seam_.fstat(file->fd, &now) != 0 || identity_of(now) != *file->expected) {
+      return HostError::kFileChanged;
+    }
+    file->expected.reset();  // what changes it from now on is this handle's own writing
+  }
   if (size == 0) {
     if (file->character_device) return HostError::kNone;
     return last_component_error(seam_.truncate(file->fd, file->position), FileStep::kWrite);
@@ -324,8 +357,21 @@ HostError Files::close(Handle handle) {
   if (entry == state_->open.end()) return HostError::kOther;
   State::OpenFile file = std::move(entry->second);
   state_->open.erase(entry);
-  const int error = file.replacement ? file.replacement->commit() : seam_.close(file.fd);
-  return last_component_error(error, FileStep::kClose, file.character_device);
+  if (!file.replacement) {
+    return last_component_error(seam_.close(file.fd), FileStep::kClose, file.character_device);
+  }
+  bool changed = false;
+  std::function<bool(const std::string&)> unchanged;
+  if (file.expected) {
+    unchanged = [&](const std::string& path) {
+      FileStatus now;
+      changed = seam_.lstat(path, &now) != 0 || identity_of(now) != *file.expected;
+      return !changed;
+    };
+  }
+  const int error = file.replacement->commit(unchanged);
+  if (changed) return HostError::kFileChanged;
+  return last_component_error(error, FileStep::kClose, false);
 }
 
 void Files::abandon(Handle handle) {

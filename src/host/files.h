@@ -20,6 +20,18 @@ class Seam;
 // A handle of an open host file. Valid from a successful open until its close or abandon.
 using Handle = int;
 
+// Which file a handle leads to and how it stood: the same file, the same size and the
+// same modification time mean nobody has written it in between, as far as the file system's clock
+// can tell.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t size = 0;
+  std::int64_t modified_seconds = 0;
+  std::uint32_t modified_nanoseconds = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+
 // The services below are DOS semantics over the POSIX-shaped seam. A host whose own file system
 // has those semantics (Windows, files_windows.h) overrides every virtual one of them.
 class Files {
@@ -78,6 +90,16 @@ class Files {
 
   // Closes the handle; for a replaced file, syncs the new contents and puts them in place.
   virtual HostError close(Handle handle);
+
+  // The identity of the open file `handle` as it stands now.
+  virtual HostError identify(Handle handle, FileIdentity* identity);
+
+  // Guards the file that `handle` (open for writing) was opened over: the handle changes it only
+  // while it is still `expected`. A replacement checks just before it renames the new contents
+  // over the file, a file written in place just before the first write. When the check fails,
+  // that close or write reports kFileChanged and leaves the file as it is (a replacement's new
+  // contents are discarded).
+  virtual HostError require_unchanged(Handle handle, const FileIdentity& expected);
 
   // Closes the handle after a failed write: a replacement is discarded and the old file stays
   // exactly as it was. Never fails.

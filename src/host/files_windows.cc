@@ -92,6 +92,8 @@ struct OpenFile {
   std::wstring temporary;
   std::vector<std::uint8_t> ahead;
   std::size_t ahead_position = 0;
+  // Set by require_unchanged until the guard has been passed.
+  std::optional<host::FileIdentity> expected;
 };
 
 // Opens an existing `path`; a directory is refused, as it is without backup semantics.
@@ -106,11 +108,11 @@ HostError open_existing(const wchar_t* path, DWORD access, OpenFile* file) {
   return HostError::kNone;
 }
 
-struct FileIdentity {
+struct FileKey {
   DWORD volume = 0;
   DWORD high = 0;
   DWORD low = 0;
-  auto operator<=>(const FileIdentity&) const = default;
+  auto operator<=>(const FileKey&) const = default;
 };
 
 }  // namespace
@@ -120,7 +122,7 @@ struct WindowsFiles::Table {
   Handle next = 5;  // after the five handles that a DOS program starts with
   // Files that create() made in this run: nobody else has their old contents, so they are
   // written in place.
-  std::set<FileIdentity> created;
+  std::set<FileKey> created;
   std::uint64_t replacement_sequence = 0;
 
   OpenFile* find(Handle handle) {
@@ -141,12 +143,39 @@ struct WindowsFiles::Table {
 
 namespace {
 
-std::optional<FileIdentity> identity_of(HANDLE handle, DWORD* links) {
+std::optional<FileKey> identity_of(HANDLE handle, DWORD* links) {
   BY_HANDLE_FILE_INFORMATION information;
   if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
   if (links != nullptr) *links = information.nNumberOfLinks;
-  return FileIdentity{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                      information.nFileIndexLow};
+  return FileKey{information.dwVolumeSerialNumber, information.nFileIndexHigh,
+                 information.nFileIndexLow};
+}
+
+// The file, its size and its last write time (in 100-nanosecond steps since 1601).
+std::optional<host::FileIdentity> full_identity_of(HANDLE handle) {
+  BY_HANDLE_FILE_INFORMATION information;
+  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
+  const auto join = [](DWORD high, DWORD low) {
+    return (static_cast<std::uint64_t>(high) << 32) | low;
+  };
+  const std::uint64_t written =
+      join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+  constexpr std::uint64_t kStepsPerSecond = 10'000'000;
+  return host::FileIdentity{information.dwVolumeSerialNumber,
+                            join(information.nFileIndexHigh, information.nFileIndexLow),
+                            join(information.nFileSizeHigh, information.nFileSizeLow),
+                            static_cast<std::int64_t>(written / kStepsPerSecond),
+                            static_cast<std::uint32_t>(written % kStepsPerSecond * 100)};
+}
+
+// Whether the file at `path` is still `expected`.
+bool still(const std::wstring& path, const host::FileIdentity& expected) {
+  const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (opened == INVALID_HANDLE_VALUE) return false;
+  const std::optional<host::FileIdentity> now = full_identity_of(opened);
+  CloseHandle(opened);
+  return now && *now == expected;
 }
 
 // Creates the temporary file of a replacement of `target` in its directory; invalid when none
@@ -347,6 +376,11 @@ HostError WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size
   OpenFile* file = table_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
+  if (file->expected && file->temporary.empty()) {
+    const std::optional<host::FileIdentity> now = full_identity_of(file->handle);
+    if (!now || *now != *file->expected) return HostError::kFileChanged;
+    file->expected.reset();  // what changes it from now on is this handle's own writing
+  }
   if (size == 0) {
     if (!file->disk) return HostError::kNone;
     // Writes go on from where the last one ended, so the file pointer is where the cut is.
@@ -385,9 +419,29 @@ HostError WindowsFiles::close(Handle handle) {
   // any failure, the old file stays exactly as it was.
   DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
   if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
+  if (error == ERROR_SUCCESS && file.expected && !still(file.target, *file.expected)) {
+    DeleteFileW(file.temporary.c_str());
+    return HostError::kFileChanged;
+  }
   if (error == ERROR_SUCCESS) error = put_in_place(file.temporary, file.target);
   if (error != ERROR_SUCCESS) DeleteFileW(file.temporary.c_str());
   return host_error_from_win32(error, {FileStep::kClose, false, false});
+}
+
+HostError WindowsFiles::identify(Handle handle, FileIdentity* identity) {
+  const OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  const std::optional<FileIdentity> now = full_identity_of(file->handle);
+  if (!now) return last_error(FileStep::kRead, file->character_device);
+  *identity = *now;
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
+  OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  file->expected = expected;
+  return HostError::kNone;
 }
 
 void WindowsFiles::abandon(Handle handle) {

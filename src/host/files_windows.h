@@ -32,6 +32,8 @@ class WindowsFiles final : public Files {
   HostError device_information(Handle handle, bool* character_device) override;
   HostError set_raw_mode(Handle handle) override;
   HostError close(Handle handle) override;
+  HostError identify(Handle handle, FileIdentity* identity) override;
+  HostError require_unchanged(Handle handle, const FileIdentity& expected) override;
   void abandon(Handle handle) override;
 
  private:

@@ -17,6 +17,7 @@ enum class HostError {
   kDiskFull,          // a write that found no room on the disk
   kReadWriteFault,    // a read or write error reported by the disk
   kOther,             // a refusal that the host cannot explain
+  kFileChanged,       // a guarded file was changed by someone else since it was read
   // Device failures: the host reports these through the critical-error path, which the frame
   // turns into its own fatal errors.
   kWriteProtected,

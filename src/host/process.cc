@@ -71,7 +71,9 @@ bool Process::standard_input_is_console() { return seam_.isatty(kStandardInput);
 
 bool Process::standard_output_is_console() { return seam_.isatty(kStandardOutput); }
 
-void Process::pause_briefly() { seam_.sleep_milliseconds(kBriefPauseMilliseconds); }
+void Process::pause_briefly() { pause(kBriefPauseMilliseconds); }
+
+void Process::pause(int milliseconds) { seam_.sleep_milliseconds(milliseconds); }
 
 void Process::discard_type_ahead_and_wait_for_key() {
   // Failures are ignored: the key only lets the user read the report, its value is never used.

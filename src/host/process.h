@@ -42,6 +42,9 @@ class Process {
   // A short pause before the return prompt's key wait.
   void pause_briefly();
 
+  // Waits `milliseconds` before the run goes on.
+  void pause(int milliseconds);
+
   // Discards every key typed ahead on the console, then waits for one key, read without echo.
   void discard_type_ahead_and_wait_for_key();
 

@@ -17,6 +17,8 @@ namespace {
 constexpr int kNameAttempts = 4096;
 // Nobody else can open the temporary file before it has the old owner and mode.
 constexpr std::uint32_t kTemporaryMode = 0600;
+// How long a swapped-out file is watched for a writer whose open found it during the swap.
+constexpr int kSwapSettleMilliseconds = 1;
 
 std::uint64_t random_value(Seam& seam, int attempt) {
   std::uint64_t value = 0;
@@ -181,7 +183,7 @@ int Replacement::name_unnamed() {
   return EEXIST;
 }
 
-int Replacement::commit() {
+int Replacement::commit(const std::function<bool(const std::string& path)>& unchanged) {
   if (!open_) return EBADF;
   int error = seam_.fsync(fd_);
   if (error == 0 && temporary_.empty()) error = name_unnamed();
@@ -189,11 +191,15 @@ int Replacement::commit() {
     error = seam_.close(fd_);
     open_ = false;
   }
-  if (error == 0) error = seam_.rename(temporary_, target_);
+  bool swapped = false;
+  if (error == 0 && unchanged) error = swap_in_unchanged(unchanged, &swapped);
+  if (error == 0 && !swapped) error = seam_.rename(temporary_, target_);
   if (error != 0) {
     discard();
     return error;
   }
+  // After a swap the temporary name holds the old file, which goes as a temporary file would.
+  if (swapped) seam_.unlink(temporary_);
   temporary_.clear();  // the name is the target's now
   // The lock goes once the file is in place.
   seam_.close(keeper_fd_);
@@ -206,6 +212,32 @@ int Replacement::commit() {
     seam_.close(directory_fd);
   }
   return 0;
+}
+
+int Replacement::swap_in_unchanged(const std::function<bool(const std::string& path)>& unchanged,
+                                   bool* swapped) {
+  if (!unchanged(target_)) return ECANCELED;
+  // The old file is locked while it wears the temporary name, so that no cleaner takes it for a
+  // dead writer's temporary file.
+  int old_fd = -1;
+  if (open_for_locking(seam_, target_, &old_fd) == 0) seam_.lock(old_fd);
+  int error = seam_.exchange(temporary_, target_);
+  if (error == 0) {
+    seam_.sleep_milliseconds(kSwapSettleMilliseconds);
+    if (unchanged(temporary_)) {
+      *swapped = true;
+    } else {
+      // Someone wrote the old file as it was swapped out: it goes back, whatever that takes.
+      error = ECANCELED;
+      if (seam_.exchange(temporary_, target_) != 0 && seam_.rename(temporary_, target_) != 0) {
+        temporary_.clear();  // it holds the old file now, which stays rather than be lost
+      }
+    }
+  } else if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+    error = 0;  // no swapping here: the plain rename puts the new file in place
+  }
+  if (old_fd >= 0) seam_.close(old_fd);
+  return error;
 }
 
 void Replacement::discard() {

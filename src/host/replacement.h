@@ -11,6 +11,7 @@
 #define HOST_REPLACEMENT_H_
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -52,7 +53,14 @@ class Replacement {
   // Syncs the temporary file, names it if it has no name yet, closes it, renames it over the
   // target and syncs the directory. Returns 0, or the errno of the step that failed (a failed
   // close included), after which the temporary file is gone and the target untouched.
-  int commit();
+  //
+  // With `unchanged`, the target is replaced only while it is the file that the caller expects:
+  // `unchanged(path)` is asked of the target just before the new file goes in, and where the file
+  // system can swap two names in one step, the new file is swapped in and the old one asked again
+  // under the temporary name, so that a writer that opened the old file while the swap was under
+  // way is noticed too. When either answer is no, the old file is (put back) in place, the
+  // temporary file is removed and commit returns ECANCELED.
+  int commit(const std::function<bool(const std::string& path)>& unchanged = nullptr);
 
   // Closes and removes the temporary file.
   void discard();
@@ -60,6 +68,11 @@ class Replacement {
  private:
   Replacement(Seam& seam, std::string target, std::string temporary, int fd);
   int name_unnamed();
+  // Puts the new file in place with a swap where the file system can (*swapped), after asking
+  // `unchanged` of the target, and of the old file once it is swapped out. 0 when the rename is
+  // still to be done or the swap stands.
+  int swap_in_unchanged(const std::function<bool(const std::string& path)>& unchanged,
+                        bool* swapped);
 
   Seam& seam_;
   std::string target_;

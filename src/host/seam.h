@@ -21,6 +21,11 @@ struct FileStatus {
   std::uint32_t group = 0;
   std::uint64_t links = 1;
   std::uint64_t size = 0;
+  // Which file it is, and when its contents last changed, as finely as the file system keeps it.
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t modified_seconds = 0;
+  std::uint32_t modified_nanoseconds = 0;
 };
 
 // Flags of Seam::open; combine with |.
@@ -57,6 +62,8 @@ class Seam {
   // The names in a directory, without "." and "..", in no particular order.
   virtual int list_directory(const std::string& path, std::vector<std::string>* names) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Swaps the files that two names lead to, in one step; EINVAL where the file system cannot.
+  virtual int exchange(const std::string& first, const std::string& second) = 0;
   virtual int unlink(const std::string& path) = 0;
   virtual int fchown(int fd, std::uint32_t owner, std::uint32_t group) = 0;
   virtual int fchmod(int fd, std::uint32_t mode) = 0;

@@ -42,6 +42,10 @@ void fill_status(const struct stat& info, FileStatus* status) {
   status->group = info.st_gid;
   status->links = static_cast<std::uint64_t>(info.st_nlink);
   status->size = info.st_size < 0 ? 0 : static_cast<std::uint64_t>(info.st_size);
+  status->device = static_cast<std::uint64_t>(info.st_dev);
+  status->inode = static_cast<std::uint64_t>(info.st_ino);
+  status->modified_seconds = static_cast<std::int64_t>(info.st_mtim.tv_sec);
+  status->modified_nanoseconds = static_cast<std::uint32_t>(info.st_mtim.tv_nsec);
 }
 
 int posix_flags(unsigned flags) {
@@ -197,6 +201,16 @@ int PosixSeam::list_directory(const std::string& path, std::vector<std::string>*
 
 int PosixSeam::rename(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int PosixSeam::exchange(const std::string& first, const std::string& second) {
+#ifdef RENAME_EXCHANGE
+  return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0
+             ? 0
+             : errno;
+#else
+  return EINVAL;
+#endif
 }
 
 int PosixSeam::unlink(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }

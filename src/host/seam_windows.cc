@@ -119,6 +119,7 @@ int WindowsSeam::lstat(const std::string&, FileStatus*) { return ENOSYS; }
 int WindowsSeam::read_link(const std::string&, std::string*) { return ENOSYS; }
 int WindowsSeam::list_directory(const std::string&, std::vector<std::string>*) { return ENOSYS; }
 int WindowsSeam::rename(const std::string&, const std::string&) { return ENOSYS; }
+int WindowsSeam::exchange(const std::string&, const std::string&) { return ENOSYS; }
 int WindowsSeam::unlink(const std::string&) { return ENOSYS; }
 int WindowsSeam::fchown(int, std::uint32_t, std::uint32_t) { return ENOSYS; }
 int WindowsSeam::fchmod(int, std::uint32_t) { return ENOSYS; }

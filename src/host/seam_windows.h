@@ -32,6 +32,7 @@ class WindowsSeam : public Seam {
   int read_link(const std::string& path, std::string* target) override;
   int list_directory(const std::string& path, std::vector<std::string>* names) override;
   int rename(const std::string& from, const std::string& to) override;
+  int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;

@@ -19,7 +19,9 @@ struct FakeSeam::Node {
   std::string target;         // a symbolic link's target
   std::string durable_bytes;  // a regular file's contents at its last fsync
   DeviceKind device = DeviceKind::kNull;
-  std::map<std::string, std::string> attributes;                 // extended attributes
+  std::map<std::string, std::string> attributes;  // extended attributes
+  std::uint64_t inode = 0;
+  std::int64_t modified = 0;                                     // nanoseconds on the fake's clock
   std::map<std::string, std::shared_ptr<Node>> entries;          // a directory's names
   std::map<std::string, std::shared_ptr<Node>> durable_entries;  // its names at its last fsync
 };
@@ -37,6 +39,8 @@ struct FakeSeam::Lookup {
 namespace {
 
 constexpr int kMaxSymbolicLinks = 40;
+constexpr std::uint64_t kDevice = 1;
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 std::vector<std::string> split(const std::string& path) {
   std::vector<std::string> parts;
@@ -79,6 +83,8 @@ const char* seam_call_name(SeamCall call) {
       return "list_directory";
     case SeamCall::kRename:
       return "rename";
+    case SeamCall::kExchange:
+      return "exchange";
     case SeamCall::kUnlink:
       return "unlink";
     case SeamCall::kFchown:
@@ -118,6 +124,8 @@ const char* seam_call_name(SeamCall call) {
 }
 
 FakeSeam::FakeSeam() : root_(std::make_shared<Node>()) {
+  root_->inode = next_inode_++;
+  touch(*root_);
   root_->type = FileType::kDirectory;
   root_->mode = 0755;
   root_->links = 1;
@@ -136,6 +144,18 @@ void FakeSeam::open_standard_descriptors() {
   for (int fd = 0; fd <= 2; ++fd) {
     descriptors_[fd] = Descriptor{tty.node, "/dev/tty", fd == 0 ? kOpenRead : kOpenWrite, 0};
   }
+}
+
+std::shared_ptr<FakeSeam::Node> FakeSeam::new_node() {
+  auto node = std::make_shared<Node>();
+  node->inode = next_inode_++;
+  touch(*node);
+  return node;
+}
+
+void FakeSeam::touch(Node& node) {
+  clock_nanoseconds_ += kClockStepNanoseconds;
+  node.modified = clock_nanoseconds_;
 }
 
 FakeSeam::Lookup FakeSeam::look_up(const std::string& path, bool follow_last) const {
@@ -224,7 +244,7 @@ std::shared_ptr<FakeSeam::Node> FakeSeam::make_node(const std::string& path,
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
     auto& entry = directory->entries[parts[i]];
     if (!entry) {
-      entry = std::make_shared<Node>();
+      entry = new_node();
       entry->type = FileType::kDirectory;
       entry->mode = 0755;
       entry->links = 1;
@@ -243,7 +263,7 @@ std::shared_ptr<FakeSeam::Node> FakeSeam::make_node(const std::string& path,
 }
 
 void FakeSeam::add_directory(const std::string& path, std::uint32_t mode) {
-  auto node = std::make_shared<Node>();
+  auto node = new_node();
   node->type = FileType::kDirectory;
   node->mode = mode;
   const Lookup existing = look_up(path, true);
@@ -255,15 +275,22 @@ void FakeSeam::add_directory(const std::string& path, std::uint32_t mode) {
 }
 
 void FakeSeam::add_file(const std::string& path, const std::string& bytes, std::uint32_t mode) {
-  auto node = std::make_shared<Node>();
+  auto node = new_node();
   node->bytes = bytes;
   node->durable_bytes = bytes;
   node->mode = mode;
   make_node(path, node);
 }
 
+void FakeSeam::write_in_place(const std::string& path, const std::string& bytes) {
+  const Lookup found = look_up(path, true);
+  if (!found.node || found.node->type != FileType::kRegular) return;
+  found.node->bytes = bytes;
+  touch(*found.node);
+}
+
 void FakeSeam::add_symbolic_link(const std::string& path, const std::string& target) {
-  auto node = std::make_shared<Node>();
+  auto node = new_node();
   node->type = FileType::kSymbolicLink;
   node->mode = 0777;
   node->target = target;
@@ -276,7 +303,7 @@ void FakeSeam::add_hard_link(const std::string& existing, const std::string& pat
 }
 
 void FakeSeam::add_device(const std::string& path, DeviceKind kind) {
-  auto node = std::make_shared<Node>();
+  auto node = new_node();
   node->type = FileType::kCharacterDevice;
   node->mode = 0666;
   node->device = kind;
@@ -303,7 +330,7 @@ void FakeSeam::set_working_directory(const std::string& path) {
 }
 
 void FakeSeam::add_fifo(const std::string& path) {
-  auto node = std::make_shared<Node>();
+  auto node = new_node();
   node->type = FileType::kOther;
   make_node(path, node);
 }
@@ -352,6 +379,10 @@ FileStatus FakeSeam::describe(const Node& node) {
   result.group = node.group;
   result.links = node.links;
   result.size = node.type == FileType::kSymbolicLink ? node.target.size() : node.bytes.size();
+  result.device = kDevice;
+  result.inode = node.inode;
+  result.modified_seconds = node.modified / kNanosecondsPerSecond;
+  result.modified_nanoseconds = static_cast<std::uint32_t>(node.modified % kNanosecondsPerSecond);
   return result;
 }
 
@@ -518,7 +549,7 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
     if (directory.error != 0) return finish(directory.error);
     if (!directory.node) return finish(ENOENT);
     if (directory.node->type != FileType::kDirectory) return finish(ENOTDIR);
-    auto node = std::make_shared<Node>();
+    auto node = new_node();
     node->mode = mode & 07777;
     node->owner = user_;
     node->group = group_;
@@ -538,7 +569,7 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
     if (found.parent == nullptr) return finish(ENOENT);
     if (found.name == "." || found.name == "..") return finish(EISDIR);
     // A dangling symbolic link as the last component has been followed: its target is created.
-    auto node = std::make_shared<Node>();
+    auto node = new_node();
     node->mode = mode & 07777;
     node->owner = user_;
     node->group = group_;
@@ -561,6 +592,7 @@ int FakeSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, 
   if ((flags & kOpenTruncate) != 0 && writing && node->type == FileType::kRegular &&
       !node->bytes.empty()) {
     node->bytes.clear();
+    touch(*node);
     mutated = true;
   }
   *fd = new_descriptor(Descriptor{node, path, flags});
@@ -652,6 +684,7 @@ int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* wri
   const std::size_t start = static_cast<std::size_t>(open_file->offset);
   if (node.bytes.size() < start + fits) node.bytes.resize(start + fits, '\0');
   std::memcpy(node.bytes.data() + start, bytes, fits);
+  if (fits > 0) touch(node);
   open_file->offset += fits;
   *written = fits;
   return finish(0, fits > 0);
@@ -667,6 +700,7 @@ int FakeSeam::truncate(int fd, std::uint64_t length) {
   if (node.type != FileType::kRegular) return finish(EINVAL);
   const bool changed = node.bytes.size() != length;
   node.bytes.resize(static_cast<std::size_t>(length), '\0');
+  touch(node);
   return finish(0, changed);
 }
 
@@ -742,6 +776,22 @@ int FakeSeam::rename(const std::string& from, const std::string& to) {
   }
   destination.parent->entries[destination.name] = source.node;
   source.parent->entries.erase(source.name);
+  return finish(0, true);
+}
+
+int FakeSeam::exchange(const std::string& first, const std::string& second) {
+  SeamRecord record;
+  record.call = SeamCall::kExchange;
+  record.path = first;
+  record.second_path = second;
+  if (const int error = begin(record)) return error;
+  const Lookup one = look_up(first, false);
+  if (one.error != 0) return finish(one.error);
+  const Lookup other = look_up(second, false);
+  if (other.error != 0) return finish(other.error);
+  if (!one.node || !other.node) return finish(ENOENT);
+  one.parent->entries[one.name] = other.node;
+  other.parent->entries[other.name] = one.node;
   return finish(0, true);
 }
 

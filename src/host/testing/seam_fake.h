@@ -45,6 +45,7 @@ enum class SeamCall {
   kReadLink,
   kListDirectory,
   kRename,
+  kExchange,
   kUnlink,
   kFchown,
   kFchmod,
@@ -70,7 +71,8 @@ const char* seam_call_name(SeamCall call);
 struct SeamRecord {
   SeamCall call = SeamCall::kOpen;
   std::string path;
-  // rename, link_unnamed: the new name; read_link: the target read; attributes: the name
+  // rename, link_unnamed: the new name; exchange: the other; read_link: the target read;
+  // attributes: the name
   std::string second_path;
   int fd = -1;
   unsigned flags = 0;    // open: the OpenFlag bits
@@ -112,6 +114,9 @@ class FakeSeam : public Seam {
   // directories are made. These calls are not recorded and never fail.
   void add_directory(const std::string& path, std::uint32_t mode = 0755);
   void add_file(const std::string& path, const std::string& bytes, std::uint32_t mode = 0644);
+  // Another program rewriting an existing regular file in place: the same file, new contents
+  // and a new modification time (the fake's clock advances a microsecond at each write).
+  void write_in_place(const std::string& path, const std::string& bytes);
   void add_symbolic_link(const std::string& path, const std::string& target);
   void add_hard_link(const std::string& existing, const std::string& path);
   void add_device(const std::string& path, DeviceKind kind);
@@ -198,6 +203,7 @@ class FakeSeam : public Seam {
   int read_link(const std::string& path, std::string* target) override;
   int list_directory(const std::string& path, std::vector<std::string>* names) override;
   int rename(const std::string& from, const std::string& to) override;
+  int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
@@ -253,6 +259,9 @@ class FakeSeam : public Seam {
   void open_standard_descriptors();
   Lookup look_up(const std::string& path, bool follow_last) const;
   std::shared_ptr<Node> make_node(const std::string& path, std::shared_ptr<Node> node);
+  // A node with the next inode number and the clock's time.
+  std::shared_ptr<Node> new_node();
+  void touch(Node& node);
   std::uint64_t bytes_stored() const;
   static FileStatus describe(const Node& node);
 
@@ -269,6 +278,9 @@ class FakeSeam : public Seam {
   bool countdown_persistent_ = false;
   int persistent_error_ = 0;
   std::optional<std::uint64_t> disk_capacity_;
+  static constexpr std::int64_t kClockStepNanoseconds = 1000;
+  std::uint64_t next_inode_ = 1;
+  std::int64_t clock_nanoseconds_ = std::int64_t{1'700'000'000} * 1'000'000'000;
   std::string standard_output_;
   std::string standard_error_;
   std::string terminal_output_;
