@@ -77,6 +77,18 @@ void Frame::at(Location location) { location_ = location; }
 
 void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number}; }
 
+bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation) {
+  try {
+    operation();
+  } catch (const FatalUnwind& unwind) {
+    if (unwind.number != number) throw;
+    return false;
+  }
+  return true;
+}
+
+void Frame::pause(int milliseconds) { process_.pause(milliseconds); }
+
 void Frame::start_up() {
   // Only a run with both ends on the console gets the return prompt; a redirected end must not
   // make the program wait for a key nobody is told to press.

@@ -24,7 +24,8 @@ struct Location {
   std::uint16_t position = 0;
 };
 
-// What fatal() throws to leave the failing step; only Frame::run catches it. It deliberately
+// What fatal() throws to leave the failing step; only the frame catches it (Frame::run, and
+// Frame::attempt for the one error it was asked to expect). It deliberately
 // derives from nothing, so that no handler for standard exceptions can swallow it.
 struct FatalUnwind {
   ErrorNumber number;
@@ -58,6 +59,15 @@ class Frame {
 
   // Ends the program with the error's fatal report. Never returns to its caller.
   [[noreturn]] void fatal(ErrorNumber number);
+
+  // Runs `operation` as an attempt that may be repeated: when it ends with the fatal error
+  // `number`, nothing is reported and false comes back, and the caller must put right whatever
+  // the operation left open. Any other fatal error ends the program as usual. True when the
+  // operation returned.
+  bool attempt(ErrorNumber number, const std::function<void()>& operation);
+
+  // Waits `milliseconds` before the run goes on, as before an attempt is repeated.
+  void pause(int milliseconds);
 
   // The error number being handled: 0 while running and during a normal end.
   ErrorNumber error_state() const { return error_state_; }

@@ -131,6 +131,26 @@ TEST(FatalReport, FailedWritesToStandardOutputDoNotStopTheEnd) {
   EXPECT_EQ(rig.seam.standard_output(), "");
 }
 
+// An attempt gives back the one error it expects, unreported; any other ends the run as ever.
+TEST(Attempt, ReturnsTheExpectedErrorAndLetsAnyOtherEndTheRun) {
+  Rig rig;
+  rig.redirect_standard_output();
+  std::vector<bool> outcomes;
+  const int status = rig.frame.run([&] {
+    rig.frame.at({0x0051, 0x0002});
+    outcomes.push_back(rig.frame.attempt(ErrorNumber::kInputPastEndOfFile, [] {}));
+    outcomes.push_back(rig.frame.attempt(ErrorNumber::kInputPastEndOfFile, [&] {
+      rig.frame.fatal(ErrorNumber::kInputPastEndOfFile);
+    }));
+    rig.frame.attempt(ErrorNumber::kInputPastEndOfFile,
+                      [&] { rig.frame.fatal(ErrorNumber::kFileNotFound); });
+    outcomes.push_back(true);  // not reached
+  });
+  EXPECT_EQ(status, static_cast<int>(ErrorNumber::kFileNotFound));
+  EXPECT_EQ(outcomes, (std::vector<bool>{true, false}));
+  EXPECT_EQ(rig.seam.standard_output(), report("File not found", kGtbullModuleName, "0051:0002"));
+}
+
 TEST(NormalEnd, RunsEndStepsInOrderSilentlyWithStatus0) {
   Rig rig;  // both handles on the console: still no prompt without an error
   std::vector<int> order;
