@@ -27,6 +27,8 @@ struct Channel {
   std::string host_path;
   bool character_device = false;
   bool cut_pending = false;
+  // The guard of require_unchanged refused the first write: output goes nowhere from then on.
+  bool file_changed = false;
   ChannelBuffer buffer;
   int number = 0;
 };
@@ -139,8 +141,13 @@ void Channels::flush(Channel& channel) {
 }
 
 void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t size) {
+  if (channel.file_changed) return;
   std::size_t stored = 0;
   const HostError error = files_.write(channel.handle, data, size, &stored);
+  if (error == HostError::kFileChanged) {
+    channel.file_changed = true;
+    return;
+  }
   if (error != HostError::kNone) drop_and_fail(channel, error);
   // Fewer bytes stored than given: the disk had no room for the rest.
   if (stored < size) drop_and_fail(channel, HostError::kDiskFull);
@@ -156,14 +163,43 @@ void Channels::drop_and_fail(Channel& channel, HostError error) {
 }
 
 void Channels::close_channel(int number) {
+  if (!close_channel_unless_changed(number)) fail(HostStep::kClose, HostError::kFileChanged, false);
+}
+
+bool Channels::close_channel_unless_changed(int number) {
   Channel* channel = find(number);
-  if (channel == nullptr) return;
+  if (channel == nullptr) return true;
   if (channel->mode == Mode::kOutput) flush(*channel);
-  const HostError error = files_.close(channel->handle);
   const bool character_device = channel->character_device;
+  HostError error = HostError::kFileChanged;
+  if (channel->file_changed) {
+    files_.abandon(channel->handle);
+  } else {
+    error = files_.close(channel->handle);
+  }
   // Whatever the outcome, the host has let go of the handle: only the channel is left to forget.
   table_[static_cast<std::size_t>(number)].reset();
+  if (error == HostError::kFileChanged) return false;
   if (error != HostError::kNone) fail(HostStep::kClose, error, character_device);
+  return true;
+}
+
+host::FileIdentity Channels::identify(int number) {
+  Channel* channel = find(number);
+  if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  host::FileIdentity identity;
+  const HostError error = files_.identify(channel->handle, &identity);
+  if (error != HostError::kNone) fail(HostStep::kRead, error, channel->character_device);
+  return identity;
+}
+
+void Channels::require_unchanged(int number, const host::FileIdentity& expected) {
+  Channel* channel = find(number);
+  if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (channel->mode != Mode::kOutput) frame_.fatal(ErrorNumber::kBadFileMode);
+  if (files_.require_unchanged(channel->handle, expected) != HostError::kNone) {
+    frame_.fatal(ErrorNumber::kDeviceIoError);
+  }
 }
 
 void Channels::close_all_channels() {

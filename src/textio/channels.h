@@ -115,6 +115,18 @@ class Channels {
   void close_channel(int number);
   void close_all_channels();
 
+  // The identity of the file open on channel `number` as it stands now.
+  host::FileIdentity identify(int number);
+
+  // Guards the output channel `number`: its file takes what is written only while it is still
+  // `expected`, the file as it was read. Set it before the first line is written.
+  void require_unchanged(int number, const host::FileIdentity& expected);
+
+  // Closes channel `number` like close_channel. False when it is guarded and someone else has
+  // changed its file since it was read: then nothing written reached the file, which stays as
+  // they left it. close_channel ends such a run with 70 "Permission denied".
+  bool close_channel_unless_changed(int number);
+
   // The open input channel `number`, for the field reader: 52 "Bad file name or number" when it
   // is not open, 62 "Input past end of file" when it is open for output.
   InputChannel input(int number);

@@ -53,6 +53,8 @@ constexpr Row kRows[] = {
         ErrorNumber::kDiskFull),
     one(kOpens, HostError::kPathNotFound, ErrorNumber::kPathNotFound),
     one(kOpens | kTransfers, HostError::kSharingViolation, ErrorNumber::kPermissionDenied),
+    // A guarded file that another program changed meanwhile: it holds the file, in effect.
+    one(kTransfers, HostError::kFileChanged, ErrorNumber::kPermissionDenied),
     one(kOpens, HostError::kAccessDenied, ErrorNumber::kPathFileAccessError),
     // The device failures, as the frame's critical-error handler reports them. Only a disk gets
     // this far: a character device's transfer has met its row above, and an open or the device
