@@ -9,6 +9,7 @@
 #include "frame/frame.h"
 #include "scores/game_files.h"
 #include "scores/roster_loading.h"
+#include "scores/settled_read.h"
 #include "textio/channels.h"
 #include "textio/field_reader.h"
 
@@ -46,11 +47,12 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
   channels.close_channel(kChannel);
 
   frame.at(kLoadRoster);
-  channels.open_channel(scores::kRosterFile, kChannel, textio::Mode::kInput);
   // Ranked as it is read: the ranking step has nothing left to do.
-  scores::SingleRoster roster =
-      scores::load_single_roster(channels, kChannel, scores::Sizing::kFromCount, kEntriesShown);
-  channels.close_channel(kChannel);
+  scores::SingleRoster roster;
+  scores::read_settled_file(channels, scores::kRosterFile, kChannel, [&] {
+    roster =
+        scores::load_single_roster(channels, kChannel, scores::Sizing::kFromCount, kEntriesShown);
+  });
 
   frame.at(kRankRoster);
   const float shown = roster.count > kMostShown ? kMostShown : roster.count;

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "host/testing/seam_fake.h"
 #include "support/fake_program.h"
@@ -76,6 +77,8 @@ TEST(BulletinRun, ReportsTheStepThatFailed) {
       {"no player.dat", kConfiguration, "", false, ErrorNumber::kFileNotFound, "0041:0003"},
       {"a roster too large to size", kConfiguration, "20000\r\n", false,
        ErrorNumber::kSubscriptOutOfRange, "0041:0003"},
+      {"a short roster that nobody is writing", kConfiguration, "2\r\nBo\r\nx\r\n1\r\n", false,
+       ErrorNumber::kInputPastEndOfFile, "0041:0003"},
       {"ANSI bulletin in a missing directory", "1\r\n2\r\n3\r\n4\r\n5\r\nno/b.ans\r\nb.txt\r\n",
        empty_roster, false, ErrorNumber::kPathNotFound, "0042:0000"},
       {"plain bulletin in a missing directory", "1\r\n2\r\n3\r\n4\r\n5\r\nb.ans\r\nno/b.txt\r\n",
@@ -94,6 +97,26 @@ TEST(BulletinRun, ReportsTheStepThatFailed) {
                   " in module GTBULL   at address " + c.location + "\r\n")
         << c.what;
   }
+}
+
+// The game rewrites player.dat in place, in 512-byte blocks: a run that meets the first blocks
+// only reads the roster again once the game has written the rest.
+TEST(BulletinRun, ARosterCutByTheGamesRewriteIsReadAgain) {
+  Game game;
+  game.with("cfg.txt", kConfiguration).with("player.dat", "");  // just cut by the game
+  host::FakeSeam& seam = *game.program.seam;
+  int reads = 0;
+  seam.add_failure_rule([&](const host::SeamRecord& call) {
+    if (call.call == host::SeamCall::kClose && call.path == "/game/player.dat" && ++reads <= 2) {
+      seam.write_in_place("/game/player.dat", reads == 1 ? "2\r\n" + std::string(507, 'B') + "\r\n"
+                                                         : " 1 \r\nBo\r\nx\r\n 7 \r\n");
+    }
+    return 0;
+  });
+  ASSERT_EQ(game.run(), ErrorNumber::kNone);
+  EXPECT_EQ(seam.standard_output(), "");
+  EXPECT_NE(game.program.file("bulletin.txt").find("Bo"), std::string::npos);
+  EXPECT_EQ(seam.sleeps(), (std::vector<int>{2, 4}));
 }
 
 // The plain bulletin is shorter than one block: it reaches the disk only at its close.

@@ -8,6 +8,7 @@
 #include "scores/high_scores.h"
 #include "scores/roster.h"
 #include "scores/roster_loading.h"
+#include "scores/settled_read.h"
 #include "textio/channels.h"
 
 namespace maint {
@@ -31,20 +32,30 @@ constexpr frame::Location kAtRank{kArea, 0x0003};
 constexpr frame::Location kAtWriteHighScores{kArea, 0x0004};
 constexpr frame::Location kAtEmptyRoster{kArea, 0x0005};
 
-}  // namespace
+// The game may add a player while a close-out runs; then the close-out is done again, after a
+// pause, so that no player of the period is lost with the roster. Each pause is twice the one
+// before, so that repeats do not keep meeting a game that writes at a steady pace at the same
+// point. The first entry of hiscore.dat goes through each close-out unchanged, so repeating one
+// leaves what a single one would.
+constexpr int kCloseOutAttempts = 5;
+constexpr int kFirstCloseOutPauseMilliseconds = 10;
 
-void close_period(textio::Channels& channels, frame::Frame& frame) {
+// One close-out, from reading hiscore.dat to emptying player.dat. False when player.dat is no
+// longer the roster that was read: hiscore.dat then records the leader of the roster read, and
+// the roster stays as the game wrote it.
+bool close_out(textio::Channels& channels, frame::Frame& frame) {
   frame.at(kAtReadHighScores);
   channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kInput);
   scores::HighScores high_scores = scores::read_high_scores(channels, kFileChannel);
   channels.close_channel(kFileChannel);
 
   frame.at(kAtLoadRoster);
-  channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kInput);
   // Ranked as it is read, keeping only the leader: the ranking step has nothing left to do.
-  scores::DoubleRoster roster =
-      scores::load_double_roster(channels, kFileChannel, scores::Sizing::kUnbounded, 1);
-  channels.close_channel(kFileChannel);
+  scores::DoubleRoster roster;
+  const host::FileIdentity roster_read =
+      scores::read_settled_file(channels, kRosterFile, kFileChannel, [&] {
+        roster = scores::load_double_roster(channels, kFileChannel, scores::Sizing::kUnbounded, 1);
+      });
 
   frame.at(kAtRank);
   const scores::Entry<double> leader = scores::first_entry(roster);
@@ -58,8 +69,20 @@ void close_period(textio::Channels& channels, frame::Frame& frame) {
 
   frame.at(kAtEmptyRoster);
   channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kOutput);
+  channels.require_unchanged(kFileChannel, roster_read);
   scores::write_empty_roster(channels, kFileChannel);
-  channels.close_channel(kFileChannel);
+  return channels.close_channel_unless_changed(kFileChannel);
+}
+
+}  // namespace
+
+void close_period(textio::Channels& channels, frame::Frame& frame) {
+  int pause = kFirstCloseOutPauseMilliseconds;
+  for (int attempt = 1; !close_out(channels, frame); ++attempt, pause *= 2) {
+    // The sharing violation's message: the game keeps the roster busy.
+    if (attempt == kCloseOutAttempts) frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    frame.pause(pause);
+  }
 }
 
 }  // namespace maint

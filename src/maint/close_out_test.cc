@@ -46,13 +46,160 @@ TEST(CloseOut, AFullDiskLeavesBothFilesAsTheyWere) {
 TEST(CloseOut, TheHighScoreFileIsInPlaceBeforeTheRosterIsEmptied) {
   CloseOut close_out;
   close_out.program.seam->add_failure_rule([](const SeamRecord& call) {
-    return call.call == SeamCall::kRename && call.second_path == "/game/player.dat" ? EIO : 0;
+    const bool replacing = call.call == SeamCall::kRename || call.call == SeamCall::kExchange;
+    return replacing && call.second_path == "/game/player.dat" ? EIO : 0;
   });
   EXPECT_EQ(close_out.run(), ErrorNumber::kPathFileAccessError);
   EXPECT_EQ(close_out.program.seam->standard_output(),
             "\r\nPath/File access error in module MAINT    at address 0051:0005\r\n");
   EXPECT_EQ(close_out.program.file("hiscore.dat"), kNewHighScores);
   EXPECT_EQ(close_out.program.file("player.dat"), kOldRoster);
+}
+
+// The game beside a close-out: it rewrites player.dat in place whenever it adds a player. Each row
+// has the game write at one moment of the close-out, once or every time, and shows the files
+// and the report that the close-out leaves.
+struct GameWrite {
+  const char* what;
+  SeamCall call;     // the game writes just before this call of the close-out...
+  const char* path;  // ...on this path (a call on a descriptor: the path it was opened by)
+  unsigned flags;    // ...with these flags among its own, for an open
+  bool every_time;   // the game writes at each such call, not only the first
+  bool hard_linked;  // player.dat has a second name, so it is written in place
+  ErrorNumber status;
+  const char* report;
+  const char* high_scores;
+  const char* roster;       // "" for the game's last write
+  std::vector<int> pauses;  // the repeats', and 1 ms after each swap of the roster
+};
+
+class GameBesideTheCloseOut : public ::testing::TestWithParam<GameWrite> {};
+
+TEST_P(GameBesideTheCloseOut, LeavesTheFilesOfACloseOutAfterTheGamesLastWrite) {
+  const GameWrite& row = GetParam();
+  CloseOut close_out;
+  host::FakeSeam& seam = *close_out.program.seam;
+  if (row.hard_linked) seam.add_hard_link("/game/player.dat", "/game/copy.dat");
+  int writes = 0;
+  std::string last_write;
+  seam.add_failure_rule([&](const SeamRecord& call) {
+    const bool moment = call.call == row.call &&
+                        (call.path == row.path || call.second_path == row.path) &&
+                        (call.flags & row.flags) == row.flags;
+    if (moment && (row.every_time || writes == 0)) {
+      ++writes;
+      // Players join with ever higher scores, so the leader names the roster that was read.
+      last_write = std::to_string(2 + writes) + "\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
+      for (int player = 1; player <= writes; ++player) {
+        last_write +=
+            "P" + std::to_string(player) + "\r\nx\r\n" + std::to_string(100 + player) + "\r\n";
+      }
+      seam.write_in_place("/game/player.dat", last_write);
+    }
+    return 0;
+  });
+
+  EXPECT_EQ(close_out.run(), row.status);
+  EXPECT_EQ(seam.standard_output(), row.report);
+  EXPECT_EQ(close_out.program.file("hiscore.dat"), row.high_scores);
+  EXPECT_EQ(close_out.program.file("player.dat"), *row.roster ? row.roster : last_write);
+  EXPECT_EQ(seam.sleeps(), row.pauses);
+  EXPECT_EQ(seam.names_in("/game").size(), row.hard_linked ? 3u : 2u);  // no temporary file left
+}
+
+constexpr char kWithP1[] = "Eve\r\n 900 \r\nP1\r\n 101 \r\n";
+constexpr char kEmptied[] = " 0 \r\n";
+constexpr char kBusy[] = "\r\nPermission denied in module MAINT    at address 0051:0005\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    , GameBesideTheCloseOut,
+    ::testing::Values(GameWrite{"a player added after the read: the close-out is done again",
+                                SeamCall::kOpen,
+                                "/game/player.dat",
+                                host::kOpenWrite,
+                                false,
+                                false,
+                                ErrorNumber::kNone,
+                                "",
+                                kWithP1,
+                                kEmptied,
+                                {10, 1}},
+                      GameWrite{"the same, player.dat written in place",
+                                SeamCall::kOpen,
+                                "/game/player.dat",
+                                host::kOpenWrite,
+                                false,
+                                true,
+                                ErrorNumber::kNone,
+                                "",
+                                kWithP1,
+                                kEmptied,
+                                {10}},
+                      GameWrite{"the game writes the old roster as it is swapped out",
+                                SeamCall::kExchange,
+                                "/game/player.dat",
+                                0,
+                                false,
+                                false,
+                                ErrorNumber::kNone,
+                                "",
+                                kWithP1,
+                                kEmptied,
+                                {1, 10, 1}},
+                      GameWrite{
+                          "a player added at every close-out: 70, the roster as the game wrote it",
+                          SeamCall::kOpen,
+                          "/game/player.dat",
+                          host::kOpenWrite,
+                          true,
+                          false,
+                          ErrorNumber::kPermissionDenied,
+                          kBusy,
+                          "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
+                          "",
+                          {10, 20, 40, 80}},
+                      GameWrite{"the same, written in place",
+                                SeamCall::kOpen,
+                                "/game/player.dat",
+                                host::kOpenWrite,
+                                true,
+                                true,
+                                ErrorNumber::kPermissionDenied,
+                                kBusy,
+                                "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
+                                "",
+                                {10, 20, 40, 80}}));
+
+// A roster met while the game rewrites it is read again; one that is simply short is not.
+TEST(CloseOut, ARosterCutByTheGamesRewriteIsReadAgain) {
+  CloseOut close_out;
+  host::FakeSeam& seam = *close_out.program.seam;
+  seam.add_file("/game/player.dat", std::string(512, ' '));  // the first block of a long name
+  bool rewritten = false;
+  seam.add_failure_rule([&](const SeamRecord& call) {
+    if (call.call == SeamCall::kClose && call.path == "/game/player.dat" && !rewritten) {
+      rewritten = true;
+      seam.write_in_place("/game/player.dat", kOldRoster);
+    }
+    return 0;
+  });
+  EXPECT_EQ(close_out.run(), ErrorNumber::kNone);
+  EXPECT_EQ(seam.standard_output(), "");
+  EXPECT_EQ(close_out.program.file("hiscore.dat"), kNewHighScores);
+  EXPECT_EQ(close_out.program.file("player.dat"), kEmptied);
+  EXPECT_EQ(seam.sleeps(), (std::vector<int>{2, 1}));
+}
+
+TEST(CloseOut, AShortRosterThatStaysAsItIsFailsAtOnce) {
+  CloseOut close_out;
+  host::FakeSeam& seam = *close_out.program.seam;
+  seam.add_file("/game/player.dat", "2\r\nBob\r\nx\r\n40\r\n");
+  EXPECT_EQ(close_out.run(), ErrorNumber::kInputPastEndOfFile);
+  EXPECT_EQ(seam.standard_output(),
+            "\r\nInput past end of file in module MAINT    at address 0051:0002\r\n");
+  EXPECT_EQ(close_out.program.file("hiscore.dat"), kOldHighScores);
+  EXPECT_TRUE(seam.sleeps().empty());
+  EXPECT_TRUE(seam.mutations().empty());
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+#include "scores/settled_read.h"
+
+#include "frame/frame.h"
+#include "textio/channels.h"
+
+namespace scores {
+
+host::FileIdentity read_settled_file(textio::Channels& channels, std::string_view path, int number,
+                                     const std::function<void()>& load) {
+  using frame::ErrorNumber;
+  frame::Frame& frame = channels.frame();
+  int pause = kFirstSettledReadPauseMilliseconds;
+  for (int attempt = 1;; ++attempt, pause *= 2) {
+    channels.open_channel(path, number, textio::Mode::kInput);
+    const host::FileIdentity before = channels.identify(number);
+    const bool loaded = frame.attempt(ErrorNumber::kInputPastEndOfFile, load);
+    const host::FileIdentity after = channels.identify(number);
+    channels.close_channel(number);
+
+    const bool settled = before == after;
+    const bool last = attempt == kSettledReadAttempts;
+    if (loaded && (settled || last)) return after;
+    // The game writes whole blocks until its last one, so a file that it is still writing holds
+    // a whole number of them; a short file of any other size that did not change is simply short.
+    const bool short_for_good = settled && after.size % kGameBlockBytes != 0;
+    if (!loaded && (last || short_for_good)) frame.fatal(ErrorNumber::kInputPastEndOfFile);
+    frame.pause(pause);
+  }
+}
+
+}  // namespace scores
