@@ -285,7 +285,7 @@ HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* han
   }
   OpenFile& file = *table_->find(opened);
   DWORD links = 0;
-  const std::optional<FileIdentity> identity =
+  const std::optional<FileKey> identity =
       file.disk ? identity_of(file.handle, &links) : std::nullopt;
   if (identity && links == 1 && table_->created.count(*identity) == 0) {
     // Where no temporary file can be made, the file is written in place through `opened`.
@@ -332,7 +332,7 @@ HostError WindowsFiles::create(std::string_view host_path) {
   const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
-  if (const std::optional<FileIdentity> identity = identity_of(created, nullptr)) {
+  if (const std::optional<FileKey> identity = identity_of(created, nullptr)) {
     table_->created.insert(*identity);
   }
   if (!CloseHandle(created)) return last_error(FileStep::kClose);
