@@ -197,11 +197,25 @@ HANDLE create_temporary(const std::wstring& target, std::uint64_t* sequence,
 
 // Puts the complete temporary file in place of the target. ReplaceFileW keeps the old file's
 // security, attributes and short name; where the file system cannot do that, a write-through
-// rename still replaces it in one step.
+// rename still replaces it in one step. A target that another process holds refuses both alike:
+// that refusal is reported as it is, and an access refusal counts as one, since the target was
+// opened for writing moments before.
 DWORD put_in_place(const std::wstring& temporary, const std::wstring& target) {
   if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                    nullptr, nullptr)) {
     return ERROR_SUCCESS;
+  }
+  switch (const DWORD error = GetLastError()) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_UNABLE_TO_REMOVE_REPLACED:
+      return ERROR_SHARING_VIOLATION;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return error;
+    default:
+      break;
   }
   if (MoveFileExW(temporary.c_str(), target.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {

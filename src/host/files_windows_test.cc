@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/files_windows.h"
+#include "host/replacement.h"
 #include "host/seam_windows.h"
 #include "support/scratch_dir.h"
 
@@ -130,6 +131,36 @@ TEST_F(FilesWindowsTest, AFileThatAnotherProcessHoldsIsASharingViolation) {
   EXPECT_EQ(files_.open_for_reading(host("PLAYER.DAT"), &handle), HostError::kSharingViolation);
   EXPECT_EQ(files_.open_for_writing(host("PLAYER.DAT"), &handle), HostError::kSharingViolation);
   CloseHandle(held);
+}
+
+TEST_F(FilesWindowsTest, AReplacementThatTheHolderOfTheFileRefusesKeepsTheOldFile) {
+  dir_.write("player.dat", "old");
+  Handle handle = -1;
+  ASSERT_EQ(files_.open_for_writing(host("PLAYER.DAT"), &handle), HostError::kNone);
+  std::size_t stored = 0;
+  ASSERT_EQ(files_.write(handle, reinterpret_cast<const std::uint8_t*>("new"), 3, &stored),
+            HostError::kNone);
+  // The game opens the file meanwhile, sharing reads and writes but not its removal.
+  const HANDLE held =
+      CreateFileW(wide(dir_.file("player.dat")).c_str(), GENERIC_READ,
+                  FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_EQ(files_.close(handle), HostError::kSharingViolation);
+  CloseHandle(held);
+  EXPECT_EQ(dir_.read("player.dat"), "old");
+  // Wine's ReplaceFileW may leave a backup of its own; none of ours stays.
+  for (const std::string& name : names_in(dir_.path())) {
+    EXPECT_FALSE(name.starts_with(kReplacementPrefix)) << name;
+  }
+}
+
+TEST_F(FilesWindowsTest, AFileWithSeveralNamesIsWrittenInPlace) {
+  dir_.write("player.dat", "old contents");
+  ASSERT_TRUE(CreateHardLinkW(wide(dir_.file("backup.dat")).c_str(),
+                              wide(dir_.file("player.dat")).c_str(), nullptr));
+  ASSERT_EQ(write_file(host("PLAYER.DAT"), "new"), HostError::kNone);
+  EXPECT_EQ(dir_.read("player.dat"), "new");
+  EXPECT_EQ(dir_.read("backup.dat"), "new") << "both names keep naming one file";
 }
 
 TEST_F(FilesWindowsTest, FindsAFileByTheShortNameThatTheSystemGivesIt) {
