@@ -1,4 +1,5 @@
-# Fuzz targets: fuzz/NAME_fuzz.cc defines LLVMFuzzerTestOneInput over the text record layer.
+# Fuzz targets: fuzz/NAME_fuzz.cc defines LLVMFuzzerTestOneInput over the text record layer or
+# over whole programs on the in-memory system.
 # With GT_FUZZ (clang) each becomes a libFuzzer program, run by ctest for a bounded time;
 # otherwise each is linked with a small replay main and its saved corpus runs as a unit test.
 file(GLOB fuzz_targets CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/fuzz/*_fuzz.cc)

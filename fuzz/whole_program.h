@@ -67,10 +67,23 @@ inline int run_fuzzed_program(const std::uint8_t* data, std::size_t size,
     start = end + 1;
   }
 
+  // The whole run, and the directory after each step that completes a file (a close, a
+  // rename): a file that the run writes twice may be found as either version.
   testing_support::GameDirectory whole(before);
+  std::vector<testing_support::DirectoryFiles> versions;
+  whole.seam.add_failure_rule([&](const host::SeamRecord&) {
+    const std::vector<host::SeamRecord>& done = whole.seam.records();
+    if (!done.empty() && done.back().error == 0 &&
+        (done.back().call == host::SeamCall::kClose ||
+         done.back().call == host::SeamCall::kRename)) {
+      versions.push_back(whole.files_without_temporaries());
+    }
+    return 0;
+  });
   const testing_support::ProgramRun reference = whole.run(program, arguments);
   check_ending(reference, program);
   const testing_support::DirectoryFiles after = whole.files();
+  versions.push_back(whole.files_without_temporaries());
   if (call == 0) return 0;
 
   testing_support::GameDirectory game(before);
@@ -90,7 +103,7 @@ inline int run_fuzzed_program(const std::uint8_t* data, std::size_t size,
     fault("a run that got past its failure left other files than the whole run");
   }
   const std::string wrong = testing_support::old_or_new_fault(
-      before, after, game.files_without_temporaries(), roster_after_high_scores);
+      before, versions, game.files_without_temporaries(), roster_after_high_scores);
   if (!wrong.empty()) fault(wrong);
   return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstddef>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -12,6 +13,24 @@
 #include "host/testing/seam_fake.h"
 #include "support/game_directory.h"
 #include "support/old_or_new.h"
+
+namespace host {
+
+const char* crash_kind_name(CrashKind kind) {
+  switch (kind) {
+    case CrashKind::kPowerLoss:
+      return "PowerLoss";
+    case CrashKind::kNamesKept:
+      return "NamesKept";
+    case CrashKind::kProcessKill:
+      return "ProcessKill";
+  }
+  return "Unknown";
+}
+
+void PrintTo(CrashKind kind, std::ostream* out) { *out << crash_kind_name(kind); }
+
+}  // namespace host
 
 namespace {
 
@@ -100,7 +119,7 @@ std::string stopped_at(const host::FakeSeam& seam, std::size_t n) {
 
 void expect_old_or_new(const Scenario& scenario, const Outcome& outcome,
                        const DirectoryFiles& found) {
-  EXPECT_EQ(testing_support::old_or_new_fault(scenario.before, outcome.after, found,
+  EXPECT_EQ(testing_support::old_or_new_fault(scenario.before, {outcome.after}, found,
                                               scenario.roster_after_high_scores),
             "");
 }
@@ -152,15 +171,7 @@ INSTANTIATE_TEST_SUITE_P(, CrashSweep,
                          ::testing::Values(CrashKind::kPowerLoss, CrashKind::kNamesKept,
                                            CrashKind::kProcessKill),
                          [](const ::testing::TestParamInfo<CrashKind>& kind) {
-                           switch (kind.param) {
-                             case CrashKind::kPowerLoss:
-                               return "PowerLoss";
-                             case CrashKind::kNamesKept:
-                               return "NamesKept";
-                             case CrashKind::kProcessKill:
-                               return "ProcessKill";
-                           }
-                           return "Unknown";
+                           return std::string(crash_kind_name(kind.param));
                          });
 
 class FailureSweep : public ::testing::TestWithParam<int> {};
