@@ -14,8 +14,9 @@
 // Everything that the setting-up calls below make is durable at once. Owner, group and mode are
 // not rolled back: they stay as they are at the crash.
 // crash() replaces the current state as the CrashKind says, closes every descriptor (0, 1 and 2
-// open again on the terminal, as for a new process) and drops the files that no durable name
-// reaches any more. It is deterministic: nothing is kept by chance.
+// open again on the terminal, as for a new process) and drops the files that no name reaches
+// then (unlinked files that were still open, files whose names were undone); what it leaves is
+// the durable state from then on. It is deterministic: nothing is kept by chance.
 #ifndef HOST_TESTING_SEAM_FAKE_H_
 #define HOST_TESTING_SEAM_FAKE_H_
 
