@@ -1,83 +1,77 @@
-// Text forms of random singles and doubles against the standard library's shortest-free general
-// format with the same number of digits (16 and 7).
+// Text forms of singles and doubles against the standard library's to_chars: the general format
+// with the same number of digits (16 and 7), and the shortest form that reads back. Whole
+// scores, scores with a few decimals, random values over the whole range, and a mix of the
+// three.
 #include <benchmark/benchmark.h>
 
-#include <bit>
 #include <charconv>
-#include <cstdint>
-#include <random>
 #include <vector>
 
 #include "numeric/number_text.h"
+#include "score_sets.h"
 
 namespace {
 
-constexpr std::size_t kValues = 4096;
-
-std::vector<double> random_doubles() {
-  std::mt19937_64 random(0x5EED0010);
-  std::vector<double> values;
-  while (values.size() < kValues) {
-    values.push_back(std::bit_cast<double>(random() & 0xFFEFFFFFFFFFFFFF));
-  }
-  return values;
-}
-
-std::vector<float> random_singles() {
-  std::mt19937_64 random(0x5EED0011);
-  std::vector<float> values;
-  while (values.size() < kValues) {
-    values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7F800000)));
-  }
-  return values;
-}
+using bench::Set;
 
 template <typename Value>
-void text_form_into_buffer(benchmark::State& state, const std::vector<Value>& values) {
+void text_form(benchmark::State& state, Set set) {
+  const std::vector<Value> values = bench::values<Value>(set);
   numeric::NumberTextBuffer buffer;
   std::size_t i = 0;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(numeric::format_text_form(values[i++ % kValues], buffer));
+    benchmark::DoNotOptimize(numeric::format_text_form(values[i++ % bench::kSetSize], buffer));
   }
   state.SetItemsProcessed(state.iterations());
 }
 
+// precision 0: the shortest form.
 template <typename Value>
-void text_form_as_string(benchmark::State& state, const std::vector<Value>& values) {
-  std::size_t i = 0;
-  for (auto _ : state) benchmark::DoNotOptimize(numeric::text_form(values[i++ % kValues]));
-  state.SetItemsProcessed(state.iterations());
-}
-
-template <typename Value>
-void to_chars_general(benchmark::State& state, const std::vector<Value>& values, int precision) {
+void to_chars(benchmark::State& state, Set set, int precision) {
+  const std::vector<Value> values = bench::values<Value>(set);
   char buffer[64];
   std::size_t i = 0;
   for (auto _ : state) {
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, values[i++ % kValues],
-                                      std::chars_format::general, precision);
+    const Value value = values[i++ % bench::kSetSize];
+    const auto result = precision == 0 ? std::to_chars(buffer, buffer + sizeof buffer, value)
+                                       : std::to_chars(buffer, buffer + sizeof buffer, value,
+                                                       std::chars_format::general, precision);
     benchmark::DoNotOptimize(result.ptr);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-void BM_DoubleTextForm(benchmark::State& state) { text_form_into_buffer(state, random_doubles()); }
-void BM_DoubleTextFormString(benchmark::State& state) {
-  text_form_as_string(state, random_doubles());
-}
-void BM_DoubleToChars16(benchmark::State& state) { to_chars_general(state, random_doubles(), 16); }
-void BM_SingleTextForm(benchmark::State& state) { text_form_into_buffer(state, random_singles()); }
-void BM_SingleTextFormString(benchmark::State& state) {
-  text_form_as_string(state, random_singles());
-}
-void BM_SingleToChars7(benchmark::State& state) { to_chars_general(state, random_singles(), 7); }
+void DoubleTextForm(benchmark::State& state, Set set) { text_form<double>(state, set); }
+void DoubleToChars16(benchmark::State& state, Set set) { to_chars<double>(state, set, 16); }
+void DoubleToCharsShortest(benchmark::State& state, Set set) { to_chars<double>(state, set, 0); }
+void SingleTextForm(benchmark::State& state, Set set) { text_form<float>(state, set); }
+void SingleToChars7(benchmark::State& state, Set set) { to_chars<float>(state, set, 7); }
+void SingleToCharsShortest(benchmark::State& state, Set set) { to_chars<float>(state, set, 0); }
 
-BENCHMARK(BM_DoubleTextForm);
-BENCHMARK(BM_DoubleTextFormString);
-BENCHMARK(BM_DoubleToChars16);
-BENCHMARK(BM_SingleTextForm);
-BENCHMARK(BM_SingleTextFormString);
-BENCHMARK(BM_SingleToChars7);
+BENCHMARK_CAPTURE(DoubleTextForm, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(DoubleToChars16, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(DoubleToCharsShortest, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(DoubleTextForm, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(DoubleToChars16, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(DoubleToCharsShortest, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(DoubleTextForm, Any, Set::kAny);
+BENCHMARK_CAPTURE(DoubleToChars16, Any, Set::kAny);
+BENCHMARK_CAPTURE(DoubleToCharsShortest, Any, Set::kAny);
+BENCHMARK_CAPTURE(DoubleTextForm, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(DoubleToChars16, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(DoubleToCharsShortest, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(SingleTextForm, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(SingleToChars7, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(SingleToCharsShortest, Whole, Set::kWhole);
+BENCHMARK_CAPTURE(SingleTextForm, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(SingleToChars7, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(SingleToCharsShortest, Decimal, Set::kDecimal);
+BENCHMARK_CAPTURE(SingleTextForm, Any, Set::kAny);
+BENCHMARK_CAPTURE(SingleToChars7, Any, Set::kAny);
+BENCHMARK_CAPTURE(SingleToCharsShortest, Any, Set::kAny);
+BENCHMARK_CAPTURE(SingleTextForm, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(SingleToChars7, Mixed, Set::kMixed);
+BENCHMARK_CAPTURE(SingleToCharsShortest, Mixed, Set::kMixed);
 
 }  // namespace

@@ -304,11 +304,16 @@ std::string x87_text_form(long double value, int precision, char letter) {
 }
 
 // Doubles of several shapes: any bit pattern (subnormals and the largest values included),
-// short decimals (whose remainders often lie near one half of the 16th digit, like 512.07),
-// 16 digits and a half with a little either way, and neighbours of powers of ten.
+// whole numbers, short decimals (whose remainders often lie near one half of the 16th digit, like
+// 512.07), 16 digits and a half with a little either way, and neighbours of powers of ten.
 double random_double(std::mt19937_64& random) {
   char text[64];
-  switch (random() % 5) {
+  switch (random() % 6) {
+    case 5: {  // a whole score, up to 17 digits: below and beyond the 16 shown
+      std::uint64_t limit = 1;
+      for (auto digits = 1 + random() % 17; digits > 0; --digits) limit *= 10;
+      return static_cast<double>(random() % limit);
+    }
     case 0:
     case 1:
       return std::bit_cast<double>(random() & 0xFFEFFFFFFFFFFFFF);
@@ -336,7 +341,13 @@ double random_double(std::mt19937_64& random) {
 
 float random_single(std::mt19937_64& random) {
   char text[64];
-  switch (random() % 5) {
+  switch (random() % 6) {
+    case 5: {  // a whole score, up to 9 digits: below and beyond the 7 shown
+      std::uint64_t limit = 1;
+      for (auto digits = 1 + random() % 9; digits > 0; --digits) limit *= 10;
+      const auto value = static_cast<float>(random() % limit);
+      return random() % 2 == 0 ? -value : value;
+    }
     case 0:
     case 1:
       return std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7F800000) |

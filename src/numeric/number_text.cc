@@ -1,5 +1,7 @@
 #include "numeric/number_text.h"
 
+#include <cstdint>
+#include <optional>
 #include <type_traits>
 
 #include "numeric/ieee_bits.h"
@@ -100,6 +102,31 @@ char* lay_out(const DigitString& s, const Kind& kind, char* out) {
   return out;
 }
 
+// A whole magnitude with no more digits than the kind shows: its text form is its digits. The
+// extended products that find the digits come within a few 2^-64 of them, far inside the
+// 922 x 2^-64 that they are rounded by, so they give exactly these digits, and with them
+// the notation without exponent.
+template <typename Float>
+std::optional<std::uint64_t> shown_whole(Float magnitude, const Kind& kind) {
+  const auto limit = static_cast<Float>(exact_power_of_ten(kind.precision));
+  if (!(magnitude < limit)) return std::nullopt;
+  const auto whole = static_cast<std::uint64_t>(magnitude);
+  if (static_cast<Float>(whole) != magnitude) return std::nullopt;
+  return whole;
+}
+
+// The decimal digits of `value`, most significant first.
+char* put_whole(char* out, std::uint64_t value) {
+  char digits[20];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *out++ = digits[--count];
+  return out;
+}
+
 template <typename Float>
 std::string_view format_float(Float value, const Kind& kind, NumberTextBuffer& buffer) {
   using View = IeeeBits<Float>;
@@ -114,6 +141,8 @@ std::string_view format_float(Float value, const Kind& kind, NumberTextBuffer& b
     const char* word = magnitude_bits == View::kInfinity ? "INF" : "NAN";
     if (magnitude_bits != View::kInfinity) start[0] = ' ';
     out = put(out, word, 3);
+  } else if (const std::optional<std::uint64_t> whole = shown_whole(bits.magnitude(), kind)) {
+    out = put_whole(out, *whole);
   } else if constexpr (std::is_same_v<Float, double>) {
     out = lay_out(double_digits(bits.magnitude()), kind, out);
   } else {
@@ -141,14 +170,7 @@ std::string_view format_text_form(std::int16_t value, NumberTextBuffer& buffer) 
   char* const start = buffer.data();
   char* out = start;
   *out++ = value < 0 ? '-' : ' ';
-  int magnitude = value < 0 ? -int{value} : int{value};
-  char digits[5];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  while (count > 0) *out++ = digits[--count];
+  out = put_whole(out, static_cast<std::uint64_t>(value < 0 ? -int{value} : int{value}));
   return {start, static_cast<std::size_t>(out - start)};
 }
 
