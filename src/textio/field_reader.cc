@@ -186,20 +186,25 @@ std::size_t find_special(std::string_view bytes, std::size_t from, const ByteSet
 }
 
 // The first byte of kStringSpecial (CR, comma, LF, NUL) in `bytes` from `from` on, or the end;
-// eight bytes at a time, as one 64-bit word.
+// eight bytes at a time, as one 64-bit word, up to the first byte below 0Eh or comma.
 std::size_t find_string_end(std::string_view bytes, std::size_t from) {
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
-    // A byte 0 of the word sets its high bit here; a byte above a 0 may too, never one below.
-    const auto zero_bytes = [](std::uint64_t word) { return (word - kOnes) & ~word & kHighs; };
+    // The high bit of each byte below `limit` (at most 80h): a borrow may mark bytes above the
+    // first marked one, never one below it.
+    const auto below = [](std::uint64_t word, std::uint64_t limit) {
+      return (word - kOnes * limit) & ~word & kHighs;
+    };
     for (; bytes.size() - from >= 8; from += 8) {
       std::uint64_t word;
       std::memcpy(&word, bytes.data() + from, 8);
-      const std::uint64_t found = zero_bytes(word) | zero_bytes(word ^ (kOnes * kCarriageReturn)) |
-                                  zero_bytes(word ^ (kOnes * kComma)) |
-                                  zero_bytes(word ^ (kOnes * kLineFeed));
-      if (found != 0) return from + static_cast<std::size_t>(std::countr_zero(found) / 8);
+      const std::uint64_t marked =
+          below(word, kCarriageReturn + 1) | below(word ^ (kOnes * kComma), 1);
+      if (marked != 0) {
+        from += static_cast<std::size_t>(std::countr_zero(marked) / 8);
+        break;
+      }
     }
   }
   return find_special(bytes, from, kStringSpecial);
