@@ -180,15 +180,6 @@ constexpr std::array<bool, 256> kReadsOn = [] {
   return set;
 }();
 
-// The bytes that would carry a short whole number on: a digit, a point or an exponent letter.
-constexpr std::array<bool, 256> kContinuesWhole = [] {
-  std::array<bool, 256> set{};
-  for (const char byte : std::string_view("0123456789.EeDd")) {
-    set[static_cast<unsigned char>(byte)] = true;
-  }
-  return set;
-}();
-
 // The number of decimal digits of a value above 0.
 int decimal_digits(std::uint64_t value) {
   const int estimate = ((64 - std::countl_zero(value)) * 1233) >> 12;  // 1233 / 4096: log10(2)
@@ -228,9 +219,12 @@ int decimal_digits(std::uint64_t value) {
 }  // namespace
 
 std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
+  if (const std::size_t taken = parse_short_whole(text, parsed.value)) {
+    parsed.fault = NumberFault::kNone;
+    return taken;
+  }
   constexpr std::size_t kMostMantissaDigits = 19;  // below 2^64 whatever they are
   constexpr std::size_t kMostExponentDigits = 4;
-  constexpr std::size_t kShortDigits = 15;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* at = begin;
@@ -241,14 +235,6 @@ std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
   const char* const whole_start = at;
   at = read_digits(at, end, digits);
   const auto whole_digits = static_cast<std::size_t>(at - whole_start);
-  // Most scores are whole and short: up to 15 digits with no point or exponent after them are a
-  // whole number below 2^53, which the double holds exactly (see exact_whole_value).
-  if (whole_digits - 1 < kShortDigits &&
-      (at == end || !kContinuesWhole[static_cast<unsigned char>(*at)])) {
-    const auto value = static_cast<double>(digits);
-    parsed = {negative && digits != 0 ? -value : value, NumberFault::kNone};  // -0 reads as +0
-    return static_cast<std::size_t>(at - begin);
-  }
   std::size_t fraction_digits = 0;
   if (at < end && *at == '.') {
     const char* const fraction_start = ++at;

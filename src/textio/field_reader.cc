@@ -275,7 +275,14 @@ auto FieldReader::read_number(ParsePlain parse_plain, Parse parse) {
   std::size_t start = 0;
   while (start < bytes.size() && bytes[start] == kBlank) ++start;
   Parsed parsed;
-  const std::size_t end = start + parse_plain(bytes.substr(start), parsed);
+  double whole = 0;
+  std::size_t taken = numeric::parse_short_whole(bytes.substr(start), whole);
+  if (taken != 0) {
+    parsed = {static_cast<decltype(parsed.value)>(whole), numeric::NumberFault::kNone};
+  } else {
+    taken = parse_plain(bytes.substr(start), parsed);
+  }
+  const std::size_t end = start + taken;
   if (end != start && end < bytes.size() &&
       (bytes[end] == kComma || bytes[end] == kCarriageReturn || bytes[end] == kBlank)) {
     const char end_byte = bytes[end];
