@@ -1,7 +1,6 @@
 # The Windows package: `cpack` in the windows build directory makes a ZIP archive of the three
 # programs in bin\, their manual pages as text in doc\, the README with its picture, the licence
-# and the example configuration. The manual pages are formatted here, with groff's plain ASCII
-# device and Windows line ends, so that any editor on the server shows them.
+# and the example configuration. The manual pages are formatted here (cmake/manual_text.sh).
 find_program(GT_GROFF groff REQUIRED)
 set(gt_manual_texts)
 foreach(program IN LISTS programs)
@@ -9,9 +8,9 @@ foreach(program IN LISTS programs)
   add_custom_command(
     OUTPUT ${text}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-    COMMAND sh -c "\"$1\" -man -Tascii -P-cbu \"$2\" | sed 's/$/\\r/' >\"$3\"" sh ${GT_GROFF}
+    COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/manual_text.sh ${GT_GROFF}
             ${CMAKE_SOURCE_DIR}/man/${program}.1 ${text}
-    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 ${CMAKE_SOURCE_DIR}/cmake/manual_text.sh
     VERBATIM)
   list(APPEND gt_manual_texts ${text})
 endforeach()

@@ -41,10 +41,20 @@ std::wstring full_path_of(const std::wstring& path) {
   return full;
 }
 
-// The host path as Win32 takes it, with the prefix that lifts the length limit of a path.
+bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
+
+// The host path as Win32 takes it, with the prefix that lifts the length limit of a path. A path
+// that ends in a separator names a directory, never a file of that name, so it is no file to
+// open or create: a directory refuses access, anything else is a missing path.
 HostError win32_path(std::string_view host_path, std::wstring* path) {
   const std::wstring full = full_path_of(wide_from_oem(host_path));
   if (full.empty()) return last_error(FileStep::kOpen);
+  if (!host_path.empty() && is_separator(host_path.back())) {
+    const DWORD attributes = GetFileAttributesW(full.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
+               ? HostError::kAccessDenied
+               : HostError::kPathNotFound;
+  }
   if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
     *path = full;
   } else if (full.starts_with(L"\\\\")) {

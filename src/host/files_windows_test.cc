@@ -117,6 +117,15 @@ TEST_F(FilesWindowsTest, RefusesWhatItMustNotOpen) {
   EXPECT_EQ(files_.open_for_reading(host("MISSING.DAT"), &handle), HostError::kFileNotFound);
   EXPECT_EQ(files_.open_for_reading(host("NODIR\\PLAYER.DAT"), &handle), HostError::kPathNotFound);
   EXPECT_EQ(files_.create(host("NODIR\\PLAYER.DAT")), HostError::kPathNotFound);
+  // A path that ends in a separator names a directory.
+  for (const char* name : {"SUB\\", "SUB/"}) {
+    EXPECT_EQ(files_.open_for_reading(host(name), &handle), HostError::kAccessDenied) << name;
+    EXPECT_EQ(files_.open_for_output(host(name), &handle), HostError::kAccessDenied) << name;
+  }
+  for (const char* name : {"LOCKED.DAT\\", "MISSING\\"}) {
+    EXPECT_EQ(files_.open_for_reading(host(name), &handle), HostError::kPathNotFound) << name;
+    EXPECT_EQ(files_.open_for_output(host(name), &handle), HostError::kPathNotFound) << name;
+  }
   SetFileAttributesW(wide(dir_.file("locked.dat")).c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(dir_.read("locked.dat"), "kept");
 }
