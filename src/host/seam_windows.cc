@@ -154,16 +154,25 @@ int WindowsSeam::flush_terminal_input(int fd) {
 
 int WindowsSeam::read_key_without_echo(int fd) {
   const HANDLE handle = standard_handle(fd);
-  if (!usable(handle)) return EBADF;
+  DWORD mode = 0;
+  if (!usable(handle) || !GetConsoleMode(handle, &mode)) return ENOTTY;
+  // Without processed input Ctrl-C arrives as a key like any other instead of as a break.
+  SetConsoleMode(handle, mode & ~static_cast<DWORD>(ENABLE_PROCESSED_INPUT));
+  int error = 0;
   for (;;) {
     INPUT_RECORD record;
     DWORD read = 0;
-    if (!ReadConsoleInputW(handle, &record, 1, &read)) return ENOTTY;
+    if (!ReadConsoleInputW(handle, &record, 1, &read)) {
+      error = EIO;
+      break;
+    }
     if (read == 1 && record.EventType == KEY_EVENT && record.Event.KeyEvent.bKeyDown &&
         !is_modifier(record.Event.KeyEvent.wVirtualKeyCode)) {
-      return 0;
+      break;
     }
   }
+  SetConsoleMode(handle, mode);
+  return error;
 }
 
 void WindowsSeam::sleep_milliseconds(int milliseconds) { Sleep(static_cast<DWORD>(milliseconds)); }

@@ -58,7 +58,8 @@ class WindowsSeam : public Seam {
   // A standard handle is a terminal when it is a console handle.
   bool isatty(int fd) override;
   int flush_terminal_input(int fd) override;
-  // Waits for one key press on the console (console input never echoes what it reads).
+  // Waits for one key press on the console, Ctrl-C included (console input never echoes what it
+  // reads), then restores the console's input mode.
   int read_key_without_echo(int fd) override;
   void sleep_milliseconds(int milliseconds) override;
   // A console control handler that ignores Ctrl-C and Ctrl-Break while it is installed.
