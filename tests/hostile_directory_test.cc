@@ -75,6 +75,7 @@ struct Row {
   Planted (*arrange)(FakeSeam& seam);
   int status;
   std::set<std::string> written;  // the files that are new afterwards; the others are as they were
+  const char* fifo = nullptr;     // a FIFO that nobody has open takes this file's place
 };
 
 const std::set<std::string> kMaintFiles = {"hiscore.dat", "player.dat"};
@@ -159,54 +160,12 @@ const Row kRows[] = {
        return Planted{};
      },
      0, kMaintFiles},
-    {"hiscore.dat a FIFO",
-     app::maint,
-     [](FakeSeam& seam) {
-       seam.add_fifo(GameDirectory::path("hiscore.dat"));
-       return Planted{};
-     },
-     75,
-     {}},
-    {"player.dat a FIFO, for maint",
-     app::maint,
-     [](FakeSeam& seam) {
-       seam.add_fifo(GameDirectory::path("player.dat"));
-       return Planted{};
-     },
-     75,
-     {}},
-    {"player.dat a FIFO, for gtbull",
-     app::gtbull,
-     [](FakeSeam& seam) {
-       seam.add_fifo(GameDirectory::path("player.dat"));
-       return Planted{};
-     },
-     75,
-     {}},
-    {"the configuration file a FIFO",
-     app::gtbull,
-     [](FakeSeam& seam) {
-       seam.add_fifo(GameDirectory::path("cfg.txt"));
-       return Planted{};
-     },
-     75,
-     {}},
-    {"the ANSI bulletin a FIFO",
-     app::gtbull,
-     [](FakeSeam& seam) {
-       seam.add_fifo(GameDirectory::path("bulletin.ans"));
-       return Planted{};
-     },
-     75,
-     {}},
-    {"the plain bulletin a FIFO",
-     app::gtbull,
-     [](FakeSeam& seam) {
-       seam.add_fifo(GameDirectory::path("bulletin.txt"));
-       return Planted{};
-     },
-     75,
-     {"bulletin.ans"}},
+    {"hiscore.dat a FIFO", app::maint, nullptr, 75, {}, "hiscore.dat"},
+    {"player.dat a FIFO, for maint", app::maint, nullptr, 75, {}, "player.dat"},
+    {"player.dat a FIFO, for gtbull", app::gtbull, nullptr, 75, {}, "player.dat"},
+    {"the configuration file a FIFO", app::gtbull, nullptr, 75, {}, "cfg.txt"},
+    {"the ANSI bulletin a FIFO", app::gtbull, nullptr, 75, {}, "bulletin.ans"},
+    {"the plain bulletin a FIFO", app::gtbull, nullptr, 75, {"bulletin.ans"}, "bulletin.txt"},
 };
 
 std::set<std::string> temporary_names(const GameDirectory& game) {
@@ -228,7 +187,8 @@ TEST(HostileDirectory, EachRunWritesCrashSafelyOrEndsWithItsError) {
 
     GameDirectory game(kGame);
     game.seam.add_file(kOutside, "outside");
-    const Planted planted = row.arrange(game.seam);
+    const Planted planted = row.arrange ? row.arrange(game.seam) : Planted{};
+    if (row.fifo != nullptr) game.seam.add_fifo(GameDirectory::path(row.fifo));
     const DirectoryFiles before = game.files();
     std::map<std::string, std::map<std::string, std::string>> attributes;
     for (const auto& [name, bytes] : before)

@@ -50,15 +50,17 @@ class FilesPosixTest : public ::testing::Test {
   Files files_{seam_};
 };
 
-// A tmpfs of a few pages mounted on a scratch directory, so that a disk really fills up.
+// A tmpfs of a few pages (and with `options`, of a few inodes) mounted on a scratch directory, so
+// that a disk really fills up.
 class TinyFileSystem {
  public:
-  explicit TinyFileSystem(const std::string& where) : where_(where) {
+  explicit TinyFileSystem(const std::string& where, const std::string& options = "size=64k")
+      : where_(where) {
     if (::geteuid() != 0) {
       why_not_ = "mounting a tmpfs needs root";
       return;
     }
-    if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, "size=64k") != 0) {
+    if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
       why_not_ = std::string("mount failed: ") + std::strerror(errno);
       return;
     }
@@ -86,6 +88,16 @@ class TinyFileSystem {
     ::close(fd);
   }
 
+  // Creates empty files until the file system has no inode left.
+  void use_up_inodes() const {
+    for (int i = 0;; ++i) {
+      const int fd = ::open((where_ + "/inode" + std::to_string(i)).c_str(),
+                            O_WRONLY | O_CREAT | O_EXCL, 0600);
+      if (fd < 0) break;
+      ::close(fd);
+    }
+  }
+
  private:
   std::string where_;
   std::string why_not_;
@@ -102,6 +114,18 @@ TEST_F(FilesPosixTest, FullDiskLeavesTheOldFileAsItWas) {
   EXPECT_EQ(write_through(files_, host("DISK\\PLAYER.DAT"), blocks), HostError::kDiskFull);
   EXPECT_EQ(dir_.read("disk/player.dat"), "old roster\r\n");
   EXPECT_EQ(names_in(dir_.file("disk")), (std::vector<std::string>{"filler", "player.dat"}));
+}
+
+// No inode for the temporary file: the replacement cannot begin, and nothing is written in place.
+TEST_F(FilesPosixTest, NoFreeInodeLeavesTheOldFileAsItWas) {
+  std::filesystem::create_directory(dir_.file("disk"));
+  TinyFileSystem disk(dir_.file("disk"), "size=64k,nr_inodes=8");
+  if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
+  dir_.write("disk/player.dat", "old roster\r\n");
+  disk.use_up_inodes();
+  EXPECT_EQ(write_through(files_, host("DISK\\PLAYER.DAT"), {"new roster\r\n"}),
+            HostError::kDiskFull);
+  EXPECT_EQ(dir_.read("disk/player.dat"), "old roster\r\n");
 }
 
 }  // namespace
