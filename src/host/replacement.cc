@@ -95,6 +95,18 @@ int copy_attributes(Seam& seam, int from, int to) {
   return 0;
 }
 
+// A name that a replacement makes: the marker and hexadecimal digits only (16 of them now; a
+// number in earlier versions). Other files whose names begin with the marker are nobody's
+// temporary files.
+bool is_made_temporary_name(std::string_view name) {
+  if (!is_replacement_name(name)) return false;
+  const std::string_view digits = name.substr(kReplacementPrefix.size());
+  return !digits.empty() && digits.size() <= 20 &&
+         std::all_of(digits.begin(), digits.end(), [](char digit) {
+           return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
+         });
+}
+
 int open_for_locking(Seam& seam, const std::string& path, int* fd) {
   // Never through a symbolic link, never waiting on a FIFO that wears the name.
   constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
@@ -118,11 +130,13 @@ void remove_dead_temporaries(Seam& seam, const std::string& directory) {
   std::vector<std::string> names;
   if (seam.list_directory(directory, &names) != 0) return;
   for (const std::string& name : names) {
-    if (!is_replacement_name(name)) continue;
+    if (!is_made_temporary_name(name)) continue;
     const std::string path = join_path(directory, name);
+    FileStatus status;
+    // Only a regular file is opened: opening a device may do something of its own.
+    if (seam.lstat(path, &status) != 0 || status.type != FileType::kRegular) continue;
     int fd = -1;
     if (open_for_locking(seam, path, &fd) != 0) continue;
-    FileStatus status;
     // Looked at again once locked: another cleaner may have removed it in between.
     if (seam.fstat(fd, &status) == 0 && status.type == FileType::kRegular && seam.lock(fd) == 0 &&
         seam.fstat(fd, &status) == 0 && status.links > 0) {

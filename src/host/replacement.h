@@ -28,9 +28,10 @@ bool is_replacement_name(std::string_view name);
 // The temporary name made from 64 random bits: the marker and 16 hexadecimal digits.
 std::string replacement_name(std::uint64_t random);
 
-// Removes the temporary files in `directory` whose writers are gone: regular files with a
-// temporary name whose lock can be taken. A temporary file that a live run is writing, and an
-// entry that is no regular file, stay.
+// Removes the temporary files in `directory` whose writers are gone: regular files with a name
+// that a replacement makes (of this version or an earlier one) whose lock can be taken. A
+// temporary file that a live run is writing, an entry that is no regular file and any other name
+// stay.
 void remove_dead_temporaries(Seam& seam, const std::string& directory);
 
 class Replacement {

@@ -472,22 +472,25 @@ TYPED_TEST(SeamContractTest, ReplacementKeepsExtendedAttributes) {
   EXPECT_EQ(system.status("player.dat")->mode, 0664u);
 }
 
-// Temporary files whose writers are gone are removed by the next replacement in their directory;
-// one that a live writer holds locked stays, and so does anything else that wears the name.
+// Temporary files whose writers are gone are removed by the next replacement in their directory,
+// earlier versions' too; one that a live writer holds locked stays, and so does anything else
+// that wears the marker: a link, a directory, a file of another name.
 TYPED_TEST(SeamContractTest, DeadWritersTemporariesGo) {
   TypeParam& system = this->system_;
   Seam& seam = system.seam();
   system.add_file("player.dat", "old");
-  system.add_file(".gt~dead", "dead");
-  system.add_file(".gt~live", "live");
-  system.add_symbolic_link(".gt~link", "player.dat");
-  system.add_directory(".gt~directory");
+  system.add_file(".gt~5ca1ab1e0ddba115", "dead");
+  system.add_file(".gt~63", "dead, of an earlier version");
+  system.add_file(".gt~0123456789abcdef", "live");
+  system.add_file(".gt~notes", "the operator's");
+  system.add_symbolic_link(".gt~1", "player.dat");
+  system.add_directory(".gt~2");
   int live = -1;
-  ASSERT_EQ(seam.open(system.path(".gt~live"), kOpenRead, 0, &live), 0);
+  ASSERT_EQ(seam.open(system.path(".gt~0123456789abcdef"), kOpenRead, 0, &live), 0);
   ASSERT_EQ(seam.lock(live), 0);
   ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
-  EXPECT_EQ(system.names_in(""),
-            (std::vector<std::string>{".gt~directory", ".gt~link", ".gt~live", "player.dat"}));
+  EXPECT_EQ(system.names_in(""), (std::vector<std::string>{".gt~0123456789abcdef", ".gt~1", ".gt~2",
+                                                           ".gt~notes", "player.dat"}));
   EXPECT_EQ(system.contents("player.dat"), "new");
   EXPECT_EQ(seam.close(live), 0);
 }
