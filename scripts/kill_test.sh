@@ -62,7 +62,11 @@ restore
 cp "$game/bulletin.ans" "$scratch/new/bulletin.ans"
 cp "$game/bulletin.txt" "$scratch/new/bulletin.txt"
 
-now() { local t=$EPOCHREALTIME; echo $(( 10#${t/[.,]/} )); }  # microseconds
+# The time in microseconds, in NOW: no command substitution, which would fork a shell.
+now() {
+  local t=$EPOCHREALTIME
+  NOW=$(( 10#${t/[.,]/} ))
+}
 
 temporaries() { find "$game" -maxdepth 1 -name '.gt~*' | wc -l; }
 
@@ -79,27 +83,34 @@ kill_test() {
   local -a command=("$build/bin/$name")
   [ "$name" = gtbull ] && command+=(gtbull.cfg)
 
-  # How long a complete run takes, from its start to its end as the shell sees them.
-  restore
-  local start total=0 i
-  for i in 1 2 3 4 5 6 7 8 9 10; do
+  # How long a complete run takes, from its start to its end as the shell sees them: the median
+  # of 11 runs (a sync that waits for the journal now and then makes a mean too long).
+  local start i
+  local -a durations=()
+  for i in {1..11}; do
     restore
-    start=$(now)
+    now
+    start=$NOW
     (cd "$game" && exec "${command[@]}" </dev/null >/dev/null)
-    total=$(( total + $(now) - start ))
+    now
+    durations+=($(( NOW - start )))
   done
-  local span=$(( total / 8 + 1 ))
+  local median
+  median=$(printf '%s\n' "${durations[@]}" | sort -n | sed -n 6p)
+  # Kills spread over the run and a little beyond, so that some runs complete.
+  local span=$(( median * 5 / 4 + 1 ))
 
   local stopped=0 torn=0 left=0 lasting=0 before pid delay until status file
   for (( i = 0; i < runs; i++ )); do
     restore
     before=$(temporaries)
     delay=$(( (RANDOM << 15 | RANDOM) % span ))
-    start=$(now)
+    now
+    start=$NOW
     (cd "$game" && exec "${command[@]}" </dev/null >/dev/null) &
     pid=$!
     until=$(( start + delay ))
-    while (( $(now) < until )); do :; done
+    while now && (( NOW < until )); do :; done
     kill -KILL "$pid" 2>/dev/null || true
     status=0
     wait "$pid" 2>/dev/null || status=$?
@@ -121,6 +132,7 @@ kill_test() {
     # Left in place: what a run does not remove, a later one meets.
     (( $(temporaries) > 0 )) && lasting=$(( lasting + 1 ))
   done
+  echo "$name: a whole run takes ${median} us; kills within ${span} us of its start"
   printf '%-7s %5d runs, %5d stopped part-way, %d torn or missing, %d temporaries left by kills, %d runs with lasting ones\n' \
     "$name" "$runs" "$stopped" "$torn" "$left" "$lasting"
   [ "$torn" -eq 0 ] && [ "$lasting" -eq 0 ]
