@@ -25,7 +25,9 @@
 namespace fuzzing {
 
 inline constexpr char kFileSeparator = '\x1E';
-inline constexpr int kErrors[] = {EIO, ENOSPC, EACCES, EBUSY, ENOENT, EMFILE, EPERM, EROFS};
+// ENOENT is left out: made to fail any call it says that an existing file is missing, which the
+// host services then create anew, as they should.
+inline constexpr int kErrors[] = {EIO, ENOSPC, EACCES, EBUSY, ENFILE, EMFILE, EPERM, EROFS};
 inline constexpr host::CrashKind kCrashKinds[] = {
     host::CrashKind::kPowerLoss, host::CrashKind::kNamesKept, host::CrashKind::kProcessKill,
     host::CrashKind::kPowerLoss};
