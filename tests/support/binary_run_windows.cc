@@ -1,5 +1,6 @@
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "support/binary_run.h"
@@ -51,6 +52,14 @@ struct OwnedHandle {
 
 }  // namespace
 
+// Inside Wine, as on Windows, a Windows program starts another without a launcher.
+std::vector<std::string> command_line(const std::string& program,
+                                      const std::vector<std::string>& arguments) {
+  std::vector<std::string> words{program};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  return words;
+}
+
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) {
   SECURITY_ATTRIBUTES inherited{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
@@ -64,11 +73,12 @@ BinaryRun run_binary(const std::string& program, const std::vector<std::string>&
   null_input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherited, OPEN_EXISTING, 0, nullptr);
 
-  std::wstring path = wide(program);
-  for (wchar_t& c : path) c = c == L'/' ? L'\\' : c;
   std::wstring line;
-  append_quoted(&line, path);
-  for (const std::string& argument : arguments) append_quoted(&line, wide(argument));
+  for (const std::string& word : command_line(program, arguments)) {
+    std::wstring text = wide(word);
+    if (line.empty()) std::replace(text.begin(), text.end(), L'/', L'\\');  // the program's path
+    append_quoted(&line, text);
+  }
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
