@@ -8,6 +8,7 @@ Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]...
   --bin   the directory of gtbull and maint (default: build/release/bin, built if missing)
   --runs  pairs per figure (default 41)
   --dir   where the game directories go, one figure each (default: /dev/shm and the build tree)
+  --maint-entries  the larger maint roster (default 1,000,000)
 """
 import argparse
 import os
@@ -98,6 +99,10 @@ def main():
     print("| Run | where | program | cat | ratio | peak memory |")
     print("|---|---|---:|---:|---:|---:|")
     for place in places:
+        kind = subprocess.run(["stat", "-f", "-c", "%T", place], capture_output=True,
+                              text=True).stdout.strip()
+        shown = "build tree" if place == os.path.join(REPO, "build") else place
+        where = "%s (%s)" % (shown, kind)
         work = tempfile.mkdtemp(prefix="gtbench.", dir=place)
         try:
             os.chdir(work)
@@ -108,7 +113,7 @@ def main():
                 f.write(data)
             ratio, t, r, peak = pairs([gtbull, "bench.cfg"], [cat, "player.dat"], args.runs)
             print("| gtbull, 16,382 entries (%d KB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
-                  % (len(data) // 1000, place, t * 1e3, r * 1e3, ratio, peak / 1024))
+                  % (len(data) // 1000, where, t * 1e3, r * 1e3, ratio, peak / 1024))
 
             peaks = {}
             for entries in (10_000, args.maint_entries):
@@ -125,10 +130,10 @@ def main():
                 ratio, t, r, peak = pairs([maint], [cat, "roster.dat"], args.runs, restore)
                 peaks[entries] = peak
                 print("| maint, %s entries (%d MB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
-                      % (format(entries, ","), len(data) // 1_000_000, place, t * 1e3, r * 1e3,
+                      % (format(entries, ","), len(data) // 1_000_000, where, t * 1e3, r * 1e3,
                          ratio, peak / 1024))
             print("| maint peak memory, %s against 10,000 entries | %s | | | | %+d KiB |"
-                  % (format(args.maint_entries, ","), place,
+                  % (format(args.maint_entries, ","), where,
                      peaks[args.maint_entries] - peaks[10_000]))
         finally:
             os.chdir(REPO)
