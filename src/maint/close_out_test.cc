@@ -187,7 +187,7 @@ TEST(CloseOut, ARosterCutByTheGamesRewriteIsReadAgain) {
   EXPECT_EQ(seam.standard_output(), "");
   EXPECT_EQ(close_out.program.file("hiscore.dat"), kNewHighScores);
   EXPECT_EQ(close_out.program.file("player.dat"), kEmptied);
-  EXPECT_EQ(seam.sleeps(), (std::vector<int>{2, 1}));
+  EXPECT_EQ(seam.sleeps(), (std::vector<int>{5, 1}));
 }
 
 TEST(CloseOut, AShortRosterThatStaysAsItIsFailsAtOnce) {

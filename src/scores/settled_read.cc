@@ -18,12 +18,16 @@ host::FileIdentity read_settled_file(textio::Channels& channels, std::string_vie
     channels.close_channel(number);
 
     const bool settled = before == after;
-    const bool last = attempt == kSettledReadAttempts;
-    if (loaded && (settled || last)) return after;
+    if (loaded && settled) return after;
     // The game writes whole blocks until its last one, so a file that it is still writing holds
     // a whole number of them; a short file of any other size that did not change is simply short.
     const bool short_for_good = settled && after.size % kGameBlockBytes != 0;
-    if (!loaded && (last || short_for_good)) frame.fatal(ErrorNumber::kInputPastEndOfFile);
+    if (!loaded && short_for_good) frame.fatal(ErrorNumber::kInputPastEndOfFile);
+    if (attempt == kSettledReadAttempts) {
+      // What a read that the file changed under holds is no roster the game ever wrote: the
+      // file counts as busy, the message of a sharing violation.
+      frame.fatal(loaded ? ErrorNumber::kPermissionDenied : ErrorNumber::kInputPastEndOfFile);
+    }
     frame.pause(pause);
   }
 }

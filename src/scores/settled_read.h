@@ -20,7 +20,7 @@ namespace scores {
 // repeat; each further pause is twice the one before, so that repeats do not keep meeting the
 // game at the same point of its writing.
 inline constexpr int kSettledReadAttempts = 6;
-inline constexpr int kFirstSettledReadPauseMilliseconds = 2;
+inline constexpr int kFirstSettledReadPauseMilliseconds = 5;
 // The game writes its files in blocks of this size.
 inline constexpr std::uint64_t kGameBlockBytes = 512;
 
@@ -29,9 +29,10 @@ inline constexpr std::uint64_t kGameBlockBytes = 512;
 // the read from before it, the file is read again after a pause, kSettledReadAttempts times in
 // all. A short file that did not change while it was read fails at once with 62, unless it
 // holds a whole number of the game's blocks (as a file does while the game writes it); a file
-// still short at the last read fails with 62 too, and a file that kept changing is taken as the
-// last read found it. Returns the identity of the file as read. Every other failure is the
-// frame's fatal error, as without the repeats.
+// still short at the last read fails with 62 too, and one that changed during every read fails
+// with 70 "Permission denied", as a file that another program holds. Returns the identity of the
+// file as read: what was loaded is the file as it stood then. Every other failure is the frame's
+// fatal error, as without the repeats.
 host::FileIdentity read_settled_file(textio::Channels& channels, std::string_view path, int number,
                                      const std::function<void()>& load);
 
