@@ -360,17 +360,15 @@ HostError Files::close(Handle handle) {
   if (!file.replacement) {
     return last_component_error(seam_.close(file.fd), FileStep::kClose, file.character_device);
   }
-  bool changed = false;
   std::function<bool(const std::string&)> unchanged;
   if (file.expected) {
     unchanged = [&](const std::string& path) {
       FileStatus now;
-      changed = seam_.lstat(path, &now) != 0 || identity_of(now) != *file.expected;
-      return !changed;
+      return seam_.lstat(path, &now) == 0 && identity_of(now) == *file.expected;
     };
   }
   const int error = file.replacement->commit(unchanged);
-  if (changed) return HostError::kFileChanged;
+  if (error == ECANCELED && file.expected) return HostError::kFileChanged;
   return last_component_error(error, FileStep::kClose, false);
 }
 

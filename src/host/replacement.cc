@@ -107,6 +107,13 @@ bool is_made_temporary_name(std::string_view name) {
          });
 }
 
+// The same file with the same contents, as far as its size and modification time tell.
+bool same_contents(const FileStatus& one, const FileStatus& other) {
+  return one.device == other.device && one.inode == other.inode && one.size == other.size &&
+         one.modified_seconds == other.modified_seconds &&
+         one.modified_nanoseconds == other.modified_nanoseconds;
+}
+
 int open_for_locking(Seam& seam, const std::string& path, int* fd) {
   // Never through a symbolic link, never waiting on a FIFO that wears the name.
   constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
@@ -235,10 +242,16 @@ int Replacement::swap_in_unchanged(const std::function<bool(const std::string& p
   // dead writer's temporary file.
   int old_fd = -1;
   if (open_for_locking(seam_, target_, &old_fd) == 0) seam_.lock(old_fd);
+  FileStatus made;  // the new file as it goes in
+  const bool made_known = seam_.fstat(keeper_fd_, &made) == 0;
   int error = seam_.exchange(temporary_, target_);
   if (error == 0) {
     seam_.sleep_milliseconds(kSwapSettleMilliseconds);
+    FileStatus now;
     if (unchanged(temporary_)) {
+      *swapped = true;
+    } else if (made_known && (seam_.lstat(target_, &now) != 0 || !same_contents(now, made))) {
+      // The writer has gone on to the new file already: what it wrote there is its latest.
       *swapped = true;
     } else {
       // Someone wrote the old file as it was swapped out: it goes back, whatever that takes.

@@ -170,6 +170,29 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 {10, 20, 40, 80}}));
 
+// The game opened the old roster as it was swapped out, wrote it, and went on to the new one: what
+// it wrote last stays, and the period closed is the one read.
+TEST(CloseOut, AGameThatWentOnToTheNewRosterKeepsItsLastWrite) {
+  CloseOut close_out;
+  host::FakeSeam& seam = *close_out.program.seam;
+  const std::string into_old = "3\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\nCy\r\nx\r\n9\r\n";
+  const std::string into_new = "1\r\nDi\r\nx\r\n5\r\n";
+  bool swapped = false;
+  seam.add_failure_rule([&](const SeamRecord& call) {
+    if (call.call == SeamCall::kExchange && !swapped) {
+      swapped = true;
+      seam.write_in_place("/game/player.dat", into_old);
+    } else if (call.call == SeamCall::kLstat && swapped && call.path.starts_with("/game/.gt~")) {
+      seam.write_in_place("/game/player.dat", into_new);
+    }
+    return 0;
+  });
+  EXPECT_EQ(close_out.run(), ErrorNumber::kNone);
+  EXPECT_EQ(close_out.program.file("hiscore.dat"), kNewHighScores);
+  EXPECT_EQ(close_out.program.file("player.dat"), into_new);
+  EXPECT_EQ(seam.names_in("/game"), (std::vector<std::string>{"hiscore.dat", "player.dat"}));
+}
+
 // A roster met while the game rewrites it is read again; one that is simply short is not.
 TEST(CloseOut, ARosterCutByTheGamesRewriteIsReadAgain) {
   CloseOut close_out;
