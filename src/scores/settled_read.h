@@ -19,7 +19,7 @@ namespace scores {
 // How often a file is read before a short file is reported, and the pause before the first
 // repeat; each further pause is twice the one before, so that repeats do not keep meeting the
 // game at the same point of its writing.
-inline constexpr int kSettledReadAttempts = 6;
+inline constexpr int kSettledReadAttempts = 8;
 inline constexpr int kFirstSettledReadPauseMilliseconds = 5;
 // The game writes its files in blocks of this size.
 inline constexpr std::uint64_t kGameBlockBytes = 512;
