@@ -254,7 +254,8 @@ TEST(HostileDirectory, RootRunsAsTheGameDirectorysOwner) {
     if (c.user_known) game.seam.add_user(1000, 100, {100, 20});
     if (c.switch_refused) fail_calls(game.seam, SeamCall::kSwitchIdentity, 0, EPERM);
 
-    EXPECT_EQ(game.run(app::gtinit()).status, c.status);
+    const testing_support::ProgramRun run = game.run(app::gtinit());
+    EXPECT_EQ(run.status, c.status);
 
     const std::vector<SeamRecord>& records = game.seam.records();
     const auto switched = std::find_if(records.begin(), records.end(), [](const SeamRecord& r) {
@@ -267,6 +268,7 @@ TEST(HostileDirectory, RootRunsAsTheGameDirectorysOwner) {
           << host::seam_call_name(r->call) << " " << r->path << " before the switch";
     }
     if (c.status != 0) {
+      EXPECT_EQ(run.output, "\r\nPermission denied in module GTINIT   at address 0000:0000\r\n");
       EXPECT_TRUE(game.files().empty());
       continue;
     }
