@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Windows package as an operator gets it: the ZIP archive holds the three programs, their
 # manual pages as text, the README and the licence; each program needs no DLL besides the
-# system's; and the unpacked programs answer --version under Wine and write the bulletins of the
-# example game.
+# system's; and the unpacked programs answer --version under Wine, write the bulletins of the
+# example game, and on a console wait at the return prompt after a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -43,6 +43,26 @@ cp examples/player.dat examples/gtbull.cfg "$game"
 (cd "$game" && wine "$root/bin/gtbull.exe" gtbull.cfg >/dev/null) || fail "gtbull.exe on the example game"
 bulletins=$(find "$game" -type f ! -name player.dat ! -name gtbull.cfg | wc -l)
 ((bulletins == 2)) || fail "gtbull.exe wrote $bulletins bulletins, not 2"
+
+# Wine makes a console of a pseudo-terminal (script gives the run one): a failed run there shows
+# the return prompt and waits for a key, then ends with its error number.
+visible() { sed 's/\x1b\[[0-9;?]*[a-zA-Z]//g' "$1" | tr -d '\r\n '; }
+mkfifo "$scratch/keys"
+(cd "$game" && exec script -qec "wine '$root/bin/gtbull.exe' missing.cfg; echo STATUS=\$?" \
+  /dev/null <"$scratch/keys" >"$scratch/console" 2>&1) &
+console=$!
+exec 3>"$scratch/keys"
+for ((tenths = 0; tenths < 600; tenths++)); do
+  [[ $(visible "$scratch/console") == *returntosystem* ]] && break
+  sleep 0.1
+done
+sleep 1
+kill -0 "$console" 2>/dev/null || fail "gtbull.exe on a console did not wait at the return prompt"
+printf x >&3
+exec 3>&-
+wait "$console" || true
+[[ $(visible "$scratch/console") == *STATUS=53* ]] ||
+  fail "gtbull.exe on a console: $(visible "$scratch/console" | tail -c 200)"
 
 ((failed == 0)) && echo "Windows package: all checks passed"
 exit "$failed"
