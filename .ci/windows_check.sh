@@ -7,6 +7,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 build_dir=${GT_BUILD_DIR:-$source_dir/build/windows}
+# The Wine prefix of the windows preset, quiet, unless the caller has chosen another.
+export WINEDEBUG=${WINEDEBUG:--all} WINEPREFIX=${WINEPREFIX:-$build_dir/wine}
 
 failed=0
 fail() {
