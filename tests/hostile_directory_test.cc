@@ -94,7 +94,9 @@ const Row kRows[] = {
      [](FakeSeam& seam) {
        count_up(seam);
        for (int i = 0; i < 64; ++i) {
-         seam.add_file(GameDirectory::path(host::replacement_name(1000u + i)), "dead");
+         seam.add_file(
+             GameDirectory::path(host::replacement_name(static_cast<std::uint64_t>(1000 + i))),
+             "dead");
        }
        return Planted{};
      },
