@@ -242,6 +242,8 @@ WindowsFiles::~WindowsFiles() {
   while (!table_->open.empty()) abandon(table_->open.begin()->first);
 }
 
+// A current directory on a network share without a drive letter has no DOS form; it is taken as
+// drive C's, and the operator's guide asks for a mapped drive instead.
 char WindowsFiles::current_drive() const {
   const std::wstring directory = full_path_of(L".");
   if (directory.size() >= 2 && directory[1] == L':') {
