@@ -219,10 +219,6 @@ int decimal_digits(std::uint64_t value) {
 }  // namespace
 
 std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
-  if (const std::size_t taken = parse_short_whole(text, parsed.value)) {
-    parsed.fault = NumberFault::kNone;
-    return taken;
-  }
   constexpr std::size_t kMostMantissaDigits = 19;  // below 2^64 whatever they are
   constexpr std::size_t kMostExponentDigits = 4;
   const char* const begin = text.data();
@@ -235,6 +231,11 @@ std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
   const char* const whole_start = at;
   at = read_digits(at, end, digits);
   const auto whole_digits = static_cast<std::size_t>(at - whole_start);
+  if (whole_digits - 1 < kShortWholeDigits && (at == end || !continues_whole(*at))) {
+    const auto value = static_cast<double>(digits);  // as parse_short_whole
+    parsed = {negative && digits != 0 ? -value : value, NumberFault::kNone};
+    return static_cast<std::size_t>(at - begin);
+  }
   std::size_t fraction_digits = 0;
   if (at < end && *at == '.') {
     const char* const fraction_start = ++at;

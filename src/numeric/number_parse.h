@@ -48,8 +48,16 @@ std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed);
 // The plain form of most scores, inline for the field reader: up to 15 decimal digits after an
 // optional sign, and after them the end of the text or a byte that is no digit, point or exponent
 // letter. The whole number below 10^15 is exact in a double; returns the bytes taken, or 0.
+inline constexpr std::size_t kShortWholeDigits = 15;
+
+// Whether `byte` after a run of digits carries the number on: a digit, a point, an exponent letter.
+inline bool continues_whole(char byte) {
+  return static_cast<unsigned>(byte - '0') <= 9 || byte == '.' || byte == 'E' || byte == 'e' ||
+         byte == 'D' || byte == 'd';
+}
+
 inline std::size_t parse_short_whole(std::string_view text, double& value) {
-  constexpr std::size_t kShortDigits = 15;
+  constexpr std::size_t kShortDigits = kShortWholeDigits;
   std::size_t at = 0;
   const bool negative = !text.empty() && text[0] == '-';
   if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
@@ -61,14 +69,7 @@ inline std::size_t parse_short_whole(std::string_view text, double& value) {
     if (digit > 9) break;
     whole = whole * 10 + digit;
   }
-  if (at == first) return 0;
-  if (at < text.size()) {
-    const char next = text[at];
-    if (static_cast<unsigned>(next - '0') <= 9 || next == '.' || next == 'E' || next == 'e' ||
-        next == 'D' || next == 'd') {
-      return 0;
-    }
-  }
+  if (at == first || (at < text.size() && continues_whole(text[at]))) return 0;
   value = static_cast<double>(whole);
   if (negative && whole != 0) value = -value;  // -0 reads as +0
   return at;
