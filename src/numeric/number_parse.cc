@@ -432,25 +432,48 @@ ParsedDouble parse_radix(std::string_view text, std::size_t after_ampersand) {
 
 }  // namespace
 
-ParsedDouble parse_double_text(std::string_view field_text) {
+namespace {
+
+// Where the number starts: after the blanks, TAB and LF bytes that lead the field text.
+std::size_t number_start(std::string_view field_text) {
   std::size_t start = 0;
   while (start < field_text.size() &&
          (field_text[start] == ' ' || field_text[start] == '\t' || field_text[start] == '\n')) {
     ++start;
   }
+  return start;
+}
+
+// Whether the plain form of `taken` bytes from `start` is the whole number of the field text.
+bool ends_the_number(std::string_view field_text, std::size_t start, std::size_t taken) {
+  return taken != 0 && (start + taken == field_text.size() ||
+                        !kReadsOn[static_cast<unsigned char>(field_text[start + taken])]);
+}
+
+}  // namespace
+
+ParsedDouble parse_double_text(std::string_view field_text) {
+  const std::size_t start = number_start(field_text);
+  double whole;
+  const std::size_t short_taken = parse_short_whole(field_text.substr(start), whole);
+  if (ends_the_number(field_text, start, short_taken)) return {whole, NumberFault::kNone};
   if (start < field_text.size() && field_text[start] == '&') {
     return parse_radix(field_text, start + 1);
   }
   ParsedDouble plain;
   const std::size_t taken = parse_plain_double(field_text.substr(start), plain);
-  if (taken != 0 && (start + taken == field_text.size() ||
-                     !kReadsOn[static_cast<unsigned char>(field_text[start + taken])])) {
-    return plain;
-  }
+  if (ends_the_number(field_text, start, taken)) return plain;
   return parse_decimal(Cursor(field_text, start));
 }
 
 ParsedSingle parse_single_text(std::string_view field_text) {
+  // A short whole number, below 10^15, needs no check of the single's range.
+  const std::size_t start = number_start(field_text);
+  double whole;
+  const std::size_t taken = parse_short_whole(field_text.substr(start), whole);
+  if (ends_the_number(field_text, start, taken)) {
+    return {static_cast<float>(whole), NumberFault::kNone};
+  }
   return single_of(parse_double_text(field_text));
 }
 
