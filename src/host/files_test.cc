@@ -429,6 +429,26 @@ TEST_F(FilesTest, ErrorClassesDependOnTheStep) {
   EXPECT_EQ(files_.open_for_reading("C:\\GAME\\OLD.DAT", &handle), HostError::kNoFreeHandle);
 }
 
+// A file that was found is never reported missing because its temporary file was refused:
+// open_for_output would then create it anew and cut what it holds.
+TEST_F(FilesTest, RefusedTemporaryNeverCutsTheFileFound) {
+  for (const bool unnamed : {true, false}) {
+    FakeSeam seam;
+    Files files(seam);
+    seam.set_unnamed_files(unnamed);
+    seam.add_file("/game/player.dat", "1\r\nAnn\r\nx\r\n40\r\n");
+    seam.add_failure_rule([](const SeamRecord& r) {
+      return r.call == SeamCall::kOpen && (r.flags & (kOpenCreate | kOpenUnnamed)) != 0 ? ENOENT
+                                                                                        : 0;
+    });
+    Handle handle = -1;
+    EXPECT_EQ(files.open_for_output("C:\\GAME\\PLAYER.DAT", &handle), HostError::kPathNotFound)
+        << (unnamed ? "unnamed" : "named");
+    EXPECT_EQ(seam.contents("/game/player.dat"), "1\r\nAnn\r\nx\r\n40\r\n");
+    EXPECT_EQ(seam.open_descriptors(), 0u);
+  }
+}
+
 TEST_F(FilesTest, ShortWriteIsNoError) {
   seam_.add_directory("/game");
   ASSERT_EQ(files_.create("C:\\GAME\\NEW.DAT"), HostError::kNone);
