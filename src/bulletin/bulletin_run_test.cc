@@ -135,7 +135,7 @@ TEST(BulletinRun, ARosterChangingUnderEveryReadIsBusy) {
   EXPECT_EQ(seam.standard_output(),
             "\r\nPermission denied in module GTBULL   at address 0041:0003\r\n");
   EXPECT_EQ(game.program.file("bulletin.ans"), "<missing>");
-  EXPECT_EQ(seam.sleeps(), (std::vector<int>{5, 10, 20, 40, 80, 160, 320}));
+  EXPECT_EQ(seam.sleeps(), (std::vector<int>{5, 10, 20, 40, 80, 80, 80, 80, 80, 80, 80}));
 }
 
 // The plain bulletin is shorter than one block: it reaches the disk only at its close.

@@ -1,5 +1,7 @@
 #include "scores/settled_read.h"
 
+#include <algorithm>
+
 #include "frame/frame.h"
 #include "textio/channels.h"
 
@@ -10,7 +12,8 @@ host::FileIdentity read_settled_file(textio::Channels& channels, std::string_vie
   using frame::ErrorNumber;
   frame::Frame& frame = channels.frame();
   int pause = kFirstSettledReadPauseMilliseconds;
-  for (int attempt = 1;; ++attempt, pause *= 2) {
+  for (int attempt = 1;;
+       ++attempt, pause = std::min(2 * pause, kLongestSettledReadPauseMilliseconds)) {
     channels.open_channel(path, number, textio::Mode::kInput);
     const host::FileIdentity before = channels.identify(number);
     const bool loaded = frame.attempt(ErrorNumber::kInputPastEndOfFile, load);

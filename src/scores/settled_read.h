@@ -17,10 +17,13 @@ class Channels;
 namespace scores {
 
 // How often a file is read before a short file is reported, and the pause before the first
-// repeat; each further pause is twice the one before, so that repeats do not keep meeting the
-// game at the same point of its writing.
-inline constexpr int kSettledReadAttempts = 8;
+// repeat; each further pause is twice the one before, up to the longest, so that repeats do not
+// keep meeting the game at the same point of its writing. A game that writes every few
+// milliseconds is mid-write a good part of the time: twelve reads within about 0.6 s make a
+// failure from that alone a matter of chance no schedule meets.
+inline constexpr int kSettledReadAttempts = 12;
 inline constexpr int kFirstSettledReadPauseMilliseconds = 5;
+inline constexpr int kLongestSettledReadPauseMilliseconds = 80;
 // The game writes its files in blocks of this size.
 inline constexpr std::uint64_t kGameBlockBytes = 512;
 
