@@ -1,6 +1,6 @@
 // The host's error classes: what a refused host operation reports to the programs. The host
-// services map each operating-system failure onto one of these; the text record layer and the
-// frame turn them into the programs' error numbers.
+// services map each operating-system failure onto one of these; textio::error_for_host_failure
+// alone turns them into the programs' error numbers.
 #ifndef HOST_HOST_ERROR_H_
 #define HOST_HOST_ERROR_H_
 
@@ -18,8 +18,8 @@ enum class HostError {
   kReadWriteFault,    // a read or write error reported by the disk
   kOther,             // a refusal that the host cannot explain
   kFileChanged,       // a guarded file was changed by someone else since it was read
-  // Device failures: the host reports these through the critical-error path, which the frame
-  // turns into its own fatal errors.
+  // Device failures: what DOS reported through its critical-error path; each has an error
+  // number of its own.
   kWriteProtected,
   kUnknownUnit,
   kNotReady,
