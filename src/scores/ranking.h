@@ -42,6 +42,14 @@ class BestEntries {
     keys_.reserve(kept);
   }
 
+  // The score that an entry offered next must exceed to be kept: -infinity while there is room,
+  // +infinity when nothing is kept.
+  double bar() const {
+    if (kept_ == 0) return std::numeric_limits<double>::infinity();
+    if (entries_.size() < kept_) return -std::numeric_limits<double>::infinity();
+    return static_cast<double>(entries_.back().score);
+  }
+
   // Whether an entry with this score, offered next, would be kept.
   bool admits(Score score) const { return admits_key(rank_key(static_cast<double>(score))); }
 

@@ -53,6 +53,8 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
     // the entry is kept.
     fields.input().hold(fields.read_string());
     fields.read_string();  // the note
+    // Most scores fall short of the kept ones, which their text alone shows.
+    if (fields.skip_number_at_most(best.bar())) continue;
     const Score score = read_score(fields);
     if (best.admits(score)) best.offer(fields.input().held(), score);
   }

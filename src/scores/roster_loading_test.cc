@@ -143,9 +143,13 @@ TEST(RosterLoading, SizesTheBulletinRosterFromTheCount) {
 TEST(RosterLoading, KeepsWhatAStableSortOfTheWholeRosterPutsFirst) {
   // Few distinct scores so that ties are frequent; -0 and +0 (an underflow keeps its sign),
   // and values that a single cannot tell apart but a double can.
-  const char* const scores[] = {" 3 ",     "3",   " -2 ",  "2.5",        " 2.50 ",
-                                "-0",      " 0 ", "+0",    "-1E-60",     "1E-60",
-                                "-1E-400", " 7 ", "-7.25", "1.00000001", " 1 "};
+  const char* const scores[] = {" 3 ", "3", " -2 ", "2.5", " 2.50 ", "-0", " 0 ", "+0", "-1E-60",
+                                "1E-60", "-1E-400", " 7 ", "-7.25", "1.00000001", " 1 ",
+                                // Close to the others, so that many fall just short of the
+                                // kept ones or just pass them; some with too many digits for
+                                // a reading that the text alone decides.
+                                "2.9999999", " 3.0000001 ", "+3", "3.", "-1.9", " 6.99999999 ",
+                                "0.9999999999", "1234567891", "-2.0000000001", "7.5E0"};
   // Counts relative to the entries on file: whole, fractional, rounding either way, below 1,
   // and more than the file holds.
   struct CountRule {

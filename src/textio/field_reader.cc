@@ -19,12 +19,12 @@ namespace {
 
 using frame::ErrorNumber;
 
-constexpr int kBlank = 0x20;
-constexpr int kTab = 0x09;
-constexpr int kLineFeed = 0x0A;
-constexpr int kCarriageReturn = 0x0D;
-constexpr int kComma = 0x2C;
-constexpr int kQuotationMark = 0x22;
+constexpr int kBlank = field_bytes::kBlank;
+constexpr int kTab = field_bytes::kTab;
+constexpr int kLineFeed = field_bytes::kLineFeed;
+constexpr int kCarriageReturn = field_bytes::kCarriageReturn;
+constexpr int kComma = field_bytes::kComma;
+constexpr int kQuotationMark = field_bytes::kQuotationMark;
 
 // A field text holds at most this many bytes; one more is a fatal error, raised while the field
 // is collected so that a huge field is never held whole.
@@ -185,31 +185,6 @@ std::size_t find_special(std::string_view bytes, std::size_t from, const ByteSet
   return from;
 }
 
-// The first byte of kStringSpecial (CR, comma, LF, NUL) in `bytes` from `from` on, or the end;
-// eight bytes at a time, as one 64-bit word, up to the first byte below 0Eh or comma.
-std::size_t find_string_end(std::string_view bytes, std::size_t from) {
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    // The high bit of each byte below `limit` (at most 80h): a borrow may mark bytes above the
-    // first marked one, never one below it.
-    const auto below = [](std::uint64_t word, std::uint64_t limit) {
-      return (word - kOnes * limit) & ~word & kHighs;
-    };
-    for (; bytes.size() - from >= 8; from += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, bytes.data() + from, 8);
-      const std::uint64_t marked =
-          below(word, kCarriageReturn + 1) | below(word ^ (kOnes * kComma), 1);
-      if (marked != 0) {
-        from += static_cast<std::size_t>(std::countr_zero(marked) / 8);
-        break;
-      }
-    }
-  }
-  return find_special(bytes, from, kStringSpecial);
-}
-
 // The field at the start of `bytes` when it is found there whole and its bytes all stand in its
 // text: no LF or NUL in it, and no quotation mark first in a string read. Empty otherwise, and
 // then the field is collected byte by byte.
@@ -219,7 +194,7 @@ std::optional<FieldInBuffer> find_in_buffer(std::string_view bytes, ReadKind kin
   if (start == bytes.size()) return std::nullopt;
   if (kind == ReadKind::kString && bytes[start] == kQuotationMark) return std::nullopt;
   const std::size_t end = kind == ReadKind::kNumber ? find_special(bytes, start, kNumberSpecial)
-                                                    : find_string_end(bytes, start);
+                                                    : field_bytes::find_string_end(bytes, start);
   if (end == bytes.size() || bytes[end] == kLineFeed || bytes[end] == '\0') return std::nullopt;
   return FieldInBuffer{bytes.substr(start, end - start), bytes[end]};
 }
@@ -240,31 +215,9 @@ std::string_view FieldReader::collect(bool number_read) {
   return text_;
 }
 
-std::string_view FieldReader::read_string() {
-  // The common field: unquoted, without TAB, LF or NUL, ended by a comma or by a CR whose next
-  // byte is at hand (a CR takes the LF after it too: the value stays in the buffer only while
-  // nothing refills it). Its value is its text without the blanks around it.
-  const std::string_view bytes = input_.available();
-  std::size_t start = 0;
-  while (start < bytes.size() && bytes[start] == kBlank) ++start;
-  if (start < bytes.size() && bytes[start] != kQuotationMark && bytes[start] != kTab) {
-    const std::size_t end = find_string_end(bytes, start);
-    const char end_byte = end < bytes.size() ? bytes[end] : '\0';
-    std::size_t taken = 0;
-    if (end_byte == kComma) {
-      taken = end + 1;
-    } else if (end_byte == kCarriageReturn && end + 1 < bytes.size()) {
-      taken = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
-    }
-    if (taken != 0) {
-      std::size_t last = end;
-      while (last > start && bytes[last - 1] == kBlank) --last;
-      input_.skip(taken);
-      return bytes.substr(start, last - start);
-    }
-  }
-  return string_value(collect(false));
-}
+// A field that the inline read does not take: quoted, led by a TAB, holding a LF or NUL, or not
+// whole in the buffer.
+std::string_view FieldReader::read_collected_string() { return string_value(collect(false)); }
 
 // The field parsed where it stands when it lies whole in the buffer: a plain number that a
 // comma, CR or blank ends is the whole field text. What ends the field is taken before a fault
@@ -300,27 +253,21 @@ auto FieldReader::read_number(ParsePlain parse_plain, Parse parse) {
   return parsed.value;
 }
 
-// After the comma, CR or blank that ended a number field. The game's form, a blank and CR LF,
-// is taken from the buffer at once when it is there whole.
-void FieldReader::finish_number_field(char end_byte) {
-  if (end_byte == kComma) return;
-  const std::string_view bytes = input_.available();
-  if (end_byte == kBlank && bytes.size() >= 2 && bytes[0] == kCarriageReturn &&
-      bytes[1] == kLineFeed) {
-    input_.skip(2);
-  } else if (end_byte == kCarriageReturn) {
+// What follows a number field's end byte when it is not the game's blank and CR LF.
+void FieldReader::finish_number_field_out_of_line(char end_byte) {
+  if (end_byte == kCarriageReturn) {
     finish_line_end(input_);
-  } else {
+  } else if (end_byte != kComma) {
     skip_to_next_field(input_);
   }
 }
 
-float FieldReader::read_single() {
+float FieldReader::read_single_out_of_line() {
   return read_number<numeric::ParsedSingle>(numeric::parse_plain_single,
                                             numeric::parse_single_text);
 }
 
-double FieldReader::read_double() {
+double FieldReader::read_double_out_of_line() {
   return read_number<numeric::ParsedDouble>(numeric::parse_plain_double,
                                             numeric::parse_double_text);
 }

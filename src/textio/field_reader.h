@@ -3,8 +3,15 @@
 #ifndef TEXTIO_FIELD_READER_H_
 #define TEXTIO_FIELD_READER_H_
 
+#include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
+
+#include "numeric/number_parse.h"
 
 #include "textio/channels.h"
 
@@ -18,10 +25,49 @@ std::string read_string_field(Channels& channels, int number);
 float read_single_field(Channels& channels, int number);
 double read_double_field(Channels& channels, int number);
 
+// The bytes that shape a field, and the scan for the end of a string field.
+namespace field_bytes {
+inline constexpr char kBlank = 0x20;
+inline constexpr char kTab = 0x09;
+inline constexpr char kLineFeed = 0x0A;
+inline constexpr char kCarriageReturn = 0x0D;
+inline constexpr char kComma = 0x2C;
+inline constexpr char kQuotationMark = 0x22;
+
+// The first CR, comma, LF or NUL in `bytes` from `from` on, or the end; eight bytes at a time,
+// as one 64-bit word, up to the first byte below 0Eh or comma.
+inline std::size_t find_string_end(std::string_view bytes, std::size_t from) {
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    constexpr std::uint64_t kHighs = 0x8080808080808080;
+    // The high bit of each byte below `limit` (at most 80h): a borrow may mark bytes above the
+    // first marked one, never one below it.
+    const auto below = [](std::uint64_t word, std::uint64_t limit) {
+      return (word - kOnes * limit) & ~word & kHighs;
+    };
+    for (; bytes.size() - from >= 8; from += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, bytes.data() + from, 8);
+      const std::uint64_t marked =
+          below(word, kCarriageReturn + 1) | below(word ^ (kOnes * kComma), 1);
+      if (marked != 0) {
+        from += static_cast<std::size_t>(std::countr_zero(marked) / 8);
+        break;
+      }
+    }
+  }
+  for (; from < bytes.size(); ++from) {
+    const char byte = bytes[from];
+    if (byte == kCarriageReturn || byte == kComma || byte == kLineFeed || byte == '\0') break;
+  }
+  return from;
+}
+}  // namespace field_bytes
+
 // Reads many fields from one input channel with no string for each: a field that lies whole in
 // the channel's buffer is taken where it stands, numbers parsed in place; any other field is
 // collected byte by byte into one text kept for the next. The same fields and failures as the
-// functions above.
+// functions above. The common forms are read inline, the others out of line.
 class FieldReader {
  public:
   // 52 "Bad file name or number" when channel `number` is not open, 62 "Input past end of file"
@@ -29,17 +75,130 @@ class FieldReader {
   FieldReader(Channels& channels, int number);
 
   // The string value; it stays valid until the next read on the channel.
-  std::string_view read_string();
-  float read_single();
-  double read_double();
+  std::string_view read_string() {
+    using namespace field_bytes;
+    // The common field: unquoted, without TAB, LF or NUL, ended by a comma or by a CR whose next
+    // byte is at hand (a CR takes the LF after it too: the value stays in the buffer only while
+    // nothing refills it). Its value is its text without the blanks around it.
+    const std::string_view bytes = input_.available();
+    std::size_t start = 0;
+    while (start < bytes.size() && bytes[start] == kBlank) ++start;
+    if (start < bytes.size() && bytes[start] != kQuotationMark && bytes[start] != kTab) {
+      const std::size_t end = find_string_end(bytes, start);
+      std::size_t taken = 0;
+      if (end < bytes.size()) {
+        if (bytes[end] == kComma) {
+          taken = end + 1;
+        } else if (bytes[end] == kCarriageReturn && end + 1 < bytes.size()) {
+          taken = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
+        }
+      }
+      if (taken != 0) {
+        std::size_t last = end;
+        while (last > start && bytes[last - 1] == kBlank) --last;
+        input_.skip(taken);
+        return bytes.substr(start, last - start);
+      }
+    }
+    return read_collected_string();
+  }
+
+  float read_single() {
+    double whole = 0;
+    if (take_short_whole(whole)) return static_cast<float>(whole);
+    return read_single_out_of_line();
+  }
+  double read_double() {
+    double whole = 0;
+    if (take_short_whole(whole)) return whole;
+    return read_double_out_of_line();
+  }
+
+  // Takes the next number field without parsing it when its text alone shows that its value,
+  // read as a single or as a double, is at most `bound`, and returns true; otherwise takes
+  // nothing and returns false. Such a text is plain: a sign, up to nine digits, a point and up to
+  // nine digits, ended in the buffer by a comma, CR or blank. No such text fails a number read.
+  bool skip_number_at_most(double bound) {
+    using namespace field_bytes;
+    constexpr std::size_t kMostDigits = 9;
+    const std::string_view bytes = input_.available();
+    std::size_t at = 0;
+    while (at < bytes.size() && bytes[at] == kBlank) ++at;
+    if (at == bytes.size()) return false;
+    const bool negative = bytes[at] == '-';
+    if (negative || bytes[at] == '+') ++at;
+    const std::size_t first = at;
+    const std::size_t last = std::min(bytes.size(), first + kMostDigits);
+    std::uint32_t whole = 0;
+    for (; at < last && is_digit(bytes[at]); ++at) {
+      whole = whole * 10 + static_cast<std::uint32_t>(bytes[at] - '0');
+    }
+    if (at == first) return false;
+    bool fraction = false;
+    if (at < bytes.size() && bytes[at] == '.') {
+      fraction = true;
+      ++at;
+      const std::size_t last_decimal = std::min(bytes.size(), at + kMostDigits);
+      while (at < last_decimal && is_digit(bytes[at])) ++at;
+    }
+    if (at == bytes.size()) return false;
+    const char end_byte = bytes[at];
+    if (end_byte != kComma && end_byte != kCarriageReturn && end_byte != kBlank) return false;
+    // An upper bound of the value read. A whole number below 10^9 reads exactly, and the rounding
+    // to a single keeps it at most any single above it. With decimals the value lies below the
+    // next whole number (above, when negative, the whole number it starts with), and the extended
+    // products that read it stray from it by far less than one: a margin of one more is ample.
+    const double magnitude = whole;
+    const double most =
+        negative ? (fraction ? 1 - magnitude : -magnitude) : (fraction ? magnitude + 2 : magnitude);
+    if (!(most <= bound)) return false;
+    input_.skip(at + 1);
+    finish_number_field(end_byte);
+    return true;
+  }
 
   InputChannel& input() { return input_; }
 
  private:
+  static bool is_digit(char byte) { return static_cast<unsigned char>(byte - '0') <= 9; }
+
+  // The game's form of a score, a short whole number followed by a comma, a CR, or a blank and
+  // CR LF, taken from the buffer.
+  bool take_short_whole(double& whole) {
+    using namespace field_bytes;
+    const std::string_view bytes = input_.available();
+    std::size_t start = 0;
+    while (start < bytes.size() && bytes[start] == kBlank) ++start;
+    const std::size_t end = start + numeric::parse_short_whole(bytes.substr(start), whole);
+    if (end == start || end >= bytes.size()) return false;
+    const char end_byte = bytes[end];
+    if (end_byte != kComma && end_byte != kCarriageReturn && end_byte != kBlank) return false;
+    input_.skip(end + 1);
+    finish_number_field(end_byte);
+    return true;
+  }
+
+  // After the comma, CR or blank that ended a number field. The game's form, a blank and CR LF,
+  // is taken from the buffer at once when it is there whole.
+  void finish_number_field(char end_byte) {
+    using namespace field_bytes;
+    if (end_byte == kComma) return;
+    const std::string_view bytes = input_.available();
+    if (end_byte == kBlank && bytes.size() >= 2 && bytes[0] == kCarriageReturn &&
+        bytes[1] == kLineFeed) {
+      input_.skip(2);
+    } else {
+      finish_number_field_out_of_line(end_byte);
+    }
+  }
+
+  std::string_view read_collected_string();
+  float read_single_out_of_line();
+  double read_double_out_of_line();
+  void finish_number_field_out_of_line(char end_byte);
   std::string_view collect(bool number_read);
   template <typename Parsed, typename ParsePlain, typename Parse>
   auto read_number(ParsePlain parse_plain, Parse parse);
-  void finish_number_field(char end_byte);
 
   frame::Frame& frame_;
   InputChannel input_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,56 @@ TEST(FieldReader, NumberFaultsAreFatal) {
       }
     });
     EXPECT_EQ(error, f.error) << f.bytes;
+  }
+}
+
+// A number field passed over unparsed only when its plain text shows it at most the bound; any
+// other text, one that could fail the read among them, is left whole for the read.
+TEST(FieldReader, SkipsOnlyNumbersThatTheirTextShowsAtMostTheBound) {
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  struct Skip {
+    const char* bytes;
+    double bound;
+    const char* left;  // the field text a string read finds after the call
+  };
+  const Skip skips[] = {
+      {" 12 \r\nnext\r\n", 12, "next"},  // equal to the bound
+      {" 12 \r\nnext\r\n", 11.5, "12"},
+      {"+12,next", 12, "next"},
+      {"-3,next", -3, "next"},
+      {"-0,next", 0, "next"},
+      {"7.25\rnext", 9, "next"},
+      {"7.25\rnext", 8.5, "7.25"},  // decimals keep a margin
+      {"-7.25 ,next", -6, "next"},
+      {"-7.25,next", -6.5, "-7.25"},
+      {"999999999,next", 1e9, "next"},
+      {"1234567890,next", 1e12, "1234567890"},  // more digits than the plain text takes
+      {"1.123456789,next", 9, "next"},
+      {"1.1234567891,next", 9, "1.1234567891"},
+      {"1.5E3,next", 1e9, "1.5E3"},
+      {"5%,next", 1e9, "5%"},
+      {"5&,next", 1e9, "5&"},
+      {"5#,next", 1e9, "5#"},
+      {"&H10,next", 1e9, "&H10"},
+      {".5,next", 1e9, ".5"},
+      {"1-2,next", 1e9, "1-2"},
+      {"5\nnext", 1e9, "5next"},  // a lone LF joins the next line to the field
+      {"12", 1e9, "12"},          // the end of the data is no end byte in the buffer
+      {"1,next", kInfinity, "next"},
+      {"1,next", -kInfinity, "1"},
+  };
+  for (const Skip& skip : skips) {
+    FakeProgram program;
+    program.seam->add_file("/game/data.txt", skip.bytes);
+    std::string left;
+    const ErrorNumber error = program.run([&] {
+      program.channels.open_channel("data.txt", 2, Mode::kInput);
+      FieldReader fields(program.channels, 2);
+      fields.skip_number_at_most(skip.bound);
+      left = fields.read_string();
+    });
+    EXPECT_EQ(error, ErrorNumber::kNone) << skip.bytes;
+    EXPECT_EQ(left, skip.left) << skip.bytes << " against " << skip.bound;
   }
 }
 
