@@ -79,8 +79,7 @@ int answer(host::Process& process, const ProgramInfo& program, std::string_view 
   return kAnswerNotWritten;
 }
 
-}  // namespace
-
+// The first line of "--version": the name, the package in parentheses, the version last.
 std::string version_text(const ProgramInfo& program) {
   std::string text(program.name);
   text += " (";
@@ -90,8 +89,6 @@ std::string version_text(const ProgramInfo& program) {
   text += '\n';
   return text;
 }
-
-namespace {
 
 int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> arguments,
              const ProgramInfo& program) {

@@ -35,9 +35,6 @@ struct ProgramInfo {
 int run_program(int argc, char** argv, const ProgramInfo& program);
 int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program);
 
-// The first line of "--version": the name, the package in parentheses, the version last.
-std::string version_text(const ProgramInfo& program);
-
 }  // namespace app
 
 #endif  // APP_PROGRAM_H_
