@@ -1,12 +1,13 @@
-// Reading a high-score file's bytes back with the real field reader, as maint and the game read
-// them: string, double, string, double.
+// Reading a high-score file's bytes back as maint reads them (string, double, string, double, as
+// the game does too), over a fresh in-memory game directory.
 #ifndef SUPPORT_HIGH_SCORE_FIELDS_H_
 #define SUPPORT_HIGH_SCORE_FIELDS_H_
 
 #include <string>
 
+#include "scores/game_files.h"
+#include "scores/high_scores.h"
 #include "support/fake_program.h"
-#include "textio/field_reader.h"
 
 namespace testing_support {
 
@@ -23,12 +24,14 @@ inline HighScoreFields read_high_score_fields(const std::string& bytes) {
   program.seam->add_file("/game/hiscore.dat", bytes);
   HighScoreFields fields;
   fields.error = program.run([&] {
-    textio::Channels& channels = program.channels;
-    channels.open_channel("hiscore.dat", 2, textio::Mode::kInput);
-    fields.first_name = textio::read_string_field(channels, 2);
-    fields.first_score = textio::read_double_field(channels, 2);
-    fields.second_name = textio::read_string_field(channels, 2);
-    fields.second_score = textio::read_double_field(channels, 2);
+    program.channels.open_channel(scores::kHighScoreFile, scores::kFileChannel,
+                                  textio::Mode::kInput);
+    const scores::HighScores read =
+        scores::read_high_scores(program.channels, scores::kFileChannel);
+    fields.first_name = read.first_name;
+    fields.first_score = read.first_score;
+    fields.second_name = read.second_name;
+    fields.second_score = read.second_score;
   });
   return fields;
 }
