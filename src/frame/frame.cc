@@ -1,6 +1,5 @@
 #include "frame/frame.h"
 
-#include <cstddef>
 #include <new>
 #include <optional>
 #include <utility>

@@ -1,7 +1,6 @@
 #include "maint/close_out.h"
 
 #include <cstdint>
-#include <string_view>
 
 #include "frame/frame.h"
 #include "scores/game_files.h"
