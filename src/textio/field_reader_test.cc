@@ -180,7 +180,11 @@ TEST(FieldReader, SkipsOnlyNumbersThatTheirTextShowsAtMostTheBound) {
       {"7.25\rnext", 8.5, "7.25"},  // decimals keep a margin
       {"-7.25 ,next", -6, "next"},
       {"-7.25,next", -6.5, "-7.25"},
-      {"999999999,next", 1e9, "next"},
+      {"9999999,next", 1e7, "next"},
+      {"12345678,next", 1e12, "12345678"},
+      {"12,x", 12, "x"},  // too few bytes left for a word at a time
+      {"-3,x", -2, "x"},
+      {"3,x", 2, "3"},
       {"1234567890,next", 1e12, "1234567890"},  // more digits than the plain text takes
       {"1.123456789,next", 9, "next"},
       {"1.1234567891,next", 9, "1.1234567891"},
