@@ -1,6 +1,7 @@
 // The seam under the host services: thin calls into the operating system that decide nothing.
 // Every call returns 0 on success or the errno value of its failure; results come back through
-// out-parameters. PosixSeam (seam_posix.h) is the real system; FakeSeam (seam_fake.h) is an
+// out-parameters. PosixSeam (seam_posix.h) is the real POSIX system; WindowsSeam (seam_windows.h)
+// serves the standard handles and the console on Windows; FakeSeam (testing/seam_fake.h) is an
 // in-memory system for tests that records what was done, fails chosen calls and crashes.
 #ifndef HOST_SEAM_H_
 #define HOST_SEAM_H_
