@@ -37,18 +37,17 @@ inline std::uint64_t rank_key(double score) {
 template <typename Score>
 class BestEntries {
  public:
-  explicit BestEntries(std::size_t kept) : kept_(kept) {
+  explicit BestEntries(std::size_t kept)
+      : kept_(kept),
+        bar_(kept == 0 ? std::numeric_limits<double>::infinity()
+                       : -std::numeric_limits<double>::infinity()) {
     entries_.reserve(kept);
     keys_.reserve(kept);
   }
 
   // The score that an entry offered next must exceed to be kept: -infinity while there is room,
   // +infinity when nothing is kept.
-  double bar() const {
-    if (kept_ == 0) return std::numeric_limits<double>::infinity();
-    if (entries_.size() < kept_) return -std::numeric_limits<double>::infinity();
-    return static_cast<double>(entries_.back().score);
-  }
+  double bar() const { return bar_; }
 
   // Whether an entry with this score, offered next, would be kept.
   bool admits(Score score) const { return admits_key(rank_key(static_cast<double>(score))); }
@@ -70,6 +69,7 @@ class BestEntries {
     std::rotate(entries_.begin() + static_cast<std::ptrdiff_t>(place), entries_.end() - 1,
                 entries_.end());
     std::rotate(keys_.begin() + static_cast<std::ptrdiff_t>(place), keys_.end() - 1, keys_.end());
+    if (entries_.size() == kept_) bar_ = static_cast<double>(entries_.back().score);
   }
 
   // The kept entries in rank order.
@@ -83,6 +83,7 @@ class BestEntries {
   std::size_t kept_;
   std::vector<Entry<Score>> entries_;
   std::vector<std::uint64_t> keys_;
+  double bar_;
 };
 
 }  // namespace scores
