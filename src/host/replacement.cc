@@ -11,21 +11,10 @@ namespace host {
 
 namespace {
 
-// Fresh names tried before giving up. With 64 random bits a name is taken only where someone
-// planted it on purpose, and nobody can foresee the next one; only a random source that
-// repeats itself could exhaust this many.
-constexpr int kNameAttempts = 4096;
 // Nobody else can open the temporary file before it has the old owner and mode.
 constexpr std::uint32_t kTemporaryMode = 0600;
 // How long a swapped-out file is watched for a writer whose open found it during the swap.
 constexpr int kSwapSettleMilliseconds = 1;
-
-std::uint64_t random_value(Seam& seam, int attempt) {
-  std::uint64_t value = 0;
-  // Without random bytes the names are only predictable: a planted one still costs just a try.
-  if (seam.random_bytes(&value, sizeof value) != 0) value = static_cast<std::uint64_t>(attempt);
-  return value;
-}
 
 // The system or the file system cannot make an unnamed file.
 bool no_unnamed_files(int error) {
@@ -34,9 +23,8 @@ bool no_unnamed_files(int error) {
 
 // Creates a temporary file under a fresh name in `directory`, locked by its writer.
 int create_named(Seam& seam, const std::string& directory, int* fd, std::string* path) {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate =
-        join_path(directory, replacement_name(random_value(seam, attempt)));
+  for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
+    const std::string candidate = join_path(directory, fresh_replacement_name(seam, attempt));
     int opened = -1;
     const int error = seam.open(
         candidate, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
@@ -133,6 +121,12 @@ std::string replacement_name(std::uint64_t random) {
   return name;
 }
 
+std::string fresh_replacement_name(Seam& seam, int attempt) {
+  std::uint64_t value = 0;
+  if (seam.random_bytes(&value, sizeof value) != 0) value = static_cast<std::uint64_t>(attempt);
+  return replacement_name(value);
+}
+
 void remove_dead_temporaries(Seam& seam, const std::string& directory) {
   std::vector<std::string> names;
   if (seam.list_directory(directory, &names) != 0) return;
@@ -193,9 +187,8 @@ Replacement::Replacement(Seam& seam, std::string target, std::string temporary, 
 Replacement::~Replacement() { discard(); }
 
 int Replacement::name_unnamed() {
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const std::string candidate =
-        join_path(directory_, replacement_name(random_value(seam_, attempt)));
+  for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
+    const std::string candidate = join_path(directory_, fresh_replacement_name(seam_, attempt));
     const int error = seam_.link_unnamed(fd_, candidate);
     if (error == EEXIST) continue;
     if (error == 0) temporary_ = candidate;

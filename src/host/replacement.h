@@ -28,6 +28,15 @@ bool is_replacement_name(std::string_view name);
 // The temporary name made from 64 random bits: the marker and 16 hexadecimal digits.
 std::string replacement_name(std::uint64_t random);
 
+// Fresh names tried for one temporary file before the replacement gives up. With 64 random bits
+// a name is taken only where someone planted it on purpose, and nobody can foresee the next one;
+// only a random source that repeats itself could exhaust this many.
+inline constexpr int kReplacementNameAttempts = 4096;
+
+// The name of a replacement's `attempt`th try, from the seam's random bytes. Without random bytes
+// the names are only predictable (the attempt's number): a planted one still costs just a try.
+std::string fresh_replacement_name(Seam& seam, int attempt);
+
 // Removes the temporary files in `directory` whose writers are gone: regular files with a name
 // that a replacement makes (of this version or an earlier one) whose lock can be taken. A
 // temporary file that a live run is writing, an entry that is no regular file and any other name

@@ -2,7 +2,11 @@
 
 #include <windows.h>
 
+// The system's random source; it needs windows.h before it.
+#include <ntsecapi.h>
+
 #include <cerrno>
+#include <limits>
 
 namespace host {
 
@@ -132,7 +136,10 @@ int WindowsSeam::list_attributes(int, std::vector<std::string>*) { return ENOSYS
 int WindowsSeam::get_attribute(int, const std::string&, std::string*) { return ENOSYS; }
 int WindowsSeam::set_attribute(int, const std::string&, const std::string&) { return ENOSYS; }
 int WindowsSeam::remove_attribute(int, const std::string&) { return ENOSYS; }
-int WindowsSeam::random_bytes(void*, std::size_t) { return ENOSYS; }
+int WindowsSeam::random_bytes(void* buffer, std::size_t size) {
+  if (size > std::numeric_limits<ULONG>::max()) return EINVAL;
+  return RtlGenRandom(buffer, static_cast<ULONG>(size)) ? 0 : EIO;
+}
 int WindowsSeam::user_groups(std::uint32_t, std::uint32_t*, std::vector<std::uint32_t>*) {
   return ENOSYS;
 }

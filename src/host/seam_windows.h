@@ -1,7 +1,8 @@
 // The seam over Windows for the process services: the standard handles, the console and the
 // break keys. Files on Windows do not go through a seam (WindowsFiles calls Win32 itself, since
 // the system has DOS file semantics of its own), so the path and descriptor calls here serve the
-// standard handles 0, 1 and 2 only and report ENOSYS for anything else.
+// standard handles 0, 1 and 2 only and report ENOSYS for anything else. The random bytes are the
+// system's (for the names of temporary files).
 #ifndef HOST_SEAM_WINDOWS_H_
 #define HOST_SEAM_WINDOWS_H_
 
