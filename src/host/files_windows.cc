@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -20,9 +19,6 @@ namespace host {
 namespace {
 
 constexpr std::size_t kReadAheadBytes = 64 * 1024;
-// Names taken by other replacements (of this or another process) are skipped; beyond this many
-// the file is written in place.
-constexpr int kNameAttempts = 64;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HostError last_error(FileStep step, bool character_device = false) {
@@ -97,9 +93,11 @@ struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool character_device = false;
   bool disk = false;
-  // A replacement writes to `temporary`, which the close puts in place of `target`.
+  // A replacement writes to `temporary`, which the close puts in place of `target`. While it is
+  // marked for removal, the system removes it as its handle closes, however the process ends.
   std::wstring target;
   std::wstring temporary;
+  bool marked_for_removal = false;
   std::vector<std::uint8_t> ahead;
   std::size_t ahead_position = 0;
   // Set by require_unchanged until the guard has been passed.
@@ -118,22 +116,14 @@ HostError open_existing(const wchar_t* path, DWORD access, OpenFile* file) {
   return HostError::kNone;
 }
 
-struct FileKey {
-  DWORD volume = 0;
-  DWORD high = 0;
-  DWORD low = 0;
-  auto operator<=>(const FileKey&) const = default;
-};
-
 }  // namespace
 
 struct WindowsFiles::Table {
+  explicit Table(Seam& random_source) : seam(random_source) {}
+
+  Seam& seam;  // for the random bytes of temporary names
   std::map<Handle, OpenFile> open;
   Handle next = 5;  // after the five handles that a DOS program starts with
-  // Files that create() made in this run: nobody else has their old contents, so they are
-  // written in place.
-  std::set<FileKey> created;
-  std::uint64_t replacement_sequence = 0;
 
   OpenFile* find(Handle handle) {
     const auto entry = open.find(handle);
@@ -153,12 +143,9 @@ struct WindowsFiles::Table {
 
 namespace {
 
-std::optional<FileKey> identity_of(HANDLE handle, DWORD* links) {
+bool has_one_name(HANDLE handle) {
   BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  if (links != nullptr) *links = information.nNumberOfLinks;
-  return FileKey{information.dwVolumeSerialNumber, information.nFileIndexHigh,
-                 information.nFileIndexLow};
+  return GetFileInformationByHandle(handle, &information) && information.nNumberOfLinks == 1;
 }
 
 // The file, its size and its last write time (in 100-nanosecond steps since 1601).
@@ -188,21 +175,50 @@ bool still(const std::wstring& path, const host::FileIdentity& expected) {
   return now && *now == expected;
 }
 
-// Creates the temporary file of a replacement of `target` in its directory; invalid when none
-// can be made, and the file is then written in place.
-HANDLE create_temporary(const std::wstring& target, std::uint64_t* sequence,
-                        std::wstring* temporary) {
+// Marks the open file for removal by the system when its last handle closes (or takes the mark
+// away); false where the file system cannot.
+bool mark_for_removal(HANDLE handle, bool removed) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
+  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
+                                    sizeof disposition) != 0;
+}
+
+// Creates the temporary file of a replacement of `target` in its directory under a fresh
+// unpredictable name, open to this handle alone and marked for removal until the commit. kNone
+// with no temporary file where the file is written in place.
+HostError create_temporary(Seam& seam, const std::wstring& target, OpenFile* file) {
   const std::wstring directory = target.substr(0, target.find_last_of(L'\\') + 1);
-  const std::wstring prefix = wide_from_oem(kReplacementPrefix);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    *temporary = directory + prefix + std::to_wstring((*sequence)++);
-    const HANDLE handle = CreateFileW(temporary->c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                      FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) return handle;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
+  HostError failure = HostError::kNone;
+  for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
+    const std::wstring temporary = directory + wide_from_oem(fresh_replacement_name(seam, attempt));
+    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
+                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE) {
+      // Without the mark (a file system that has none) the temporary file is still removed on
+      // every failure that the run lives through.
+      file->marked_for_removal = mark_for_removal(handle, true);
+      file->handle = handle;
+      file->target = target;
+      file->temporary = temporary;
+      return HostError::kNone;
+    }
+    switch (temporary_refusal(GetLastError(), &failure)) {
+      case TemporaryRefusal::kNameTaken:
+        continue;
+      case TemporaryRefusal::kWriteInPlace:
+        return HostError::kNone;
+      case TemporaryRefusal::kFails:
+        return failure;
+    }
   }
-  return INVALID_HANDLE_VALUE;
+  // Every name tried is taken: the directory can take no file of ours, and the file is not
+  // written in place for that.
+  return HostError::kDirectoryFull;
+}
+
+// Removes the temporary file by its name, where the system will not as its handle closes.
+void remove_unmarked(const OpenFile& file) {
+  if (!file.temporary.empty() && !file.marked_for_removal) DeleteFileW(file.temporary.c_str());
 }
 
 // Puts the complete temporary file in place of the target. ReplaceFileW keeps the old file's
@@ -236,7 +252,24 @@ DWORD put_in_place(const std::wstring& temporary, const std::wstring& target) {
 
 }  // namespace
 
-WindowsFiles::WindowsFiles(Seam& seam) : Files(seam), table_(std::make_unique<Table>()) {}
+TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
+  switch (error) {
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return TemporaryRefusal::kNameTaken;
+    case ERROR_ACCESS_DENIED:
+      return TemporaryRefusal::kWriteInPlace;
+    default:
+      break;
+  }
+  *failure = host_error_from_win32(error, {FileStep::kOpen, false, false});
+  // The file was found and opened: whatever refused its temporary file, reporting it missing
+  // would have open_for_output create it anew, cutting the old contents.
+  if (*failure == HostError::kFileNotFound) *failure = HostError::kPathNotFound;
+  return TemporaryRefusal::kFails;
+}
+
+WindowsFiles::WindowsFiles(Seam& seam) : Files(seam), table_(std::make_unique<Table>(seam)) {}
 
 WindowsFiles::~WindowsFiles() {
   while (!table_->open.empty()) abandon(table_->open.begin()->first);
@@ -310,19 +343,21 @@ HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* han
     return error;
   }
   OpenFile& file = *table_->find(opened);
-  DWORD links = 0;
-  const std::optional<FileKey> identity =
-      file.disk ? identity_of(file.handle, &links) : std::nullopt;
-  if (identity && links == 1 && table_->created.count(*identity) == 0) {
-    // Where no temporary file can be made, the file is written in place through `opened`.
-    const std::wstring target = final_path_of(file.handle, path);
-    std::wstring temporary;
-    const HANDLE replacing = create_temporary(target, &table_->replacement_sequence, &temporary);
-    if (replacing != INVALID_HANDLE_VALUE) {
+  // A file with several names, or no disk file, is written in place through `opened`.
+  if (file.disk && has_one_name(file.handle)) {
+    OpenFile replacing;
+    replacing.disk = true;
+    if (const HostError error =
+            create_temporary(table_->seam, final_path_of(file.handle, path), &replacing);
+        error != HostError::kNone) {
+      // No room, no handle or no free name for the temporary file: the old file stays as it is.
+      abandon(opened);
+      return error;
+    }
+    // Where the directory takes no new file, the file is written in place too.
+    if (!replacing.temporary.empty()) {
       CloseHandle(file.handle);
-      file.handle = replacing;
-      file.target = target;
-      file.temporary = temporary;
+      file = std::move(replacing);
     }
   }
   *handle = opened;
@@ -358,9 +393,6 @@ HostError WindowsFiles::create(std::string_view host_path) {
   const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
                                      FILE_ATTRIBUTE_NORMAL, nullptr);
   if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
-  if (const std::optional<FileKey> identity = identity_of(created, nullptr)) {
-    table_->created.insert(*identity);
-  }
   if (!CloseHandle(created)) return last_error(FileStep::kClose);
   return HostError::kNone;
 }
@@ -442,15 +474,23 @@ HostError WindowsFiles::close(Handle handle) {
                                     : last_error(FileStep::kClose, file.character_device);
   }
   // The new contents reach the disk before they take the old file's place; until then, and on
-  // any failure, the old file stays exactly as it was.
+  // any failure, the old file stays exactly as it was. The temporary file loses its mark for
+  // removal only once it is complete, just before it goes in.
   DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
+  if (error == ERROR_SUCCESS && file.marked_for_removal) {
+    if (mark_for_removal(file.handle, false)) {
+      file.marked_for_removal = false;
+    } else {
+      error = GetLastError();
+    }
+  }
   if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
   if (error == ERROR_SUCCESS && file.expected && !still(file.target, *file.expected)) {
-    DeleteFileW(file.temporary.c_str());
+    remove_unmarked(file);
     return HostError::kFileChanged;
   }
   if (error == ERROR_SUCCESS) error = put_in_place(file.temporary, file.target);
-  if (error != ERROR_SUCCESS) DeleteFileW(file.temporary.c_str());
+  if (error != ERROR_SUCCESS) remove_unmarked(file);
   return host_error_from_win32(error, {FileStep::kClose, false, false});
 }
 
@@ -474,7 +514,7 @@ void WindowsFiles::abandon(Handle handle) {
   const auto entry = table_->open.find(handle);
   if (entry == table_->open.end()) return;
   CloseHandle(entry->second.handle);
-  if (!entry->second.temporary.empty()) DeleteFileW(entry->second.temporary.c_str());
+  remove_unmarked(entry->second);
   table_->open.erase(entry);
 }
 

@@ -6,6 +6,7 @@
 #ifndef HOST_FILES_WINDOWS_H_
 #define HOST_FILES_WINDOWS_H_
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,9 +16,21 @@
 
 namespace host {
 
+// What a replacement makes of the refused create of its temporary file.
+enum class TemporaryRefusal {
+  kNameTaken,     // another name is tried
+  kWriteInPlace,  // the directory takes no new file from this user
+  kFails,         // the open fails, the old file untouched
+};
+
+// The consequence of the Win32 error `error` at the create of a temporary file; with kFails,
+// *failure is the class that the open reports.
+TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure);
+
 class WindowsFiles final : public Files {
  public:
-  // `seam` serves the base class only; every call here goes to Win32.
+  // `seam` serves the base class and gives the random bytes of temporary names; every file call
+  // here goes to Win32.
   explicit WindowsFiles(Seam& seam);
   ~WindowsFiles() override;
 

@@ -5,19 +5,39 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
+#include <functional>
+#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "host/files_windows.h"
 #include "host/replacement.h"
 #include "host/seam_windows.h"
+#include "support/binary_run.h"
 #include "support/scratch_dir.h"
 
 namespace host {
 namespace {
 
 using testing_support::ScratchDir;
+
+// The system's random bytes, or the numbers that a test chooses (none: the source fails).
+class ChosenRandomSeam : public WindowsSeam {
+ public:
+  std::function<std::optional<std::uint64_t>()> source;
+
+  int random_bytes(void* buffer, std::size_t size) override {
+    if (!source) return WindowsSeam::random_bytes(buffer, size);
+    const std::optional<std::uint64_t> value = source();
+    if (!value || size != sizeof *value) return EIO;
+    std::memcpy(buffer, &*value, size);
+    return 0;
+  }
+};
 
 std::vector<std::string> names_in(const std::string& directory) {
   std::vector<std::string> names;
@@ -65,8 +85,19 @@ class FilesWindowsTest : public ::testing::Test {
     return text;
   }
 
+  // The file's identity on its volume: a replacement gives the name another file.
+  std::uint64_t file_index(const std::string& name) {
+    const HANDLE opened = CreateFileW(wide(dir_.file(name)).c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    BY_HANDLE_FILE_INFORMATION information{};
+    EXPECT_TRUE(GetFileInformationByHandle(opened, &information)) << name;
+    CloseHandle(opened);
+    return (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow;
+  }
+
   ScratchDir dir_;
-  WindowsSeam seam_;
+  ChosenRandomSeam seam_;
   WindowsFiles files_{seam_};
 };
 
@@ -97,12 +128,137 @@ TEST_F(FilesWindowsTest, AnAbandonedReplacementKeepsTheOldFile) {
   EXPECT_EQ(dir_.read("hiscore.dat"), "old");
 }
 
-TEST_F(FilesWindowsTest, CreatesInLowerCaseAndWritesWhatItCreatedInPlace) {
-  ASSERT_EQ(write_file(host("BULLETIN.ANS"), "first"), HostError::kNone);
+TEST_F(FilesWindowsTest, CreatesInLowerCaseAndReplacesWhatItCreated) {
+  Handle handle = -1;
+  ASSERT_EQ(files_.open_for_output(host("BULLETIN.ANS"), &handle), HostError::kNone);
+  const std::uint64_t created = file_index("bulletin.ans");
+  std::size_t stored = 0;
+  ASSERT_EQ(files_.write(handle, reinterpret_cast<const std::uint8_t*>("first"), 5, &stored),
+            HostError::kNone);
+  EXPECT_EQ(dir_.read("bulletin.ans"), "") << "created empty, whole once closed";
+  ASSERT_EQ(files_.close(handle), HostError::kNone);
+  EXPECT_EQ(dir_.read("bulletin.ans"), "first");
+  EXPECT_NE(file_index("bulletin.ans"), created);
   ASSERT_EQ(write_file(host("BULLETIN.ANS"), "second, longer"), HostError::kNone);
   ASSERT_EQ(write_file(host("BULLETIN.ANS"), "third"), HostError::kNone);
   EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"bulletin.ans"});
   EXPECT_EQ(read_file(host("bulletin.ans")), "third") << "a write of nothing cuts the rest";
+}
+
+// Names that others have planted, or a random source that repeats itself or fails: the
+// replacement draws names until one is free, and never writes the file in place for it.
+TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPlace) {
+  struct Row {
+    const char* what;
+    int planted;  // the names that counting up from 0 gives first
+    std::function<std::optional<std::uint64_t>()> source;
+    HostError expected;
+  };
+  const auto count_up = [] {
+    return [next = std::uint64_t{0}]() mutable -> std::optional<std::uint64_t> { return next++; };
+  };
+  const Row rows[] = {
+      {"128 names planted as files, read-only files, held files and directories", 128, count_up(),
+       HostError::kNone},
+      {"no random bytes: the names of the attempts' numbers, 100 planted", 100,
+       [] { return std::nullopt; }, HostError::kNone},
+      {"every name tried taken", 1, [] { return std::uint64_t{0}; }, HostError::kDirectoryFull},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    ScratchDir dir;
+    dir.write("hiscore.dat", "old");
+    std::set<std::string> expected_names{"hiscore.dat"};
+    std::vector<HANDLE> held;
+    for (int i = 0; i < row.planted; ++i) {
+      const std::string name = replacement_name(static_cast<std::uint64_t>(i));
+      expected_names.insert(name);
+      if (i % 4 == 3) {
+        std::filesystem::create_directory(dir.file(name));
+        continue;
+      }
+      dir.write(name, "planted");
+      if (i % 4 == 1) {
+        ASSERT_TRUE(SetFileAttributesW(wide(dir.file(name)).c_str(), FILE_ATTRIBUTE_READONLY));
+      } else if (i % 4 == 2) {
+        held.push_back(CreateFileW(wide(dir.file(name)).c_str(), GENERIC_READ, 0, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+        ASSERT_NE(held.back(), INVALID_HANDLE_VALUE);
+      }
+    }
+    seam_.source = row.source;
+    EXPECT_EQ(write_file(dir.path() + "\\HISCORE.DAT", "new"), row.expected);
+    seam_.source = nullptr;
+    for (const HANDLE handle : held) CloseHandle(handle);
+
+    EXPECT_EQ(dir.read("hiscore.dat"), row.expected == HostError::kNone ? "new" : "old");
+    const std::vector<std::string> names = names_in(dir.path());
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected_names);
+    for (int i = 0; i < row.planted; ++i) {
+      const std::string name = replacement_name(static_cast<std::uint64_t>(i));
+      if (i % 4 == 3) continue;
+      EXPECT_EQ(dir.read(name), "planted") << name;
+      SetFileAttributesW(wide(dir.file(name)).c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+  }
+}
+
+// What cannot be arranged under Wine (a full disk, no free handle) is decided here: only a
+// directory that refuses new files leads to writing in place; no room or handle fails the open,
+// so that the old file stays as it was.
+TEST(TemporaryRefusalTest, DecidesWhatARefusedTemporaryFileLeadsTo) {
+  struct Row {
+    DWORD error;
+    TemporaryRefusal refusal;
+    HostError failure;  // with kFails
+  };
+  const Row rows[] = {
+      {ERROR_FILE_EXISTS, TemporaryRefusal::kNameTaken, HostError::kNone},
+      {ERROR_ALREADY_EXISTS, TemporaryRefusal::kNameTaken, HostError::kNone},
+      {ERROR_ACCESS_DENIED, TemporaryRefusal::kWriteInPlace, HostError::kNone},
+      {ERROR_DISK_FULL, TemporaryRefusal::kFails, HostError::kDiskFull},
+      {ERROR_HANDLE_DISK_FULL, TemporaryRefusal::kFails, HostError::kDiskFull},
+      {1295, TemporaryRefusal::kFails, HostError::kDiskFull},  // the user's quota reached
+      {ERROR_TOO_MANY_OPEN_FILES, TemporaryRefusal::kFails, HostError::kNoFreeHandle},
+      {ERROR_CANNOT_MAKE, TemporaryRefusal::kFails, HostError::kDirectoryFull},
+      {ERROR_WRITE_PROTECT, TemporaryRefusal::kFails, HostError::kWriteProtected},
+      // The directory gone meanwhile: a missing file would be created anew, cutting it.
+      {ERROR_FILE_NOT_FOUND, TemporaryRefusal::kFails, HostError::kPathNotFound},
+      {ERROR_PATH_NOT_FOUND, TemporaryRefusal::kFails, HostError::kPathNotFound},
+      {ERROR_NOT_ENOUGH_MEMORY, TemporaryRefusal::kFails, HostError::kOther},
+  };
+  for (const Row& row : rows) {
+    HostError failure = HostError::kNone;
+    EXPECT_EQ(temporary_refusal(row.error, &failure), row.refusal) << "Win32 error " << row.error;
+    EXPECT_EQ(failure, row.failure) << "Win32 error " << row.error;
+  }
+}
+
+// Set for the writer that the test below starts: it dies with its replacement half written.
+constexpr wchar_t kKilledWriter[] = L"GT_KILLED_WRITER";
+
+TEST(KilledWriterTest, TheSystemRemovesTheTemporaryFileOfAWriterThatDies) {
+  if (GetEnvironmentVariableW(kKilledWriter, nullptr, 0) > 0) {
+    WindowsSeam seam;
+    WindowsFiles files(seam);
+    Handle handle = -1;
+    std::size_t stored = 0;
+    const bool half_written = files.open_for_writing("PLAYER.DAT", &handle) == HostError::kNone &&
+                              files.write(handle, reinterpret_cast<const std::uint8_t*>("half"), 4,
+                                          &stored) == HostError::kNone;
+    TerminateProcess(GetCurrentProcess(), half_written ? 3 : 1);
+  }
+  ScratchDir dir;
+  dir.write("player.dat", "old");
+  wchar_t program[MAX_PATH];
+  ASSERT_GT(GetModuleFileNameW(nullptr, program, MAX_PATH), 0u);
+  ASSERT_TRUE(SetEnvironmentVariableW(kKilledWriter, L"1"));
+  const testing_support::BinaryRun writer = testing_support::run_binary(
+      std::filesystem::path(program).string(), {"--gtest_filter=KilledWriterTest.*"}, dir.path());
+  SetEnvironmentVariableW(kKilledWriter, nullptr);
+  EXPECT_EQ(writer.status, 3) << writer.output;
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"player.dat"});
+  EXPECT_EQ(dir.read("player.dat"), "old");
 }
 
 TEST_F(FilesWindowsTest, RefusesWhatItMustNotOpen) {
