@@ -219,17 +219,25 @@ void Channels::fill(Channel& channel) {
     buffer.held_copy.assign(buffer.held);
     buffer.held = buffer.held_copy;
   }
+  std::uint8_t* const block = buffer.bytes.data() + ChannelBuffer::kRestBytes;
+  const std::size_t rest = buffer.count - buffer.position;
+  std::memmove(block - rest, buffer.bytes.data() + buffer.position, rest);
+  buffer.position = ChannelBuffer::kRestBytes - rest;
+  buffer.count = ChannelBuffer::kRestBytes;
   std::size_t got = 0;
-  const HostError error = files_.read(channel.handle, buffer.bytes.data(), buffer.capacity, &got);
+  const HostError error = files_.read(channel.handle, block, buffer.capacity, &got);
   if (error != HostError::kNone) fail(HostStep::kRead, error, channel.character_device);
-  buffer.position = 0;
-  buffer.count = got;
-  if (const void* end_byte = std::memchr(buffer.bytes.data(), kEndOfFileByte, got)) {
+  buffer.count += got;
+  if (const void* end_byte = std::memchr(block, kEndOfFileByte, got)) {
     buffer.count =
         static_cast<std::size_t>(static_cast<const std::uint8_t*>(end_byte) - buffer.bytes.data());
     buffer.cut_at_end_byte = true;
   }
-  if (buffer.count == 0) buffer.at_end_of_data = true;
+  if (buffer.count == buffer.position) {
+    buffer.at_end_of_data = true;
+  } else if (got == 0) {
+    buffer.cut_at_end_byte = true;  // the rest is the last of the data
+  }
 }
 
 int InputChannel::take_after_buffer() {
@@ -240,6 +248,16 @@ int InputChannel::take_after_buffer() {
 void InputChannel::hold_copy(std::string_view bytes) {
   buffer_.held_copy.assign(bytes);
   buffer_.held = buffer_.held_copy;
+}
+
+bool InputChannel::extend() {
+  const std::size_t rest = buffer_.count - buffer_.position;
+  if (buffer_.at_end_of_data || buffer_.cut_at_end_byte ||
+      buffer_.capacity != ChannelBuffer::kDiskBytes || rest > ChannelBuffer::kRestBytes) {
+    return false;
+  }
+  channels_.fill(channel_);
+  return buffer_.count - buffer_.position > rest;
 }
 
 std::string_view InputChannel::available_after_buffer() {

@@ -31,12 +31,17 @@ class Channels;
 
 // A channel's buffer: output not yet handed to the host, or input taken from the host and not yet
 // delivered. The data of a file ends at its first byte 1Ah, so an input block that holds one is
-// cut there.
+// cut there. Output fills the buffer from its start; input blocks come in behind room for the
+// undelivered rest of the block before, so that a field running on into the next block still
+// lies in one piece (InputChannel::extend).
 struct ChannelBuffer {
   static constexpr std::size_t kDiskBytes = 512;
-  std::array<std::uint8_t, kDiskBytes> bytes{};
+  static constexpr std::size_t kRestBytes = 512;
+  // Readable bytes past the last one, so that a scan may look at sixteen bytes at once anywhere.
+  static constexpr std::size_t kSlackBytes = 16;
+  std::array<std::uint8_t, kRestBytes + kDiskBytes + kSlackBytes> bytes{};
   std::size_t capacity = kDiskBytes;  // 1 on a character device
-  std::size_t count = 0;              // bytes in the buffer
+  std::size_t count = 0;              // where the bytes in the buffer end
   std::size_t position = 0;           // input: the next byte to deliver
   bool cut_at_end_byte = false;       // input: the data ends where the buffer ends
   bool at_end_of_data = false;
@@ -63,6 +68,7 @@ class InputChannel {
   }
   // The bytes that are delivered next, as far as they are at hand without asking the host again
   // (an empty buffer is filled first); empty at the end of data. skip() delivers them in bulk.
+  // When not empty, ChannelBuffer::kSlackBytes more past them may be read (and mean nothing).
   std::string_view available() {
     if (buffer_.position < buffer_.count) {
       return std::string_view(
@@ -72,6 +78,13 @@ class InputChannel {
     return available_after_buffer();
   }
   void skip(std::size_t bytes) { buffer_.position += bytes; }
+
+  // When a field runs on past the bytes at hand: takes the next block from the host and puts it
+  // right behind them, so that available() then shows them and the block in one piece. The host
+  // is asked just when a byte-by-byte read of the field would ask it. False when that cannot be
+  // done (the end of the data has come, a device, or more bytes at hand than the room for them),
+  // and when the host had no more bytes to give; available() then shows the bytes it showed.
+  bool extend();
 
   // Keeps `bytes` (delivered bytes, such as a field's value) at hand while further bytes are
   // taken, until the next hold: they are copied only when a refill of the buffer would overwrite
@@ -137,6 +150,7 @@ class Channels {
   static constexpr int kChannelNumbers = 256;
 
   Channel* find(int number) const;
+  // Takes the next input block from the host, behind the bytes not yet delivered.
   void fill(Channel& channel);
   void put(Channel& channel, std::uint8_t byte);
   void flush(Channel& channel);

@@ -173,10 +173,10 @@ std::string_view string_value(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-// A field that lies whole in the channel's buffer, up to the byte that ends it.
+// A number field that lies whole in the channel's buffer, up to the byte that ends it.
 struct FieldInBuffer {
   std::string_view text;  // from the field's first byte after the blanks
-  char end_byte;          // a comma, a CR, or in a number read a blank
+  char end_byte;          // a comma, a CR or a blank
 };
 
 // The first byte of `special` in `bytes` from `from` on, or the end.
@@ -185,16 +185,13 @@ std::size_t find_special(std::string_view bytes, std::size_t from, const ByteSet
   return from;
 }
 
-// The field at the start of `bytes` when it is found there whole and its bytes all stand in its
-// text: no LF or NUL in it, and no quotation mark first in a string read. Empty otherwise, and
-// then the field is collected byte by byte.
-std::optional<FieldInBuffer> find_in_buffer(std::string_view bytes, ReadKind kind) {
+// The number field at the start of `bytes` when it is found there whole and its bytes all stand
+// in its text: no LF or NUL in it. Empty otherwise, and then the field is collected byte by byte.
+std::optional<FieldInBuffer> find_number_in_buffer(std::string_view bytes) {
   std::size_t start = 0;
   while (start < bytes.size() && bytes[start] == kBlank) ++start;
   if (start == bytes.size()) return std::nullopt;
-  if (kind == ReadKind::kString && bytes[start] == kQuotationMark) return std::nullopt;
-  const std::size_t end = kind == ReadKind::kNumber ? find_special(bytes, start, kNumberSpecial)
-                                                    : field_bytes::find_string_end(bytes, start);
+  const std::size_t end = find_special(bytes, start, kNumberSpecial);
   if (end == bytes.size() || bytes[end] == kLineFeed || bytes[end] == '\0') return std::nullopt;
   return FieldInBuffer{bytes.substr(start, end - start), bytes[end]};
 }
@@ -224,9 +221,15 @@ std::string_view FieldReader::read_collected_string() { return string_value(coll
 // ends the run, as when the field is collected first.
 template <typename Parsed, typename ParsePlain, typename Parse>
 auto FieldReader::read_number(ParsePlain parse_plain, Parse parse) {
-  const std::string_view bytes = input_.available();
+  std::string_view bytes = input_.available();
   std::size_t start = 0;
-  while (start < bytes.size() && bytes[start] == kBlank) ++start;
+  while (true) {
+    while (start < bytes.size() && bytes[start] == kBlank) ++start;
+    // A number that runs on past the bytes at hand is read with the next block behind them.
+    if (find_special(bytes, start, kNumberSpecial) != bytes.size() || !input_.extend()) break;
+    bytes = input_.available();
+    start = 0;
+  }
   Parsed parsed;
   double whole = 0;
   std::size_t taken = numeric::parse_short_whole(bytes.substr(start), whole);
@@ -236,16 +239,13 @@ auto FieldReader::read_number(ParsePlain parse_plain, Parse parse) {
     taken = parse_plain(bytes.substr(start), parsed);
   }
   const std::size_t end = start + taken;
+  const char* const last = bytes.data() + bytes.size();
   if (end != start && end < bytes.size() &&
       (bytes[end] == kComma || bytes[end] == kCarriageReturn || bytes[end] == kBlank)) {
-    const char end_byte = bytes[end];
-    input_.skip(end + 1);
-    finish_number_field(end_byte);
-  } else if (const std::optional<FieldInBuffer> field = find_in_buffer(bytes, ReadKind::kNumber)) {
+    take_number_end(bytes.data(), bytes.data() + end, last);
+  } else if (const std::optional<FieldInBuffer> field = find_number_in_buffer(bytes)) {
     parsed = parse(field->text);
-    input_.skip(static_cast<std::size_t>(field->text.data() - bytes.data()) + field->text.size() +
-                1);
-    finish_number_field(field->end_byte);
+    take_number_end(bytes.data(), field->text.data() + field->text.size(), last);
   } else {
     parsed = parse(collect(true));
   }

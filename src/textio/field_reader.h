@@ -38,20 +38,23 @@ inline constexpr char kCarriageReturn = 0x0D;
 inline constexpr char kComma = 0x2C;
 inline constexpr char kQuotationMark = 0x22;
 
-// The first byte of `bytes` from `from` on that is below 0Eh or a comma, or the end: sixteen bytes
-// at a time where the processor compares them at once, else eight at a time as a 64-bit word.
-inline std::size_t find_control_or_comma(std::string_view bytes, std::size_t from) {
+// The first byte in [at, end) that is below 0Eh or a comma, or `end`: sixteen bytes at a time
+// where the processor compares them at once, else eight at a time as a 64-bit word. It may look
+// at up to 15 bytes past `end`, which must be readable (a channel's buffer keeps room for them);
+// what they hold does not matter.
+inline const char* find_control_or_comma(const char* at, const char* end) {
 #if defined(__SSE2__)
   const __m128i last_control = _mm_set1_epi8(kCarriageReturn);
   const __m128i comma = _mm_set1_epi8(kComma);
-  for (; bytes.size() - from >= 16; from += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes.data() + from));
+  for (; at < end; at += 16) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
     const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
     const auto marked = static_cast<unsigned>(
         _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, comma))));
-    if (marked != 0) return from + static_cast<std::size_t>(std::countr_zero(marked));
+    if (marked != 0) return std::min(at + std::countr_zero(marked), end);
   }
-#endif
+  return end;
+#else
   if constexpr (std::endian::native == std::endian::little) {
     constexpr std::uint64_t kOnes = 0x0101010101010101;
     constexpr std::uint64_t kHighs = 0x8080808080808080;
@@ -60,29 +63,28 @@ inline std::size_t find_control_or_comma(std::string_view bytes, std::size_t fro
     const auto below = [](std::uint64_t word, std::uint64_t limit) {
       return (word - kOnes * limit) & ~word & kHighs;
     };
-    for (; bytes.size() - from >= 8; from += 8) {
+    for (; at < end; at += 8) {
       std::uint64_t word;
-      std::memcpy(&word, bytes.data() + from, 8);
+      std::memcpy(&word, at, 8);
       const std::uint64_t marked =
           below(word, kCarriageReturn + 1) | below(word ^ (kOnes * kComma), 1);
-      if (marked != 0) return from + static_cast<std::size_t>(std::countr_zero(marked) / 8);
+      if (marked != 0) return std::min(at + std::countr_zero(marked) / 8, end);
     }
+    return end;
   }
-  while (from < bytes.size() && static_cast<unsigned char>(bytes[from]) > kCarriageReturn &&
-         bytes[from] != kComma) {
-    ++from;
-  }
-  return from;
+  while (at<end&& static_cast<unsigned char>(*at)> kCarriageReturn && *at != kComma) ++at;
+  return at;
+#endif
 }
 
-// The first CR, comma, LF or NUL in `bytes` from `from` on, or the end.
-inline std::size_t find_string_end(std::string_view bytes, std::size_t from) {
+// The first CR, comma, LF or NUL in [at, end), or `end`; reads past `end` as above.
+inline const char* find_string_end(const char* at, const char* end) {
   while (true) {
-    from = find_control_or_comma(bytes, from);
-    if (from == bytes.size()) return from;
-    const char byte = bytes[from];
-    if (byte == kCarriageReturn || byte == kComma || byte == kLineFeed || byte == '\0') return from;
-    ++from;  // another control byte, such as a TAB, belongs to the field
+    at = find_control_or_comma(at, end);
+    if (at == end) return at;
+    const char byte = *at;
+    if (byte == kCarriageReturn || byte == kComma || byte == kLineFeed || byte == '\0') return at;
+    ++at;  // another control byte, such as a TAB, belongs to the field
   }
 }
 }  // namespace field_bytes
@@ -102,26 +104,35 @@ class FieldReader {
     using namespace field_bytes;
     // The common field: unquoted, without TAB, LF or NUL, ended by a comma or by a CR whose next
     // byte is at hand (a CR takes the LF after it too: the value stays in the buffer only while
-    // nothing refills it). Its value is its text without the blanks around it.
-    const std::string_view bytes = input_.available();
-    std::size_t start = 0;
-    while (start < bytes.size() && bytes[start] == kBlank) ++start;
-    if (start < bytes.size() && bytes[start] != kQuotationMark && bytes[start] != kTab) {
-      const std::size_t end = find_string_end(bytes, start);
-      std::size_t taken = 0;
-      if (end < bytes.size()) {
-        if (bytes[end] == kComma) {
-          taken = end + 1;
-        } else if (bytes[end] == kCarriageReturn && end + 1 < bytes.size()) {
-          taken = bytes[end + 1] == kLineFeed ? end + 2 : end + 1;
+    // nothing refills it). Its value is its text without the blanks around it. A field that runs
+    // on past the bytes at hand is looked at again with the next block behind them.
+    while (true) {
+      const std::string_view bytes = input_.available();
+      const char* const first = bytes.data();
+      const char* const end = first + bytes.size();
+      const char* start = first;
+      while (start != end && *start == kBlank) ++start;
+      if (start != end) {
+        if (*start == kQuotationMark || *start == kTab) break;
+        const char* const stop = find_string_end(start, end);
+        if (stop != end) {
+          const char* after = nullptr;
+          if (*stop == kComma) {
+            after = stop + 1;
+          } else if (*stop == kCarriageReturn) {
+            if (stop + 1 != end) after = stop[1] == kLineFeed ? stop + 2 : stop + 1;
+          } else {
+            break;  // a LF or NUL inside
+          }
+          if (after != nullptr) {
+            const char* last = stop;
+            while (last != start && last[-1] == kBlank) --last;
+            input_.skip(static_cast<std::size_t>(after - first));
+            return {start, static_cast<std::size_t>(last - start)};
+          }
         }
       }
-      if (taken != 0) {
-        std::size_t last = end;
-        while (last > start && bytes[last - 1] == kBlank) --last;
-        input_.skip(taken);
-        return bytes.substr(start, last - start);
-      }
+      if (!input_.extend()) break;
     }
     return read_collected_string();
   }
@@ -144,36 +155,31 @@ class FieldReader {
   bool skip_number_at_most(double bound) {
     using namespace field_bytes;
     constexpr std::size_t kMostDigits = 7;
-    constexpr std::size_t kMostDecimals = 9;
+    constexpr std::ptrdiff_t kMostDecimals = 9;
     const std::string_view bytes = input_.available();
-    std::size_t at = 0;
-    while (at < bytes.size() && bytes[at] == kBlank) ++at;
-    if (at == bytes.size()) return false;
-    const bool negative = bytes[at] == '-';
-    if (negative || bytes[at] == '+') ++at;
-    const std::size_t first = at;
+    const char* const first = bytes.data();
+    const char* const end = first + bytes.size();
+    const char* at = first;
+    while (at != end && *at == kBlank) ++at;
+    if (at == end) return false;
+    const bool negative = *at == '-';
+    if (negative || *at == '+') ++at;
     std::uint32_t whole = 0;
-    if (bytes.size() - first >= 8) {
-      const std::size_t digits = whole_digits(bytes.data() + first, whole);
-      if (digits > kMostDigits) return false;
-      at += digits;
-    } else {
-      const std::size_t last = std::min(bytes.size(), first + kMostDigits);
-      for (; at < last && is_digit(bytes[at]); ++at) {
-        whole = whole * 10 + static_cast<std::uint32_t>(bytes[at] - '0');
-      }
-      if (at < bytes.size() && is_digit(bytes[at])) return false;
-    }
-    if (at == first) return false;
+    // Eight bytes from the first digit on are readable, past the end too: digits that reach the
+    // end are not taken.
+    const std::size_t digits = whole_digits(at, whole);
+    if (digits == 0 || digits > kMostDigits) return false;
+    at += digits;
+    if (at >= end) return false;
     bool fraction = false;
-    if (at < bytes.size() && bytes[at] == '.') {
+    if (*at == '.') {
       fraction = true;
       ++at;
-      const std::size_t last_decimal = std::min(bytes.size(), at + kMostDecimals);
-      while (at < last_decimal && is_digit(bytes[at])) ++at;
+      const char* const last_decimal = end - at > kMostDecimals ? at + kMostDecimals : end;
+      while (at != last_decimal && is_digit(*at)) ++at;
+      if (at == end) return false;
     }
-    if (at == bytes.size()) return false;
-    const char end_byte = bytes[at];
+    const char end_byte = *at;
     if (end_byte != kComma && end_byte != kCarriageReturn && end_byte != kBlank) return false;
     // An upper bound of the value read. A whole number below 10^7 reads exactly, and the rounding
     // to a single keeps it at most any single above it. With decimals the value lies below the
@@ -183,8 +189,7 @@ class FieldReader {
     const double most =
         negative ? (fraction ? 1 - magnitude : -magnitude) : (fraction ? magnitude + 2 : magnitude);
     if (!(most <= bound)) return false;
-    input_.skip(at + 1);
-    finish_number_field(end_byte);
+    take_number_end(first, at, end);
     return true;
   }
 
@@ -227,27 +232,32 @@ class FieldReader {
   bool take_short_whole(double& whole) {
     using namespace field_bytes;
     const std::string_view bytes = input_.available();
-    std::size_t start = 0;
-    while (start < bytes.size() && bytes[start] == kBlank) ++start;
-    const std::size_t end = start + numeric::parse_short_whole(bytes.substr(start), whole);
-    if (end == start || end >= bytes.size()) return false;
-    const char end_byte = bytes[end];
-    if (end_byte != kComma && end_byte != kCarriageReturn && end_byte != kBlank) return false;
-    input_.skip(end + 1);
-    finish_number_field(end_byte);
+    const char* const first = bytes.data();
+    const char* const end = first + bytes.size();
+    const char* start = first;
+    while (start != end && *start == kBlank) ++start;
+    const char* const stop =
+        start + numeric::parse_short_whole({start, static_cast<std::size_t>(end - start)}, whole);
+    if (stop == start || stop == end) return false;
+    if (*stop != kComma && *stop != kCarriageReturn && *stop != kBlank) return false;
+    take_number_end(first, stop, end);
     return true;
   }
 
-  // After the comma, CR or blank that ended a number field. The game's form, a blank and CR LF,
-  // is taken from the buffer at once when it is there whole.
-  void finish_number_field(char end_byte) {
+  // Takes the bytes at hand from `first` to the comma, CR or blank at `stop` that ended a number
+  // field, and what follows it up to the next field. The game's form, a blank and CR LF, and a CR
+  // LF are taken at once when they are at hand whole.
+  void take_number_end(const char* first, const char* stop, const char* end) {
     using namespace field_bytes;
-    if (end_byte == kComma) return;
-    const std::string_view bytes = input_.available();
-    if (end_byte == kBlank && bytes.size() >= 2 && bytes[0] == kCarriageReturn &&
-        bytes[1] == kLineFeed) {
-      input_.skip(2);
+    const char end_byte = *stop;
+    const char* after = stop + 1;
+    if (end_byte == kBlank && end - after >= 2 && after[0] == kCarriageReturn &&
+        after[1] == kLineFeed) {
+      input_.skip(static_cast<std::size_t>(after + 2 - first));
+    } else if (end_byte == kCarriageReturn && after != end) {
+      input_.skip(static_cast<std::size_t>((*after == kLineFeed ? after + 1 : after) - first));
     } else {
+      input_.skip(static_cast<std::size_t>(after - first));
       finish_number_field_out_of_line(end_byte);
     }
   }

@@ -124,6 +124,16 @@ TEST(FieldReader, ReadsFieldsAsTheConventionSays) {
        "7,Bob,2.5\r\n",
        {{'D', "", 7}, {'S', "Bob"}, {'N', "", 2.5}},
        kEnd},
+      // Fields that run on past one block, and past the next one too.
+      {"long fields",
+       std::string(300, 'a') + "\r\n" + std::string(700, 'b') + ", 123456 \r\n" +
+           std::string(450, ' ') + "-1.25,x\r\n",
+       {{'S', std::string(300, 'a')},
+        {'S', std::string(700, 'b')},
+        {'N', "", 123456},
+        {'D', "", -1.25},
+        {'S', "x"}},
+       kEnd},
   };
   // Fields taken whole from the buffer and fields collected across a refill read the same.
   for (const ReadCase& c : cases) {
