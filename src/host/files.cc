@@ -13,6 +13,7 @@
 #include "host/errno_mapping.h"
 #include "host/name_lookup.h"
 #include "host/posix_path.h"
+#include "host/read_ahead.h"
 #include "host/replacement.h"
 #include "host/seam.h"
 
@@ -21,7 +22,6 @@ namespace host {
 namespace {
 
 constexpr int kMaxSymbolicLinks = 40;
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr std::uint32_t kAnyWriteBit = 0222;
 constexpr std::uint32_t kCreateMode = 0666;
 constexpr const char* kNullDevice = "/dev/null";
@@ -54,10 +54,7 @@ struct Files::State {
     std::unique_ptr<Replacement> replacement;
     // Set by require_unchanged until the guard has been passed.
     std::optional<FileIdentity> expected;
-    // A disk file read through this handle is read ahead in large blocks, as a disk cache
-    // would, so that the small blocks asked for cost no call of the system each.
-    std::vector<std::uint8_t> ahead;
-    std::size_t ahead_position = 0;
+    ReadAhead ahead;  // for a disk file
   };
 
   std::map<Handle, OpenFile> open;
@@ -304,17 +301,14 @@ HostError Files::read(Handle handle, std::uint8_t* buffer, std::size_t size, std
     file->position += *got;
     return HostError::kNone;
   }
-  if (file->ahead_position == file->ahead.size()) {
-    file->ahead.resize(kReadAheadBytes);
-    file->ahead_position = 0;
-    std::size_t filled = 0;
-    const int error = seam_.read(file->fd, file->ahead.data(), file->ahead.size(), &filled);
-    file->ahead.resize(error == 0 ? filled : 0);
-    if (error != 0) return last_component_error(error, FileStep::kRead, false);
+  int error = 0;
+  if (!file->ahead.take(buffer, size, got,
+                        [&](std::uint8_t* data, std::size_t wanted, std::size_t* filled) {
+                          error = seam_.read(file->fd, data, wanted, filled);
+                          return error == 0;
+                        })) {
+    return last_component_error(error, FileStep::kRead, false);
   }
-  *got = std::min(size, file->ahead.size() - file->ahead_position);
-  std::memcpy(buffer, file->ahead.data() + file->ahead_position, *got);
-  file->ahead_position += *got;
   file->position += *got;
   return HostError::kNone;
 }

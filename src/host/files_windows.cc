@@ -12,13 +12,13 @@
 #include "host/error_mapping_windows.h"
 #include "host/name_lookup.h"
 #include "host/oem_text_windows.h"
+#include "host/read_ahead.h"
 #include "host/replacement.h"
 
 namespace host {
 
 namespace {
 
-constexpr std::size_t kReadAheadBytes = 64 * 1024;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 HostError last_error(FileStep step, bool character_device = false) {
@@ -98,8 +98,7 @@ struct OpenFile {
   std::wstring target;
   std::wstring temporary;
   bool marked_for_removal = false;
-  std::vector<std::uint8_t> ahead;
-  std::size_t ahead_position = 0;
+  ReadAhead ahead;  // for a disk file
   // Set by require_unchanged until the guard has been passed.
   std::optional<host::FileIdentity> expected;
 };
@@ -413,19 +412,7 @@ HostError WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t si
     if (!read_some(buffer, size, got)) return last_error(FileStep::kRead, file->character_device);
     return HostError::kNone;
   }
-  // A disk file is read ahead in large blocks, as a disk cache would, so that the small blocks
-  // asked for cost no call of the system each.
-  if (file->ahead_position == file->ahead.size()) {
-    file->ahead.resize(kReadAheadBytes);
-    file->ahead_position = 0;
-    std::size_t filled = 0;
-    const bool done = read_some(file->ahead.data(), file->ahead.size(), &filled);
-    file->ahead.resize(done ? filled : 0);
-    if (!done) return last_error(FileStep::kRead);
-  }
-  *got = std::min(size, file->ahead.size() - file->ahead_position);
-  std::memcpy(buffer, file->ahead.data() + file->ahead_position, *got);
-  file->ahead_position += *got;
+  if (!file->ahead.take(buffer, size, got, read_some)) return last_error(FileStep::kRead);
   return HostError::kNone;
 }
 
