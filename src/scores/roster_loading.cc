@@ -49,10 +49,11 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
   textio::FieldReader fields(channels, number);
   // A double counter stays exact far beyond any count that a file could satisfy.
   for (double k = 1; k <= roster.count; ++k) {
-    // The name stays where it was read, in the channel's buffer, until the score shows whether
-    // the entry is kept.
-    fields.input().hold(fields.read_string());
-    fields.read_string();  // the note
+    // The name is held where it was read, in the channel's buffer, until the score shows
+    // whether the entry is kept.
+    std::string_view name;
+    std::string_view note;
+    fields.read_two_strings(name, note);
     // Most scores fall short of the kept ones, which their text alone shows.
     if (fields.skip_number_at_most(best.bar())) continue;
     const Score score = read_score(fields);

@@ -37,8 +37,8 @@ class Channels;
 struct ChannelBuffer {
   static constexpr std::size_t kDiskBytes = 512;
   static constexpr std::size_t kRestBytes = 512;
-  // Readable bytes past the last one, so that a scan may look at sixteen bytes at once anywhere.
-  static constexpr std::size_t kSlackBytes = 16;
+  // Readable bytes past the last one, so that a scan may look at 64 bytes at once anywhere.
+  static constexpr std::size_t kSlackBytes = 64;
   std::array<std::uint8_t, kRestBytes + kDiskBytes + kSlackBytes> bytes{};
   std::size_t capacity = kDiskBytes;  // 1 on a character device
   std::size_t count = 0;              // where the bytes in the buffer end

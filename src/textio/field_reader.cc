@@ -212,6 +212,12 @@ std::string_view FieldReader::collect(bool number_read) {
   return text_;
 }
 
+void FieldReader::read_two_strings_out_of_line(std::string_view& first, std::string_view& second) {
+  input_.hold(read_string());
+  second = read_string();
+  first = input_.held();
+}
+
 // A field that the inline read does not take: quoted, led by a TAB, holding a LF or NUL, or not
 // whole in the buffer.
 std::string_view FieldReader::read_collected_string() { return string_value(collect(false)); }

@@ -77,6 +77,23 @@ inline const char* find_control_or_comma(const char* at, const char* end) {
 #endif
 }
 
+#if defined(__SSE2__)
+// The 64 bytes from `at` on, one bit each, first byte lowest: set for a byte below 0Eh or a comma.
+inline std::uint64_t control_or_comma_bits(const char* at) {
+  const __m128i last_control = _mm_set1_epi8(kCarriageReturn);
+  const __m128i comma = _mm_set1_epi8(kComma);
+  std::uint64_t bits = 0;
+  for (int part = 0; part < 4; ++part) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
+    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, comma)))))
+            << (16 * part);
+  }
+  return bits;
+}
+#endif
+
 // The first CR, comma, LF or NUL in [at, end), or `end`; reads past `end` as above.
 inline const char* find_string_end(const char* at, const char* end) {
   while (true) {
@@ -135,6 +152,41 @@ class FieldReader {
       if (!input_.extend()) break;
     }
     return read_collected_string();
+  }
+
+  // Two string fields, as two read_string() calls give them; the first is held (see
+  // InputChannel::hold), so that it stays valid as long as the channel holds it. The game writes
+  // a roster entry's name and note each on a line of its own; when both lines stand whole among
+  // the next 64 bytes at hand, their ends are found together from one look at those bytes, so
+  // that the second field need not wait for the first.
+  void read_two_strings(std::string_view& first, std::string_view& second) {
+#if defined(__SSE2__)
+    using namespace field_bytes;
+    const std::string_view bytes = input_.available();
+    const char* const at = bytes.data();
+    if (!bytes.empty()) {
+      // The bytes past the end read as ends, so that no field is found to end past it.
+      const std::uint64_t at_hand =
+          bytes.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bytes.size()) - 1;
+      // The last bit stands for no end among the 64 bytes: then no second line is found.
+      const std::uint64_t ends = control_or_comma_bits(at) | ~at_hand | (std::uint64_t{1} << 63);
+      const auto first_end = static_cast<unsigned>(__builtin_ctzll(ends));
+      // The second line starts after the CR LF; its own end is the next mark after the LF.
+      const std::uint64_t later = first_end < 62 ? ends >> (first_end + 2) : 0;
+      const auto second_end =
+          first_end + 2 + static_cast<unsigned>(__builtin_ctzll(later | (std::uint64_t{1} << 63)));
+      if (later != 0 && second_end + 1 < bytes.size() && at[first_end] == kCarriageReturn &&
+          at[first_end + 1] == kLineFeed && at[second_end] == kCarriageReturn &&
+          at[second_end + 1] == kLineFeed && plain_start(at[0]) && plain_start(at[first_end + 2])) {
+        input_.hold(trimmed(at, first_end));
+        first = input_.held();
+        second = trimmed(at + first_end + 2, second_end - first_end - 2);
+        input_.skip(second_end + 2);
+        return;
+      }
+    }
+#endif
+    read_two_strings_out_of_line(first, second);
   }
 
   float read_single() {
@@ -197,6 +249,19 @@ class FieldReader {
 
  private:
   static bool is_digit(char byte) { return static_cast<unsigned char>(byte - '0') <= 9; }
+
+  // Whether a field that starts with `byte` is taken as it stands: not led by a blank (skipped),
+  // a quotation mark or a TAB, nor empty.
+  static bool plain_start(char byte) {
+    using namespace field_bytes;
+    return static_cast<unsigned char>(byte) > kCarriageReturn && byte != kBlank &&
+           byte != kQuotationMark && byte != kComma;
+  }
+  // The `size` bytes at `text` without the blanks that trail them.
+  static std::string_view trimmed(const char* text, std::size_t size) {
+    while (size != 0 && text[size - 1] == field_bytes::kBlank) --size;
+    return {text, size};
+  }
 
   // How many of the eight bytes at `text` are digits before the first other byte (8 when all
   // are); below 8, `whole` is set to their value. One 64-bit word, first byte lowest.
@@ -262,6 +327,7 @@ class FieldReader {
     }
   }
 
+  void read_two_strings_out_of_line(std::string_view& first, std::string_view& second);
   std::string_view read_collected_string();
   float read_single_out_of_line();
   double read_double_out_of_line();
