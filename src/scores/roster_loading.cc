@@ -53,9 +53,8 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
     // whether the entry is kept.
     std::string_view name;
     std::string_view note;
-    fields.read_two_strings(name, note);
     // Most scores fall short of the kept ones, which their text alone shows.
-    if (fields.skip_number_at_most(best.bar())) continue;
+    if (fields.read_two_strings_passing_number_at_most(best.bar(), name, note)) continue;
     const Score score = read_score(fields);
     if (best.admits(score)) best.offer(fields.input().held(), score);
   }

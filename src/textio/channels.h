@@ -99,6 +99,8 @@ class InputChannel {
       hold_copy(bytes);
     }
   }
+  // hold() for bytes that lie among those at hand.
+  void hold_at_hand(std::string_view bytes) { buffer_.held = bytes; }
   std::string_view held() const { return buffer_.held; }
 
  private:

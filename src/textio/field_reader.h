@@ -161,24 +161,16 @@ class FieldReader {
   // that the second field need not wait for the first.
   void read_two_strings(std::string_view& first, std::string_view& second) {
 #if defined(__SSE2__)
-    using namespace field_bytes;
     const std::string_view bytes = input_.available();
     const char* const at = bytes.data();
     if (!bytes.empty()) {
-      // The bytes past the end read as ends, so that no field is found to end past it.
-      const std::uint64_t at_hand =
-          bytes.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bytes.size()) - 1;
-      // The last bit stands for no end among the 64 bytes: then no second line is found.
-      const std::uint64_t ends = control_or_comma_bits(at) | ~at_hand | (std::uint64_t{1} << 63);
-      const auto first_end = static_cast<unsigned>(__builtin_ctzll(ends));
-      // The second line starts after the CR LF; its own end is the next mark after the LF.
-      const std::uint64_t later = first_end < 62 ? ends >> (first_end + 2) : 0;
-      const auto second_end =
-          first_end + 2 + static_cast<unsigned>(__builtin_ctzll(later | (std::uint64_t{1} << 63)));
-      if (later != 0 && second_end + 1 < bytes.size() && at[first_end] == kCarriageReturn &&
-          at[first_end + 1] == kLineFeed && at[second_end] == kCarriageReturn &&
-          at[second_end + 1] == kLineFeed && plain_start(at[0]) && plain_start(at[first_end + 2])) {
-        input_.hold(trimmed(at, first_end));
+      std::uint64_t ends = line_end_bits(bytes);
+      const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
+      ends = drop_lowest(drop_lowest(ends));
+      const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
+      if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
+          ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
+        input_.hold_at_hand(trimmed(at, first_end));
         first = input_.held();
         second = trimmed(at + first_end + 2, second_end - first_end - 2);
         input_.skip(second_end + 2);
@@ -206,49 +198,126 @@ class FieldReader {
   // to nine digits, ended in the buffer by a comma, CR or blank. No such text fails a number read.
   bool skip_number_at_most(double bound) {
     using namespace field_bytes;
-    constexpr std::size_t kMostDigits = 7;
-    constexpr std::ptrdiff_t kMostDecimals = 9;
     const std::string_view bytes = input_.available();
     const char* const first = bytes.data();
     const char* const end = first + bytes.size();
     const char* at = first;
     while (at != end && *at == kBlank) ++at;
-    if (at == end) return false;
-    const bool negative = *at == '-';
-    if (negative || *at == '+') ++at;
-    std::uint32_t whole = 0;
-    // Eight bytes from the first digit on are readable, past the end too: digits that reach the
-    // end are not taken.
-    const std::size_t digits = whole_digits(at, whole);
-    if (digits == 0 || digits > kMostDigits) return false;
-    at += digits;
-    if (at >= end) return false;
-    bool fraction = false;
-    if (*at == '.') {
-      fraction = true;
-      ++at;
-      const char* const last_decimal = end - at > kMostDecimals ? at + kMostDecimals : end;
-      while (at != last_decimal && is_digit(*at)) ++at;
-      if (at == end) return false;
-    }
-    const char end_byte = *at;
-    if (end_byte != kComma && end_byte != kCarriageReturn && end_byte != kBlank) return false;
-    // An upper bound of the value read. A whole number below 10^7 reads exactly, and the rounding
-    // to a single keeps it at most any single above it. With decimals the value lies below the
-    // next whole number (above, when negative, the whole number it starts with), and the extended
-    // products that read it stray from it by far less than one: a margin of one more is ample.
-    const double magnitude = whole;
-    const double most =
-        negative ? (fraction ? 1 - magnitude : -magnitude) : (fraction ? magnitude + 2 : magnitude);
+    double most = 0;
+    const char* const stop = plain_number(at, end, most);
+    if (stop == nullptr) return false;
+    if (*stop != kComma && *stop != kCarriageReturn && *stop != kBlank) return false;
     if (!(most <= bound)) return false;
-    take_number_end(first, at, end);
+    take_number_end(first, stop, end);
     return true;
+  }
+
+  // A roster entry's group of reads: two strings as read_two_strings() gives them, then the
+  // number field after them passed over when its text shows it at most `bound`, as by
+  // skip_number_at_most(). True when it was passed over; false when it is still to be read. When
+  // the game's three lines stand whole among the next 64 bytes at hand, all three ends are found
+  // from one look at them.
+  [[gnu::always_inline]] bool read_two_strings_passing_number_at_most(double bound,
+                                                                      std::string_view& first,
+                                                                      std::string_view& second) {
+#if defined(__SSE2__)
+    using namespace field_bytes;
+    const std::string_view bytes = input_.available();
+    const char* const at = bytes.data();
+    if (!bytes.empty()) {
+      // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
+      // An end found at 64 is none: the bits stop there.
+      std::uint64_t ends = line_end_bits(bytes);
+      const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
+      ends = drop_lowest(drop_lowest(ends));
+      const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
+      if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
+          ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
+        input_.hold_at_hand(trimmed(at, first_end));
+        first = input_.held();
+        second = trimmed(at + first_end + 2, second_end - first_end - 2);
+        ends = drop_lowest(drop_lowest(ends));
+        const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
+        if (third_end < 64 && third_end + 1 < bytes.size() && ends_line(at + third_end)) {
+          // The number field takes its whole line: blanks around a plain number.
+          const char* const line_end = at + third_end;
+          const char* number = at + second_end + 2;
+          while (number != line_end && *number == kBlank) ++number;
+          double most = 0;
+          const char* stop = plain_number(number, line_end + 1, most);
+          if (stop != nullptr) {
+            while (stop != line_end && *stop == kBlank) ++stop;
+            if (stop == line_end && most <= bound) {
+              input_.skip(third_end + 2);
+              return true;
+            }
+          }
+        }
+        input_.skip(second_end + 2);
+        return skip_number_at_most(bound);
+      }
+    }
+#endif
+    read_two_strings_out_of_line(first, second);
+    return skip_number_at_most(bound);
   }
 
   InputChannel& input() { return input_; }
 
  private:
   static bool is_digit(char byte) { return static_cast<unsigned char>(byte - '0') <= 9; }
+
+#if defined(__SSE2__)
+  // The bytes that may end a line among the next 64 at hand, one bit each, first byte lowest: a
+  // byte below 0Eh or a comma, and every place past the bytes at hand.
+  static std::uint64_t line_end_bits(std::string_view bytes) {
+    const std::uint64_t at_hand =
+        bytes.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bytes.size()) - 1;
+    return field_bytes::control_or_comma_bits(bytes.data()) | ~at_hand;
+  }
+  static std::uint64_t drop_lowest(std::uint64_t bits) { return bits & (bits - 1); }
+  // Whether a CR LF stands at `at`. (The processors that compare sixteen bytes at once store the
+  // first byte lowest.)
+  static bool ends_line(const char* at) {
+    std::uint16_t pair;
+    std::memcpy(&pair, at, 2);
+    return pair == (field_bytes::kLineFeed << 8 | field_bytes::kCarriageReturn);
+  }
+#endif
+
+  // The plain text of a number from `at` on (a sign, one to seven digits, then a point and up to
+  // nine digits), whose next byte lies before `end`: where it stops, with an upper bound of the
+  // value a read gives it in `most`. Null when the text is not plain, or runs to `end`. Reads
+  // eight bytes from the first digit on, past `end` too: a channel's buffer keeps room for that.
+  [[gnu::always_inline]] static const char* plain_number(const char* at, const char* end,
+                                                         double& most) {
+    constexpr std::size_t kMostDigits = 7;
+    constexpr std::ptrdiff_t kMostDecimals = 9;
+    if (at == end) return nullptr;
+    const bool negative = *at == '-';
+    if (negative || *at == '+') ++at;
+    std::uint32_t whole = 0;
+    const std::size_t digits = whole_digits(at, whole);
+    if (digits == 0 || digits > kMostDigits) return nullptr;
+    at += digits;
+    if (at >= end) return nullptr;
+    bool fraction = false;
+    if (*at == '.') {
+      fraction = true;
+      ++at;
+      const char* const last_decimal = end - at > kMostDecimals ? at + kMostDecimals : end;
+      while (at != last_decimal && is_digit(*at)) ++at;
+      if (at == end) return nullptr;
+    }
+    // A whole number below 10^7 reads exactly, and the rounding to a single keeps it at most any
+    // single above it. With decimals the value lies below the next whole number (above, when
+    // negative, the whole number it starts with), and the extended products that read it stray
+    // from it by far less than one: a margin of one more is ample.
+    const double magnitude = whole;
+    most =
+        negative ? (fraction ? 1 - magnitude : -magnitude) : (fraction ? magnitude + 2 : magnitude);
+    return at;
+  }
 
   // Whether a field that starts with `byte` is taken as it stands: not led by a blank (skipped),
   // a quotation mark or a TAB, nor empty.

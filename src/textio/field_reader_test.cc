@@ -144,56 +144,75 @@ TEST(FieldReader, ReadsFieldsAsTheConventionSays) {
   }
 }
 
-// Two strings read together are the two strings read one after the other, wherever the bytes
-// stand against the blocks, and the first stays held while the reads go on.
-TEST(FieldReader, ReadsTwoStringsAsTwoReads) {
+// A roster entry's group of reads (two strings, then a number passed over when its text shows it
+// at most a bound) is the same reads one after the other, wherever the bytes stand against the
+// blocks, and the first string stays held while the reads go on.
+TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
   const std::string lines[] = {
       "Ann\r\nlvl 2\r\n 40 \r\n",
-      "Ann  \r\nx\r\n",
-      "\r\nx\r\n",
-      "Ann\r\n\r\n",
-      " Ann\r\n\tx\r\n",
-      "\"A, B\"\r\nx\r\n",
-      "A,B\r\nx\r\n",
-      "Ann\rBob\r\n",
-      "Ann\nBob\r\nx\r\n",
-      "A\x01n\r\nx\x1A\r\n",
-      std::string(61, 'a') + "\r\nx\r\n",
-      std::string(30, 'a') + "\r\n" + std::string(40, 'b') + "\r\n",
-      "Ann\r\nx",
+      "Ann  \r\nx\r\n-7.5\r\n",
+      "Ann\r\nx\r\n 41   \r\n",
+      "Ann\r\nx\r\n 4 1 \r\n",
+      "Ann\r\nx\r\n 40x \r\n",
+      "Ann\r\nx\r\n1E3\r\n",
+      "Ann\r\nx\r\n 40,7\r\n",
+      "Ann\r\nx\r\n\r\n",
+      "\r\nx\r\n 40 \r\n",
+      "Ann\r\n\r\n 40 \r\n",
+      " Ann\r\n\tx\r\n 40\r\n",
+      "\"A, B\"\r\nx\r\n 40\r\n",
+      "A,B\r\nx\r\n 40\r\n",
+      "Ann\rBob\r\n 40\r\n",
+      "Ann\nBob\r\nx\r\n 40\r\n",
+      "A\x01n\r\nx\x1A\r\n 40\r\n",
+      std::string(55, 'a') + "\r\nx\r\n 40\r\n",
+      // Line ends about the 64th byte of the entry.
+      std::string(61, 'a') + "\r\nx\r\n 40\r\n",
+      std::string(62, 'a') + "\r\nx\r\n 40\r\n",
+      std::string(63, 'a') + "\r\nx\r\n 40\r\n",
+      std::string(64, 'a') + "\r\nx\r\n 40\r\n",
+      std::string(30, 'a') + "\r\n" + std::string(31, 'b') + "\r\n 40\r\n",
+      std::string(30, 'a') + "\r\n" + std::string(32, 'b') + "\r\n 40\r\n",
+      std::string(30, 'a') + "\r\n" + std::string(20, 'b') + "\r\n" + std::string(9, ' ') +
+          "40\r\n",
+      std::string(30, 'a') + "\r\n" + std::string(40, 'b') + "\r\n 40\r\n",
+      "Ann\r\nx\r\n 40",
   };
   for (const std::string& line : lines) {
     const std::string bytes = line + line + line;
-    for (std::size_t lead = 0; lead <= 1100;
-         lead += lead < 64 || (lead > 440 && lead < 1040) ? 1 : 37) {
-      const auto read = [&](bool together) {
-        FakeProgram program;
-        program.seam->add_file("/game/data.txt", std::string(lead, ',') + bytes);
-        std::vector<std::string> got;
-        const ErrorNumber error = program.run([&] {
-          program.channels.open_channel("data.txt", 2, Mode::kInput);
-          FieldReader fields(program.channels, 2);
-          for (std::size_t i = 0; i < lead; ++i) fields.read_string();
-          while (true) {
-            if (together) {
-              std::string_view first;
-              std::string_view second;
-              fields.read_two_strings(first, second);
-              got.emplace_back(second);
-              got.emplace_back(fields.read_string());
-              got.emplace_back(fields.input().held());
-            } else {
-              fields.input().hold(fields.read_string());
-              got.emplace_back(fields.read_string());
-              got.emplace_back(fields.read_string());
+    for (const double bound : {-100.0, 40.0, 1e9}) {
+      for (std::size_t lead = 0; lead <= 1100;
+           lead += lead < 64 || (lead > 440 && lead < 1040) ? 1 : 37) {
+        const auto read = [&](bool together) {
+          FakeProgram program;
+          program.seam->add_file("/game/data.txt", std::string(lead, ',') + bytes);
+          std::vector<std::string> got;
+          const ErrorNumber error = program.run([&] {
+            program.channels.open_channel("data.txt", 2, Mode::kInput);
+            FieldReader fields(program.channels, 2);
+            for (std::size_t i = 0; i < lead; ++i) fields.read_string();
+            while (true) {
+              bool passed;
+              if (together) {
+                std::string_view first;
+                std::string_view second;
+                passed = fields.read_two_strings_passing_number_at_most(bound, first, second);
+                got.emplace_back(second);
+              } else {
+                fields.input().hold(fields.read_string());
+                got.emplace_back(fields.read_string());
+                passed = fields.skip_number_at_most(bound);
+              }
+              got.emplace_back(passed ? "passed" : std::to_string(fields.read_double()));
               got.emplace_back(fields.input().held());
             }
-          }
-        });
-        got.emplace_back(std::to_string(static_cast<int>(error)));
-        return got;
-      };
-      EXPECT_EQ(read(true), read(false)) << line << ", " << lead << " commas before";
+          });
+          got.emplace_back(std::to_string(static_cast<int>(error)));
+          return got;
+        };
+        EXPECT_EQ(read(true), read(false))
+            << line << ", " << lead << " commas before, at most " << bound;
+      }
     }
   }
 }
