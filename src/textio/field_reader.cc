@@ -212,7 +212,7 @@ std::string_view FieldReader::collect(bool number_read) {
   return text_;
 }
 
-void FieldReader::read_two_strings_out_of_line(std::string_view& first, std::string_view& second) {
+void FieldReader::read_two_strings(std::string_view& first, std::string_view& second) {
   input_.hold(read_string());
   second = read_string();
   first = input_.held();

@@ -154,33 +154,6 @@ class FieldReader {
     return read_collected_string();
   }
 
-  // Two string fields, as two read_string() calls give them; the first is held (see
-  // InputChannel::hold), so that it stays valid as long as the channel holds it. The game writes
-  // a roster entry's name and note each on a line of its own; when both lines stand whole among
-  // the next 64 bytes at hand, their ends are found together from one look at those bytes, so
-  // that the second field need not wait for the first.
-  void read_two_strings(std::string_view& first, std::string_view& second) {
-#if defined(__SSE2__)
-    const std::string_view bytes = input_.available();
-    const char* const at = bytes.data();
-    if (!bytes.empty()) {
-      std::uint64_t ends = line_end_bits(bytes);
-      const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
-      ends = drop_lowest(drop_lowest(ends));
-      const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
-      if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
-          ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
-        input_.hold_at_hand(trimmed(at, first_end));
-        first = input_.held();
-        second = trimmed(at + first_end + 2, second_end - first_end - 2);
-        input_.skip(second_end + 2);
-        return;
-      }
-    }
-#endif
-    read_two_strings_out_of_line(first, second);
-  }
-
   float read_single() {
     double whole = 0;
     if (take_short_whole(whole)) return static_cast<float>(whole);
@@ -212,11 +185,13 @@ class FieldReader {
     return true;
   }
 
-  // A roster entry's group of reads: two strings as read_two_strings() gives them, then the
-  // number field after them passed over when its text shows it at most `bound`, as by
-  // skip_number_at_most(). True when it was passed over; false when it is still to be read. When
-  // the game's three lines stand whole among the next 64 bytes at hand, all three ends are found
-  // from one look at them.
+  // A roster entry's group of reads: two strings as two read_string() calls give them, the
+  // first held (see InputChannel::hold) so that it stays valid while the channel holds it, then
+  // the number field after them passed over when its text shows it at most `bound`, as by
+  // skip_number_at_most(). True when it was passed over; false when it is still to be read. The
+  // game writes each field on a line of its own: when the three lines stand whole among the next
+  // 64 bytes at hand, all three ends are found from one look at them, so that no field waits for
+  // the search of the one before.
   [[gnu::always_inline]] bool read_two_strings_passing_number_at_most(double bound,
                                                                       std::string_view& first,
                                                                       std::string_view& second) {
@@ -226,8 +201,8 @@ class FieldReader {
     const char* const at = bytes.data();
     if (!bytes.empty()) {
       // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
-      // An end found at 64 is none: the bits stop there.
       std::uint64_t ends = line_end_bits(bytes);
+      // An end found at 64 is none: the bits stop there.
       const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
       ends = drop_lowest(drop_lowest(ends));
       const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
@@ -258,7 +233,7 @@ class FieldReader {
       }
     }
 #endif
-    read_two_strings_out_of_line(first, second);
+    read_two_strings(first, second);
     return skip_number_at_most(bound);
   }
 
@@ -334,7 +309,7 @@ class FieldReader {
 
   // How many of the eight bytes at `text` are digits before the first other byte (8 when all
   // are); below 8, `whole` is set to their value. One 64-bit word, first byte lowest.
-  static std::size_t whole_digits(const char* text, std::uint32_t& whole) {
+  [[gnu::always_inline]] static std::size_t whole_digits(const char* text, std::uint32_t& whole) {
     constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
     constexpr std::uint64_t kDigitNibbles = 0x3030303030303030;
     std::uint64_t word;
@@ -396,7 +371,8 @@ class FieldReader {
     }
   }
 
-  void read_two_strings_out_of_line(std::string_view& first, std::string_view& second);
+  // Two string fields, the first held.
+  void read_two_strings(std::string_view& first, std::string_view& second);
   std::string_view read_collected_string();
   float read_single_out_of_line();
   double read_double_out_of_line();
