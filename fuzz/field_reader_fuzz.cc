@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <string_view>
 #include <vector>
 
+#include "support/entry_reads.h"
 #include "support/fake_program.h"
 #include "textio/field_reader.h"
 
@@ -52,35 +52,6 @@ Run read_fields(const std::string& bytes, std::uint8_t kinds, const double* boun
   return run;
 }
 
-// The file read as roster entries (two strings, then a number passed over when at most `bound`),
-// with the entry's group of reads or with the reads one by one: what each entry gives, and the end.
-std::vector<std::string> read_entries(const std::string& bytes, double bound, bool grouped) {
-  testing_support::FakeProgram program;
-  program.seam->add_file("/game/data.txt", bytes);
-  std::vector<std::string> got;
-  const frame::ErrorNumber error = program.run([&] {
-    program.channels.open_channel("data.txt", 2, textio::Mode::kInput);
-    textio::FieldReader fields(program.channels, 2);
-    while (true) {
-      bool passed;
-      if (grouped) {
-        std::string_view first;
-        std::string_view second;
-        passed = fields.read_two_strings_passing_number_at_most(bound, first, second);
-        got.emplace_back(second);
-      } else {
-        fields.input().hold(fields.read_string());
-        got.emplace_back(fields.read_string());
-        passed = fields.skip_number_at_most(bound);
-      }
-      got.push_back(passed ? "passed" : std::to_string(fields.read_double()));
-      got.emplace_back(fields.input().held());
-    }
-  });
-  got.push_back(std::to_string(static_cast<int>(error)));
-  return got;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -113,6 +84,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!(field == run.fields[i])) std::abort();
   }
-  if (read_entries(bytes, bound, true) != read_entries(bytes, bound, false)) std::abort();
+  using testing_support::EntryReads;
+  if (testing_support::read_entries(bytes, bound, EntryReads::kGrouped) !=
+      testing_support::read_entries(bytes, bound, EntryReads::kOneByOne)) {
+    std::abort();
+  }
   return 0;
 }

@@ -7,13 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "support/entry_reads.h"
 #include "support/fake_program.h"
 
 namespace textio {
 namespace {
 
 using frame::ErrorNumber;
+using testing_support::EntryReads;
 using testing_support::FakeProgram;
+using testing_support::read_entries;
 
 // One read of a case: 'S' a string, 'N' a single, 'D' a double, and the value it must deliver.
 struct Read {
@@ -183,34 +186,9 @@ TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
     for (const double bound : {-100.0, 40.0, 1e9}) {
       for (std::size_t lead = 0; lead <= 1100;
            lead += lead < 64 || (lead > 440 && lead < 1040) ? 1 : 37) {
-        const auto read = [&](bool together) {
-          FakeProgram program;
-          program.seam->add_file("/game/data.txt", std::string(lead, ',') + bytes);
-          std::vector<std::string> got;
-          const ErrorNumber error = program.run([&] {
-            program.channels.open_channel("data.txt", 2, Mode::kInput);
-            FieldReader fields(program.channels, 2);
-            for (std::size_t i = 0; i < lead; ++i) fields.read_string();
-            while (true) {
-              bool passed;
-              if (together) {
-                std::string_view first;
-                std::string_view second;
-                passed = fields.read_two_strings_passing_number_at_most(bound, first, second);
-                got.emplace_back(second);
-              } else {
-                fields.input().hold(fields.read_string());
-                got.emplace_back(fields.read_string());
-                passed = fields.skip_number_at_most(bound);
-              }
-              got.emplace_back(passed ? "passed" : std::to_string(fields.read_double()));
-              got.emplace_back(fields.input().held());
-            }
-          });
-          got.emplace_back(std::to_string(static_cast<int>(error)));
-          return got;
-        };
-        EXPECT_EQ(read(true), read(false))
+        const std::string file = std::string(lead, ',') + bytes;
+        EXPECT_EQ(read_entries(file, bound, EntryReads::kGrouped, lead),
+                  read_entries(file, bound, EntryReads::kOneByOne, lead))
             << line << ", " << lead << " commas before, at most " << bound;
       }
     }

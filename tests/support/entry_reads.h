@@ -1,0 +1,51 @@
+// A file read as roster entries (two strings, then a number passed over when its text shows it at
+// most a bound), either with the field reader's group of reads for an entry or with the same reads
+// one by one: what each entry gives, and the error that ends the run. Both ways must agree.
+#ifndef TESTS_SUPPORT_ENTRY_READS_H_
+#define TESTS_SUPPORT_ENTRY_READS_H_
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "support/fake_program.h"
+#include "textio/field_reader.h"
+
+namespace testing_support {
+
+enum class EntryReads { kGrouped, kOneByOne };
+
+// `lead` string fields are read before the entries.
+inline std::vector<std::string> read_entries(const std::string& bytes, double bound, EntryReads how,
+                                             std::size_t lead = 0) {
+  FakeProgram program;
+  program.seam->add_file("/game/data.txt", bytes);
+  std::vector<std::string> got;
+  const frame::ErrorNumber error = program.run([&] {
+    program.channels.open_channel("data.txt", 2, textio::Mode::kInput);
+    textio::FieldReader fields(program.channels, 2);
+    for (std::size_t i = 0; i < lead; ++i) fields.read_string();
+    while (true) {
+      bool passed;
+      if (how == EntryReads::kGrouped) {
+        std::string_view first;
+        std::string_view second;
+        passed = fields.read_two_strings_passing_number_at_most(bound, first, second);
+        got.emplace_back(second);
+      } else {
+        fields.input().hold(fields.read_string());
+        got.emplace_back(fields.read_string());
+        passed = fields.skip_number_at_most(bound);
+      }
+      got.push_back(passed ? "passed" : std::to_string(fields.read_double()));
+      got.emplace_back(fields.input().held());
+    }
+  });
+  got.push_back(std::to_string(static_cast<int>(error)));
+  return got;
+}
+
+}  // namespace testing_support
+
+#endif  // TESTS_SUPPORT_ENTRY_READS_H_
