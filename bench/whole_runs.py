@@ -4,11 +4,13 @@
 Each pair of runs (program, then cat) is timed from spawn to exit; the figure is the median of
 the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair.
 
-Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]...
+Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N]
   --bin   the directory of gtbull and maint (default: build/release/bin, built if missing)
   --runs  pairs per figure (default 41)
   --dir   where the game directories go, one figure each (default: /dev/shm and the build tree)
   --maint-entries  the larger maint roster (default 1,000,000)
+  --cpu   run every program on this one processor, so that neither side of a pair moves between
+          processors (default: wherever the system puts them)
 """
 import argparse
 import os
@@ -85,7 +87,10 @@ def main():
     parser.add_argument("--runs", type=int, default=41)
     parser.add_argument("--dir", action="append")
     parser.add_argument("--maint-entries", type=int, default=1_000_000)
+    parser.add_argument("--cpu", type=int)
     args = parser.parse_args()
+    if args.cpu is not None:
+        os.sched_setaffinity(0, {args.cpu})  # the programs started inherit it
     gtbull = os.path.abspath(os.path.join(args.bin, "gtbull"))
     maint = os.path.abspath(os.path.join(args.bin, "maint"))
     if not (os.access(gtbull, os.X_OK) and os.access(maint, os.X_OK)):
