@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include "frame/frame.h"
 #include "scores/ranking.h"
@@ -29,6 +30,15 @@ double round_half_even(double value) {
   return below;
 }
 
+// How many entries the count asks for: one for each whole number k from 1 while k <= count. Far
+// more than any file could give stays far more.
+std::uint64_t entries_counted(float count) {
+  constexpr double kMany = 9e18;  // below 2^63
+  if (!(count >= 1)) return 0;
+  return count >= kMany ? static_cast<std::uint64_t>(kMany)
+                        : static_cast<std::uint64_t>(std::floor(count));
+}
+
 // The checks of sizing a roster for positions 0..r. Only the best entries are held, so the
 // positions themselves are never taken.
 void size_from_count(float count, frame::Frame& frame) {
@@ -47,14 +57,11 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
 
   BestEntries<Score> best(kept);
   textio::FieldReader fields(channels, number);
-  // A double counter stays exact far beyond any count that a file could satisfy.
-  for (double k = 1; k <= roster.count; ++k) {
-    // The name is held where it was read, in the channel's buffer, until the score shows
+  for (std::uint64_t k = 0, entries = entries_counted(roster.count); k < entries; ++k) {
+    // Most scores fall short of the kept ones, which their text alone shows. The name of any
+    // other entry is held where it was read, in the channel's buffer, until its score shows
     // whether the entry is kept.
-    std::string_view name;
-    std::string_view note;
-    // Most scores fall short of the kept ones, which their text alone shows.
-    if (fields.read_two_strings_passing_number_at_most(best.bar(), name, note)) continue;
+    if (fields.read_two_strings_passing_number_at_most(best.bar())) continue;
     const Score score = read_score(fields);
     if (best.admits(score)) best.offer(fields.input().held(), score);
   }

@@ -212,10 +212,9 @@ std::string_view FieldReader::collect(bool number_read) {
   return text_;
 }
 
-void FieldReader::read_two_strings(std::string_view& first, std::string_view& second) {
+void FieldReader::read_two_strings() {
   input_.hold(read_string());
-  second = read_string();
-  first = input_.held();
+  read_string();
 }
 
 // A field that the inline read does not take: quoted, led by a TAB, holding a LF or NUL, or not

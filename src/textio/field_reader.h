@@ -185,16 +185,14 @@ class FieldReader {
     return true;
   }
 
-  // A roster entry's group of reads: two strings as two read_string() calls give them, the
-  // first held (see InputChannel::hold) so that it stays valid while the channel holds it, then
-  // the number field after them passed over when its text shows it at most `bound`, as by
-  // skip_number_at_most(). True when it was passed over; false when it is still to be read. The
-  // game writes each field on a line of its own: when the three lines stand whole among the next
-  // 64 bytes at hand, all three ends are found from one look at them, so that no field waits for
-  // the search of the one before.
-  [[gnu::always_inline]] bool read_two_strings_passing_number_at_most(double bound,
-                                                                      std::string_view& first,
-                                                                      std::string_view& second) {
+  // A roster entry's group of reads: two strings as two read_string() calls give them, then the
+  // number field after them passed over when its text shows it at most `bound`, as by
+  // skip_number_at_most(). True when it was passed over. False when the number is still to be
+  // read: then the first string is held (see InputChannel::hold), so that it stays valid while
+  // the channel holds it. The second is not kept. The game writes each field on a line of its
+  // own: when the three lines stand whole among the next 64 bytes at hand, all three ends are
+  // found from one look at them, so that no field waits for the search of the one before.
+  [[gnu::always_inline]] bool read_two_strings_passing_number_at_most(double bound) {
 #if defined(__SSE2__)
     using namespace field_bytes;
     const std::string_view bytes = input_.available();
@@ -208,9 +206,6 @@ class FieldReader {
       const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
       if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
           ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
-        input_.hold_at_hand(trimmed(at, first_end));
-        first = input_.held();
-        second = trimmed(at + first_end + 2, second_end - first_end - 2);
         ends = drop_lowest(drop_lowest(ends));
         const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
         if (third_end < 64 && third_end + 1 < bytes.size() && ends_line(at + third_end)) {
@@ -228,12 +223,13 @@ class FieldReader {
             }
           }
         }
+        input_.hold_at_hand(trimmed(at, first_end));
         input_.skip(second_end + 2);
         return skip_number_at_most(bound);
       }
     }
 #endif
-    read_two_strings(first, second);
+    read_two_strings();
     return skip_number_at_most(bound);
   }
 
@@ -372,7 +368,7 @@ class FieldReader {
   }
 
   // Two string fields, the first held.
-  void read_two_strings(std::string_view& first, std::string_view& second);
+  void read_two_strings();
   std::string_view read_collected_string();
   float read_single_out_of_line();
   double read_double_out_of_line();

@@ -1,12 +1,12 @@
 // A file read as roster entries (two strings, then a number passed over when its text shows it at
 // most a bound), either with the field reader's group of reads for an entry or with the same reads
-// one by one: what each entry gives, and the error that ends the run. Both ways must agree.
+// one by one: for each entry whether its number was passed over, else the number and the first
+// string held; and the error that ends the run. Both ways must agree.
 #ifndef TESTS_SUPPORT_ENTRY_READS_H_
 #define TESTS_SUPPORT_ENTRY_READS_H_
 
 #include <cstddef>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "support/fake_program.h"
@@ -29,17 +29,18 @@ inline std::vector<std::string> read_entries(const std::string& bytes, double bo
     while (true) {
       bool passed;
       if (how == EntryReads::kGrouped) {
-        std::string_view first;
-        std::string_view second;
-        passed = fields.read_two_strings_passing_number_at_most(bound, first, second);
-        got.emplace_back(second);
+        passed = fields.read_two_strings_passing_number_at_most(bound);
       } else {
         fields.input().hold(fields.read_string());
-        got.emplace_back(fields.read_string());
+        fields.read_string();
         passed = fields.skip_number_at_most(bound);
       }
-      got.push_back(passed ? "passed" : std::to_string(fields.read_double()));
-      got.emplace_back(fields.input().held());
+      if (passed) {
+        got.emplace_back("passed");
+      } else {
+        got.push_back(std::to_string(fields.read_double()));
+        got.emplace_back(fields.input().held());
+      }
     }
   });
   got.push_back(std::to_string(static_cast<int>(error)));
