@@ -15,6 +15,13 @@
 # there after the next completed run). Exits 1 when a file was torn or missing or a temporary
 # file lasted.
 set -euo pipefail
+case ${1:-} in
+  -h | --help)
+    sed -n '2,/^set -euo/{/^set -euo/d;s/^# \{0,1\}//;p}' "$0"
+    exit 0
+    ;;
+  '' | *[!0-9]*) [ -z "${1:-}" ] || { echo "kill_test.sh: RUNS must be a number" >&2; exit 2; } ;;
+esac
 cd "$(dirname "$0")/.."
 repo=$PWD
 runs=${1:-2000}
