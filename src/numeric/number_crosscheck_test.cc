@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "numeric/extended.h"
 #include "numeric/number_parse.h"
 #include "numeric/number_text.h"
 #include "numeric/powers_of_ten.h"
@@ -225,6 +226,62 @@ TEST(NumberCrossCheck, ParseMatchesTheX87) {
                     << " (fault " << static_cast<int>(d.fault) << ") and single " << s.value
                     << " (fault " << static_cast<int>(s.fault) << "), the x87 " << expected_double
                     << (double_overflow ? " overflow" : "") << " and " << expected_single;
+    }
+  }
+}
+
+// The double of a score with `decimals` decimals, W / 10^decimals, as the products form it:
+// N = W padded to 18 digits, E = P - 18 (a score of four digits and two decimals has P = 2).
+double products_of_score(std::uint64_t w, int decimals) {
+  if (w == 0) return 0.0;
+  const int digits = static_cast<int>(std::to_string(w).size());
+  const std::uint64_t n = w * exact_power_of_ten(18 - digits);
+  return *round_to_double(scale_by_power_of_ten(extended_from_integer(n), digits - decimals - 18));
+}
+
+// The text of W / 10^decimals: leading zeros before the point, none or one, and the trailing zeros
+// of W kept after it.
+std::string score_text(std::uint64_t w, int decimals, bool negative, bool lone_point) {
+  std::string digits = std::to_string(w);
+  if (digits.size() <= static_cast<std::size_t>(decimals)) {
+    digits.insert(0, static_cast<std::size_t>(decimals) + 1 - digits.size(), '0');
+  }
+  digits.insert(digits.size() - static_cast<std::size_t>(decimals), ".");
+  if (lone_point && digits[0] == '0') digits.erase(0, 1);
+  return (negative ? "-" : "") + digits;
+}
+
+// Scores with one to three decimals, which take a lane of their own: every W below 10^6 (the
+// trailing zeros of 1.500 and the leading ones of 0.005 and .05 included), random W up to 2^53,
+// and the W around 2^53, from which the products take over again.
+TEST(NumberCrossCheck, ScoresWithDecimalsMatchTheProducts) {
+  constexpr std::uint64_t kSeed = 0x5EED0007;
+  constexpr std::uint64_t kTwoToThe53 = std::uint64_t{1} << 53;
+  std::mt19937_64 random(kSeed);
+  std::vector<std::uint64_t> scores;
+  for (std::uint64_t w = 0; w < 1'000'000; ++w) scores.push_back(w);
+  for (int i = 0; i < 3000; ++i) scores.push_back(random() % kTwoToThe53);
+  for (std::uint64_t w = kTwoToThe53 - 3; w <= kTwoToThe53 + 3; ++w) scores.push_back(w);
+  scores.push_back(9'999'999'999'999'999);
+  int failures = 0;
+  for (int decimals = 1; decimals <= 3; ++decimals) {
+    for (std::size_t i = 0; i < scores.size() && failures < 10; ++i) {
+      const std::uint64_t w = scores[i];
+      const bool negative = i % 3 == 1;
+      const std::string text = score_text(w, decimals, negative, i % 7 == 3);
+      const double magnitude = products_of_score(w, decimals);
+      const double expected = negative ? -magnitude : magnitude;
+      const ParsedDouble d = parse_double_text(text);
+      const ParsedSingle s = parse_single_text(text);
+      if (d.fault == NumberFault::kNone && s.fault == NumberFault::kNone &&
+          std::bit_cast<std::uint64_t>(d.value) == std::bit_cast<std::uint64_t>(expected) &&
+          std::bit_cast<std::uint32_t>(s.value) ==
+              std::bit_cast<std::uint32_t>(static_cast<float>(expected))) {
+        continue;
+      }
+      ++failures;
+      ADD_FAILURE() << "seed " << kSeed << ": ‹" << text << "› gives " << d.value << " and single "
+                    << s.value << ", the products " << expected;
     }
   }
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -155,9 +156,34 @@ bool exact_whole_value(std::uint64_t kept, int shift, double& value) {
   return true;
 }
 
+// The divisors of the scores with one to three decimals, 10^1 to 10^3, exact in a double.
+constexpr double kDecimalDivisors[] = {10.0, 100.0, 1000.0};
+
+// The value of `kept` x 10^`shift` when it is a score with one to three decimals: x = W / 10^k,
+// W = `kept` below 2^53 and k = -`shift` from 1 to 3. Its double is the one that IEEE division
+// rounded to nearest gives, W and 10^k being exact, and the extended products round to it too:
+// - x is no midpoint between two doubles (were x = (W / 5^k) / 2^k dyadic, it would have at most
+//   53 significant bits) and lies more than 2^-61 x away from each. With 2^e <= x < 2^(e+1) the
+//   midpoints there are odd multiples M of 2^(e-53); W - M 10^k is a nonzero multiple of
+//   2^(e-53+k), as e - 53 + k <= 0 for x < 2^53 / 10^k, so |x - M| >= 2^(e-53) / 5^k. The
+//   midpoints beyond 2^e and 2^(e+1) lie further still.
+// - The products come within 2^-61.9 x: N, the digits padded to 18, is exact, and the decimal
+//   exponent, -3 to -20, has two octal digits, so at most two stored reciprocals and two
+//   products, each within 2^-64 relative (a zero digit multiplies by exactly 1).
+// So the products lie on the side of every midpoint that x is on and round to the double nearest
+// x. Where doubles are computed wider (the x87 without rounding to 53 bits) the division would
+// round twice: the lane is left to processors that round each operation on doubles once.
+bool few_decimals_value(std::uint64_t kept, int shift, double& value) {
+  if constexpr (FLT_EVAL_METHOD != 0) return false;
+  if (shift < -3 || shift >= 0 || kept >= kExactLimit) return false;
+  value = static_cast<double>(kept) / kDecimalDivisors[-shift - 1];
+  return true;
+}
+
 // The magnitude of the `digits` significant digits `kept` (at most kKeptDigits, the first not 0)
 // whose point stands `point` places after the first; false on an overflow.
 bool decimal_magnitude(std::uint64_t kept, int digits, int point, double& magnitude) {
+  if (few_decimals_value(kept, point - digits, magnitude)) return true;
   if (exact_whole_value(kept, point - digits, magnitude)) return true;
   const std::uint64_t mantissa = kept * exact_power_of_ten(kKeptDigits - digits);
   int decimal_exponent = point - kKeptDigits;

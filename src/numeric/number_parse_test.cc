@@ -84,6 +84,8 @@ TEST(ParseDoubleText, DecimalRadixAndMarks) {
       {"0E999", 0.0, kNone, "zero whatever its exponent"},
       {"-1E-400", -0.0, kNone, "an underflow keeps its sign"},
       {"000123.4500", 123.45, kNone, "leading and trailing zeros"},
+      {"12.34E-1", 1.234, kNone, "three decimals that the exponent leaves"},
+      {"-0.005#", -0.005, kNone, "three decimals before a mark"},
       {".000000000000000000001234", 1.234e-21, kNone, "zeros after the point move it"},
       {"123456789012345678999", 123456789012345678000.0, kNone,
        "digits after the 18th are dropped, not rounded, but move the point"},
