@@ -244,7 +244,12 @@ int decimal_digits(std::uint64_t value) {
 
 }  // namespace
 
-std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
+namespace {
+
+// parse_plain_double, inline in the reader of field texts: the plain forms are nearly every number
+// there, short whole scores and scores with decimals alike, and one pass over their digits reads
+// them.
+[[gnu::always_inline]] inline std::size_t read_plain(std::string_view text, ParsedDouble& parsed) {
   constexpr std::size_t kMostMantissaDigits = 19;  // below 2^64 whatever they are
   constexpr std::size_t kMostExponentDigits = 4;
   const char* const begin = text.data();
@@ -294,17 +299,27 @@ std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
     return taken;
   }
   // Leading zeros fall out of `digits`; the point stands after the whole digits that remain.
+  double magnitude = 0.0;
+  if (few_decimals_value(digits, exponent - static_cast<int>(fraction_digits), magnitude)) {
+    parsed.value = negative ? -magnitude : magnitude;
+    return taken;
+  }
   const int significant = decimal_digits(digits);
   if (significant > kKeptDigits) return 0;
   const int point =
       static_cast<int>(whole_digits) - (static_cast<int>(mantissa_digits) - significant);
-  double magnitude = 0.0;
   if (!decimal_magnitude(digits, significant, point + exponent, magnitude)) {
     parsed = fault(NumberFault::kOverflow);
   } else {
     parsed.value = negative ? -magnitude : magnitude;
   }
   return taken;
+}
+
+}  // namespace
+
+std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
+  return read_plain(text, parsed);
 }
 
 std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed) {
@@ -476,31 +491,25 @@ bool ends_the_number(std::string_view field_text, std::size_t start, std::size_t
                         !kReadsOn[static_cast<unsigned char>(field_text[start + taken])]);
 }
 
-}  // namespace
-
-ParsedDouble parse_double_text(std::string_view field_text) {
+// The number of a field text: the plain forms in one pass, else the radix form or the decimal
+// form byte by byte.
+[[gnu::always_inline]] inline ParsedDouble parse_number(std::string_view field_text) {
   const std::size_t start = number_start(field_text);
-  double whole;
-  const std::size_t short_taken = parse_short_whole(field_text.substr(start), whole);
-  if (ends_the_number(field_text, start, short_taken)) return {whole, NumberFault::kNone};
   if (start < field_text.size() && field_text[start] == '&') {
     return parse_radix(field_text, start + 1);
   }
   ParsedDouble plain;
-  const std::size_t taken = parse_plain_double(field_text.substr(start), plain);
+  const std::size_t taken = read_plain(field_text.substr(start), plain);
   if (ends_the_number(field_text, start, taken)) return plain;
   return parse_decimal(Cursor(field_text, start));
 }
 
+}  // namespace
+
+ParsedDouble parse_double_text(std::string_view field_text) { return parse_number(field_text); }
+
 ParsedSingle parse_single_text(std::string_view field_text) {
-  // A short whole number, below 10^15, needs no check of the single's range.
-  const std::size_t start = number_start(field_text);
-  double whole;
-  const std::size_t taken = parse_short_whole(field_text.substr(start), whole);
-  if (ends_the_number(field_text, start, taken)) {
-    return {static_cast<float>(whole), NumberFault::kNone};
-  }
-  return single_of(parse_double_text(field_text));
+  return single_of(parse_number(field_text));
 }
 
 }  // namespace numeric
