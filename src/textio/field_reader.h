@@ -42,15 +42,22 @@ inline constexpr char kQuotationMark = 0x22;
 // where the processor compares them at once, else eight at a time as a 64-bit word. It may look
 // at up to 15 bytes past `end`, which must be readable (a channel's buffer keeps room for them);
 // what they hold does not matter.
+#if defined(__SSE2__)
+// The sixteen bytes from `at` on, one bit each, first byte lowest: set for a byte below 0Eh or a
+// comma.
+inline unsigned control_or_comma_bits16(const char* at) {
+  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+  const __m128i control =
+      _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(kCarriageReturn)), chunk);
+  return static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kComma)))));
+}
+#endif
+
 inline const char* find_control_or_comma(const char* at, const char* end) {
 #if defined(__SSE2__)
-  const __m128i last_control = _mm_set1_epi8(kCarriageReturn);
-  const __m128i comma = _mm_set1_epi8(kComma);
   for (; at < end; at += 16) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
-    const auto marked = static_cast<unsigned>(
-        _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, comma))));
+    const unsigned marked = control_or_comma_bits16(at);
     if (marked != 0) return std::min(at + std::countr_zero(marked), end);
   }
   return end;
@@ -72,7 +79,9 @@ inline const char* find_control_or_comma(const char* at, const char* end) {
     }
     return end;
   }
-  while (at<end&& static_cast<unsigned char>(*at)> kCarriageReturn && *at != kComma) ++at;
+  for (; at != end; ++at) {
+    if (static_cast<unsigned char>(*at) <= kCarriageReturn || *at == kComma) break;
+  }
   return at;
 #endif
 }
@@ -80,15 +89,9 @@ inline const char* find_control_or_comma(const char* at, const char* end) {
 #if defined(__SSE2__)
 // The 64 bytes from `at` on, one bit each, first byte lowest: set for a byte below 0Eh or a comma.
 inline std::uint64_t control_or_comma_bits(const char* at) {
-  const __m128i last_control = _mm_set1_epi8(kCarriageReturn);
-  const __m128i comma = _mm_set1_epi8(kComma);
   std::uint64_t bits = 0;
   for (int part = 0; part < 4; ++part) {
-    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 16 * part));
-    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(chunk, last_control), chunk);
-    bits |= static_cast<std::uint64_t>(static_cast<unsigned>(
-                _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, comma)))))
-            << (16 * part);
+    bits |= std::uint64_t{control_or_comma_bits16(at + 16 * part)} << (16 * part);
   }
   return bits;
 }
