@@ -22,11 +22,13 @@ constexpr double kHighestInteger = 32767;
 constexpr double kFirstUnsizable = 16384;
 constexpr double kLastPositionOutOfMemory = 16383;
 
-// To the nearest whole number, halves to even; exact for every single.
+// To the nearest whole number, halves to even; exact for every single. A whole number is odd
+// when its half is not whole (halving a whole double is exact).
 double round_half_even(double value) {
   const double below = std::floor(value);
   const double rest = value - below;
-  if (rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0)) return below + 1;
+  const double half = below / 2;
+  if (rest > 0.5 || (rest == 0.5 && std::floor(half) != half)) return below + 1;
   return below;
 }
 
