@@ -217,6 +217,46 @@ void FieldReader::read_two_strings() {
   read_string();
 }
 
+#if defined(__SSE2__)
+bool FieldReader::entry_runs_past(std::string_view bytes) {
+  // Within 64 bytes only: a longer entry is read field by field.
+  if (bytes.empty() || bytes.size() >= 64) return false;
+  std::uint64_t ends = line_end_bits(bytes);
+  const char* const at = bytes.data();
+  const auto size = static_cast<unsigned>(bytes.size());
+  unsigned start = 0;
+  for (int line = 0; line < 2; ++line) {
+    if (start == size) return true;
+    if (!plain_start(at[start])) return false;
+    const auto end = static_cast<unsigned>(std::countr_zero(ends));
+    if (end == size) return true;
+    if (at[end] != kCarriageReturn) return false;
+    if (end + 1 == size) return true;
+    if (at[end + 1] != kLineFeed) return false;
+    ends = drop_lowest(drop_lowest(ends));
+    start = end + 2;
+  }
+  // A blank ends a number's text; a field after it would start on the same line.
+  const auto end = static_cast<unsigned>(std::countr_zero(ends));
+  if (end + 1 < size) return false;
+  while (start != end && at[start] == kBlank) ++start;
+  while (start != end && at[start] != kBlank) ++start;
+  while (start != end && at[start] == kBlank) ++start;
+  return start == end && (end == size || at[end] == kCarriageReturn);
+}
+#endif
+
+bool FieldReader::read_entry_out_of_line(double bound) {
+#if defined(__SSE2__)
+  while (entry_runs_past(input_.available()) && input_.extend()) {
+    const GroupRead read = read_group(bound);
+    if (read != GroupRead::kNone) return read == GroupRead::kPassed;
+  }
+#endif
+  read_two_strings();
+  return skip_number_at_most(bound);
+}
+
 // A field that the inline read does not take: quoted, led by a TAB, holding a LF or NUL, or not
 // whole in the buffer.
 std::string_view FieldReader::read_collected_string() { return string_value(collect(false)); }

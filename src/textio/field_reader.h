@@ -197,43 +197,10 @@ class FieldReader {
   // found from one look at them, so that no field waits for the search of the one before.
   [[gnu::always_inline]] bool read_two_strings_passing_number_at_most(double bound) {
 #if defined(__SSE2__)
-    using namespace field_bytes;
-    const std::string_view bytes = input_.available();
-    const char* const at = bytes.data();
-    if (!bytes.empty()) {
-      // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
-      std::uint64_t ends = line_end_bits(bytes);
-      // An end found at 64 is none: the bits stop there.
-      const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
-      ends = drop_lowest(drop_lowest(ends));
-      const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
-      if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
-          ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
-        ends = drop_lowest(drop_lowest(ends));
-        const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
-        if (third_end < 64 && third_end + 1 < bytes.size() && ends_line(at + third_end)) {
-          // The number field takes its whole line: blanks around a plain number.
-          const char* const line_end = at + third_end;
-          const char* number = at + second_end + 2;
-          while (number != line_end && *number == kBlank) ++number;
-          double most = 0;
-          const char* stop = plain_number(number, line_end + 1, most);
-          if (stop != nullptr) {
-            while (stop != line_end && *stop == kBlank) ++stop;
-            if (stop == line_end && most <= bound) {
-              input_.skip(third_end + 2);
-              return true;
-            }
-          }
-        }
-        input_.hold_at_hand(trimmed(at, first_end));
-        input_.skip(second_end + 2);
-        return skip_number_at_most(bound);
-      }
-    }
+    const GroupRead read = read_group(bound);
+    if (read != GroupRead::kNone) return read == GroupRead::kPassed;
 #endif
-    read_two_strings();
-    return skip_number_at_most(bound);
+    return read_entry_out_of_line(bound);
   }
 
   InputChannel& input() { return input_; }
@@ -256,6 +223,50 @@ class FieldReader {
     std::uint16_t pair;
     std::memcpy(&pair, at, 2);
     return pair == (field_bytes::kLineFeed << 8 | field_bytes::kCarriageReturn);
+  }
+
+  enum class GroupRead { kPassed, kHeld, kNone };
+  // The group of reads of an entry whose three lines stand whole among the next 64 bytes at hand,
+  // or whose first two do: passed over, or the number left to read with the first string held.
+  // kNone when the entry is not in that form, or runs past the bytes at hand; then nothing is
+  // taken.
+  [[gnu::always_inline]] GroupRead read_group(double bound) {
+    using namespace field_bytes;
+    const std::string_view bytes = input_.available();
+    if (bytes.empty()) return GroupRead::kNone;
+    const char* const at = bytes.data();
+    // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
+    std::uint64_t ends = line_end_bits(bytes);
+    // An end found at 64 is none: the bits stop there.
+    const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
+    ends = drop_lowest(drop_lowest(ends));
+    const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
+    if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
+        ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
+      ends = drop_lowest(drop_lowest(ends));
+      const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
+      if (third_end < 64 && third_end + 1 < bytes.size()) {
+        if (ends_line(at + third_end)) {
+          // The number field takes its whole line: blanks around a plain number.
+          const char* const line_end = at + third_end;
+          const char* number = at + second_end + 2;
+          while (number != line_end && *number == kBlank) ++number;
+          double most = 0;
+          const char* stop = plain_number(number, line_end + 1, most);
+          if (stop != nullptr) {
+            while (stop != line_end && *stop == kBlank) ++stop;
+            if (stop == line_end && most <= bound) {
+              input_.skip(third_end + 2);
+              return GroupRead::kPassed;
+            }
+          }
+        }
+        input_.hold_at_hand(trimmed(at, first_end));
+        input_.skip(second_end + 2);
+        return skip_number_at_most(bound) ? GroupRead::kPassed : GroupRead::kHeld;
+      }
+    }
+    return GroupRead::kNone;
   }
 #endif
 
@@ -372,6 +383,16 @@ class FieldReader {
 
   // Two string fields, the first held.
   void read_two_strings();
+  // The entry's reads when read_group() does not take it. When the bytes at hand end inside an
+  // entry in the game's form, the reads one by one would ask for the next block before they
+  // leave it: it is asked for at once, and the group read tried again.
+  bool read_entry_out_of_line(double bound);
+#if defined(__SSE2__)
+  // Whether `bytes` are the start of an entry in the game's form (name, note and score lines, the
+  // fields plainly led, the score line without a blank inside its text) that runs on past them,
+  // so that reading its fields one by one asks for the next block.
+  static bool entry_runs_past(std::string_view bytes);
+#endif
   std::string_view read_collected_string();
   float read_single_out_of_line();
   double read_double_out_of_line();

@@ -181,6 +181,9 @@ TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
       std::string(30, 'a') + "\r\n" + std::string(40, 'b') + "\r\n 40\r\n",
       "Ann\r\nx\r\n 40",
   };
+  // The host reads ahead far more than a block: two long fields bring the entries to where it
+  // is asked again.
+  const std::string far_lead = std::string(32000, 'x') + "," + std::string(32000, 'y') + ",";
   for (const std::string& line : lines) {
     const std::string bytes = line + line + line;
     for (const double bound : {-100.0, 40.0, 1e9}) {
@@ -190,6 +193,12 @@ TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
         EXPECT_EQ(read_entries(file, bound, EntryReads::kGrouped, lead),
                   read_entries(file, bound, EntryReads::kOneByOne, lead))
             << line << ", " << lead << " commas before, at most " << bound;
+      }
+      for (std::size_t lead = 1450; bound == 40.0 && lead <= 1536; ++lead) {
+        const std::string file = far_lead + std::string(lead - 1, 'z') + "," + bytes;
+        EXPECT_EQ(read_entries(file, bound, EntryReads::kGrouped, 3),
+                  read_entries(file, bound, EntryReads::kOneByOne, 3))
+            << line << ", " << lead << " bytes after the long fields, at most " << bound;
       }
     }
   }

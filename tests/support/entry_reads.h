@@ -1,7 +1,9 @@
 // A file read as roster entries (two strings, then a number passed over when its text shows it at
 // most a bound), either with the field reader's group of reads for an entry or with the same reads
-// one by one: for each entry whether its number was passed over, else the number and the first
-// string held; and the error that ends the run. Both ways must agree.
+// one by one: for each entry whether its number is at most the bound (passed over or read), else
+// the number and the first string held, and how many calls the host had by then; and the error that
+// ends the run. Both ways must agree, so that the host is asked for more bytes at the same entry
+// too.
 #ifndef TESTS_SUPPORT_ENTRY_READS_H_
 #define TESTS_SUPPORT_ENTRY_READS_H_
 
@@ -35,12 +37,16 @@ inline std::vector<std::string> read_entries(const std::string& bytes, double bo
         fields.read_string();
         passed = fields.skip_number_at_most(bound);
       }
-      if (passed) {
-        got.emplace_back("passed");
+      // The group may pass over a number that the reads one by one leave to the read, when it
+      // is at most the bound all the same.
+      const double number = passed ? bound : fields.read_double();
+      if (number <= bound) {
+        got.emplace_back("at most");
       } else {
-        got.push_back(std::to_string(fields.read_double()));
+        got.push_back(std::to_string(number));
         got.emplace_back(fields.input().held());
       }
+      got.push_back("calls " + std::to_string(program.seam->records().size()));
     }
   });
   got.push_back(std::to_string(static_cast<int>(error)));
