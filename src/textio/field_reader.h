@@ -247,14 +247,15 @@ class FieldReader {
       const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
       if (third_end < 64 && third_end + 1 < bytes.size()) {
         if (ends_line(at + third_end)) {
-          // The number field takes its whole line: blanks around a plain number.
+          // The number field takes its whole line: blanks around a plain number. The CR that
+          // ends the line stops the scans for blanks.
           const char* const line_end = at + third_end;
           const char* number = at + second_end + 2;
-          while (number != line_end && *number == kBlank) ++number;
+          while (*number == kBlank) ++number;
           double most = 0;
           const char* stop = plain_number(number, line_end + 1, most);
           if (stop != nullptr) {
-            while (stop != line_end && *stop == kBlank) ++stop;
+            while (*stop == kBlank) ++stop;
             if (stop == line_end && most <= bound) {
               input_.skip(third_end + 2);
               return GroupRead::kPassed;
