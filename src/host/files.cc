@@ -60,10 +60,32 @@ struct Files::State {
   std::map<Handle, OpenFile> open;
   // The directories where this run has removed the temporary files of dead writers.
   std::set<std::string> cleaned;
+  // The handle found last, as a channel reads block after block of one file. A map entry stays
+  // where it is until it is taken out.
+  Handle last_handle = -1;
+  OpenFile* last_file = nullptr;
 
   OpenFile* find(Handle handle) {
+    if (last_file != nullptr && handle == last_handle) return last_file;
     const auto entry = open.find(handle);
-    return entry == open.end() ? nullptr : &entry->second;
+    if (entry == open.end()) return nullptr;
+    last_handle = handle;
+    last_file = &entry->second;
+    return last_file;
+  }
+
+  // Takes the handle's file out of the table; false when the handle is not open.
+  bool take(Handle handle, OpenFile* file) {
+    const auto entry = open.find(handle);
+    if (entry == open.end()) return false;
+    *file = std::move(entry->second);
+    erase(entry);
+    return true;
+  }
+
+  void erase(std::map<Handle, OpenFile>::iterator entry) {
+    if (last_file == &entry->second) last_file = nullptr;
+    open.erase(entry);
   }
 };
 
@@ -190,7 +212,7 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
     replacing.status = current;
     replacing.replacement = std::move(replacement);
     seam_.close(file.fd);
-    state_->open.erase(opened);
+    state_->erase(state_->open.find(opened));
     opened = replacing.fd;
     state_->open[opened] = std::move(replacing);
   }
@@ -350,10 +372,8 @@ HostError Files::set_raw_mode(Handle handle) {
 }
 
 HostError Files::close(Handle handle) {
-  const auto entry = state_->open.find(handle);
-  if (entry == state_->open.end()) return HostError::kOther;
-  State::OpenFile file = std::move(entry->second);
-  state_->open.erase(entry);
+  State::OpenFile file;
+  if (!state_->take(handle, &file)) return HostError::kOther;
   if (!file.replacement) {
     return last_component_error(seam_.close(file.fd), FileStep::kClose, file.character_device);
   }
@@ -370,10 +390,8 @@ HostError Files::close(Handle handle) {
 }
 
 void Files::abandon(Handle handle) {
-  const auto entry = state_->open.find(handle);
-  if (entry == state_->open.end()) return;
-  State::OpenFile file = std::move(entry->second);
-  state_->open.erase(entry);
+  State::OpenFile file;
+  if (!state_->take(handle, &file)) return;
   if (file.replacement) {
     file.replacement->discard();
   } else {

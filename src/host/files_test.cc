@@ -147,6 +147,48 @@ TEST_F(FilesTest, DiskFileIsNoDevice) {
   files_.close(handle);
 }
 
+// Handles read in turn each lead to their own file, and a handle number that comes back after a
+// close, or after the open of a replacement gave its first descriptor back, leads to the new file.
+TEST_F(FilesTest, EachHandleReadsItsOwnFileAfterNumbersAreReused) {
+  seam_.add_file("/a.dat", "aa");
+  seam_.add_file("/b.dat", "bb");
+  seam_.add_file("/c.dat", "cc");
+  const auto next_byte = [&](Handle handle) {
+    std::uint8_t byte = 0;
+    std::size_t got = 0;
+    EXPECT_EQ(files_.read(handle, &byte, 1, &got), HostError::kNone);
+    return got == 1 ? static_cast<char>(byte) : '-';
+  };
+  Handle a = -1;
+  Handle b = -1;
+  ASSERT_EQ(files_.open_for_reading("C:\\A.DAT", &a), HostError::kNone);
+  ASSERT_EQ(files_.open_for_reading("C:\\B.DAT", &b), HostError::kNone);
+  EXPECT_EQ(std::string({next_byte(a), next_byte(b), next_byte(a), next_byte(b), next_byte(a)}),
+            "abab-");
+  ASSERT_EQ(files_.close(a), HostError::kNone);
+  std::uint8_t byte = 0;
+  std::size_t got = 0;
+  EXPECT_EQ(files_.read(a, &byte, 1, &got), HostError::kOther);
+
+  Handle c = -1;
+  ASSERT_EQ(files_.open_for_reading("C:\\C.DAT", &c), HostError::kNone);
+  ASSERT_EQ(c, a);
+  EXPECT_EQ(next_byte(c), 'c');
+  ASSERT_EQ(files_.close(c), HostError::kNone);
+
+  // The replacement's temporary file takes a new number; the one of the file opened over is
+  // given back, and the next open takes it.
+  Handle written = -1;
+  ASSERT_EQ(files_.open_for_writing("C:\\C.DAT", &written), HostError::kNone);
+  ASSERT_NE(written, a);
+  ASSERT_EQ(files_.open_for_reading("C:\\A.DAT", &a), HostError::kNone);
+  EXPECT_EQ(next_byte(a), 'a');
+  EXPECT_EQ(next_byte(b), '-');
+  files_.abandon(written);
+  files_.close(a);
+  files_.close(b);
+}
+
 TEST_F(FilesTest, DirectoriesAndFifosAreRefusedForInputAndOutput) {
   seam_.add_directory("/game");
   seam_.add_fifo("/game/pipe.dat");
