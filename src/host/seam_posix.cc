@@ -14,9 +14,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
-#include <cstdio>
 #include <ctime>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace host {
@@ -250,8 +252,12 @@ int PosixSeam::duplicate(int fd, int* copy) {
 }
 
 int PosixSeam::link_unnamed(int fd, const std::string& path) {
+  // The digits are written here rather than by a formatting call, which would bring the C
+  // library's formatting code into memory for this one name.
+  constexpr std::string_view kProcDescriptors = "/proc/self/fd/";
   char through_proc[64];
-  std::snprintf(through_proc, sizeof through_proc, "/proc/self/fd/%d", fd);
+  kProcDescriptors.copy(through_proc, kProcDescriptors.size());
+  *std::to_chars(through_proc + kProcDescriptors.size(), std::end(through_proc) - 1, fd).ptr = '\0';
   if (::linkat(AT_FDCWD, through_proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
   const int error = errno;
   // Without /proc, a process with the privilege may link the descriptor itself.

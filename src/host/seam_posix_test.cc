@@ -1,9 +1,14 @@
 #include "host/seam_posix.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <string>
+
+#include "support/scratch_dir.h"
 
 namespace host {
 namespace {
@@ -37,6 +42,25 @@ TEST(PosixSeamTest, PipeIsNoTerminal) {
   EXPECT_NE(seam.flush_terminal_input(ends[0]), 0);
   close(ends[0]);
   close(ends[1]);
+}
+
+// The name given through /proc holds every digit of the descriptor.
+TEST(PosixSeamTest, NamesAnUnnamedFileOfAnyDescriptorNumber) {
+  const testing_support::ScratchDir dir;
+  PosixSeam seam;
+  int unnamed = -1;
+  ASSERT_EQ(seam.open(dir.path(), kOpenWrite | kOpenUnnamed, 0600, &unnamed), 0);
+  std::size_t count = 0;
+  ASSERT_EQ(seam.write(unnamed, "new", 3, &count), 0);
+  for (const int wanted : {10, 123, 1000}) {
+    const int fd = fcntl(unnamed, F_DUPFD_CLOEXEC, wanted);
+    ASSERT_GE(fd, wanted);
+    const std::string name = "named" + std::to_string(wanted);
+    EXPECT_EQ(seam.link_unnamed(fd, dir.file(name)), 0) << fd;
+    EXPECT_EQ(dir.read(name), "new") << fd;
+    close(fd);
+  }
+  close(unnamed);
 }
 
 }  // namespace
