@@ -307,6 +307,7 @@ HostError Files::open_entered(const std::string& path, unsigned flags, Handle* h
   file.fd = fd;
   file.character_device = status.type == FileType::kCharacterDevice;
   file.status = status;
+  file.ahead.size_for(status.size);
   state_->open[fd] = std::move(file);
   *handle = fd;
   return HostError::kNone;

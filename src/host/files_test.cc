@@ -189,6 +189,30 @@ TEST_F(FilesTest, EachHandleReadsItsOwnFileAfterNumbersAreReused) {
   files_.close(b);
 }
 
+// The read-ahead takes the room of the file as it was opened; a file that the game lengthens
+// while it is read is still read to its new end, past that room and past a large block.
+TEST_F(FilesTest, FileLengthenedWhileReadIsReadToItsEnd) {
+  for (const std::size_t size_at_open : {0, 100, 4096}) {
+    const std::string opened(size_at_open, 'o');
+    const std::string lengthened = opened + std::string(70'000, 'n') + "end";
+    seam_.add_file("/game/player.dat", opened);
+    Handle handle = -1;
+    ASSERT_EQ(files_.open_for_reading("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
+    std::string text;
+    std::uint8_t block[512];
+    std::size_t got = 0;
+    ASSERT_EQ(files_.read(handle, block, 10, &got), HostError::kNone);
+    text.append(block, block + got);
+    seam_.write_in_place("/game/player.dat", lengthened);
+    do {
+      ASSERT_EQ(files_.read(handle, block, sizeof block, &got), HostError::kNone);
+      text.append(block, block + got);
+    } while (got != 0);
+    EXPECT_EQ(text, lengthened) << size_at_open;
+    files_.close(handle);
+  }
+}
+
 TEST_F(FilesTest, DirectoriesAndFifosAreRefusedForInputAndOutput) {
   seam_.add_directory("/game");
   seam_.add_fifo("/game/pipe.dat");
