@@ -192,7 +192,8 @@ TEST_F(FilesTest, EachHandleReadsItsOwnFileAfterNumbersAreReused) {
 // The read-ahead takes the room of the file as it was opened; a file that the game lengthens
 // while it is read is still read to its new end, past that room and past a large block.
 TEST_F(FilesTest, FileLengthenedWhileReadIsReadToItsEnd) {
-  for (const std::size_t size_at_open : {0, 100, 4096}) {
+  const std::size_t sizes_at_open[] = {0, 100, 4096};
+  for (const std::size_t size_at_open : sizes_at_open) {
     const std::string opened(size_at_open, 'o');
     const std::string lengthened = opened + std::string(70'000, 'n') + "end";
     seam_.add_file("/game/player.dat", opened);
