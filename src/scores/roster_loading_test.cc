@@ -81,6 +81,14 @@ TEST(RosterLoading, ReadsAsManyEntriesAsTheCountAllowsAndRanksThem) {
   }
 }
 
+// Entries that cannot enter are passed over in runs, which end where the count does.
+TEST(RosterLoading, StopsAtTheCountInTheMidstOfEntriesPassedOver) {
+  std::string bytes = " 3 \r\nA\r\nx\r\n 5 \r\n";
+  for (int i = 0; i < 3; ++i) bytes += "B\r\nx\r\n 1 \r\n";
+  bytes += "C\r\nx\r\n 9 \r\n";
+  EXPECT_EQ(load_double(bytes, Sizing::kUnbounded, 1).entries, (Entries{{"A", 5}}));
+}
+
 TEST(RosterLoading, KeepsTheCountAsRead) {
   EXPECT_EQ(load_single(" 2.5 \r\nA,x,1\r\nB,x,2\r\n").count, 2.5f);
 }
@@ -177,7 +185,9 @@ TEST(RosterLoading, KeepsWhatAStableSortOfTheWholeRosterPutsFirst) {
       const std::string name =
           "n" + std::to_string(i) +
           std::string(std::uniform_int_distribution<std::size_t>(0, 30)(random), 'a');
-      bytes += random() % 2 ? name + ",x," + score + "\r\n" : name + "\r\n\r\n" + score + "\r\n";
+      // The game's own form, one field a line, and two others.
+      const char* const forms[] = {"\r\nlvl 2\r\n", ",x,", "\r\n\r\n"};
+      bytes += name + forms[random() % 3] + score + "\r\n";
       singles.emplace_back(name, numeric::parse_single_text(score).value);
       doubles.emplace_back(name, numeric::parse_double_text(score).value);
     }

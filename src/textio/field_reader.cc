@@ -246,6 +246,28 @@ bool FieldReader::entry_runs_past(std::string_view bytes) {
 }
 #endif
 
+std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most) {
+#if defined(__SSE2__)
+  const std::string_view bytes = input_.available();
+  const char* at = bytes.data();
+  const char* const end = at + bytes.size();
+  std::uint64_t passed = 0;
+  while (passed < most && at != end) {
+    const std::string_view rest(at, static_cast<std::size_t>(end - at));
+    const char* const next = passed_entry_end(at, rest.size(), line_end_bits(rest), bound);
+    if (next == nullptr) break;
+    at = next;
+    ++passed;
+  }
+  input_.skip(static_cast<std::size_t>(at - bytes.data()));
+  return passed;
+#else
+  static_cast<void>(bound);
+  static_cast<void>(most);
+  return 0;
+#endif
+}
+
 bool FieldReader::read_entry_out_of_line(double bound) {
 #if defined(__SSE2__)
   while (entry_runs_past(input_.available()) && input_.extend()) {

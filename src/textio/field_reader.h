@@ -188,6 +188,11 @@ class FieldReader {
     return true;
   }
 
+  // Passes over a run of up to `most` roster entries whose three lines stand whole among the
+  // bytes at hand, each as read_two_strings_passing_number_at_most() passes it over; stops
+  // before the first entry that it does not pass. How many it passed.
+  std::uint64_t pass_entries_at_most(double bound, std::uint64_t most);
+
   // A roster entry's group of reads: two strings as two read_string() calls give them, then the
   // number field after them passed over when its text shows it at most `bound`, as by
   // skip_number_at_most(). True when it was passed over. False when the number is still to be
@@ -225,6 +230,37 @@ class FieldReader {
     return pair == (field_bytes::kLineFeed << 8 | field_bytes::kCarriageReturn);
   }
 
+  // Where the entry in the game's form at `at` ends, past its last CR LF, when its number is at
+  // most `bound`, with `size` bytes at hand from `at` and `ends` their line_end_bits(): null when
+  // it is not passed over so.
+  [[gnu::always_inline]] static const char* passed_entry_end(const char* at, std::size_t size,
+                                                             std::uint64_t ends, double bound) {
+    using namespace field_bytes;
+    // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
+    // An end found at 64 is none: the bits stop there.
+    const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
+    ends = drop_lowest(drop_lowest(ends));
+    const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
+    ends = drop_lowest(drop_lowest(ends));
+    const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
+    if (third_end >= 64 || third_end + 1 >= size || !ends_line(at + first_end) ||
+        !ends_line(at + second_end) || !ends_line(at + third_end) || !plain_start(at[0]) ||
+        !plain_start(at[first_end + 2])) {
+      return nullptr;
+    }
+    // The number field takes its whole line: blanks around a plain number. The CR that ends the
+    // line stops the scans for blanks.
+    const char* const line_end = at + third_end;
+    const char* number = at + second_end + 2;
+    while (*number == kBlank) ++number;
+    double most = 0;
+    const char* stop = plain_number(number, line_end + 1, most);
+    if (stop == nullptr) return nullptr;
+    while (*stop == kBlank) ++stop;
+    if (stop != line_end || !(most <= bound)) return nullptr;
+    return line_end + 2;
+  }
+
   enum class GroupRead { kPassed, kHeld, kNone };
   // The group of reads of an entry whose three lines stand whole among the next 64 bytes at hand,
   // or whose first two do: passed over, or the number left to read with the first string held.
@@ -236,31 +272,19 @@ class FieldReader {
     if (bytes.empty()) return GroupRead::kNone;
     const char* const at = bytes.data();
     // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
-    std::uint64_t ends = line_end_bits(bytes);
+    const std::uint64_t marks = line_end_bits(bytes);
     // An end found at 64 is none: the bits stop there.
-    const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
-    ends = drop_lowest(drop_lowest(ends));
+    const auto first_end = static_cast<unsigned>(std::countr_zero(marks));
+    std::uint64_t ends = drop_lowest(drop_lowest(marks));
     const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
     if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
         ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
       ends = drop_lowest(drop_lowest(ends));
       const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
       if (third_end < 64 && third_end + 1 < bytes.size()) {
-        if (ends_line(at + third_end)) {
-          // The number field takes its whole line: blanks around a plain number. The CR that
-          // ends the line stops the scans for blanks.
-          const char* const line_end = at + third_end;
-          const char* number = at + second_end + 2;
-          while (*number == kBlank) ++number;
-          double most = 0;
-          const char* stop = plain_number(number, line_end + 1, most);
-          if (stop != nullptr) {
-            while (*stop == kBlank) ++stop;
-            if (stop == line_end && most <= bound) {
-              input_.skip(third_end + 2);
-              return GroupRead::kPassed;
-            }
-          }
+        if (const char* const next = passed_entry_end(at, bytes.size(), marks, bound)) {
+          input_.skip(static_cast<std::size_t>(next - at));
+          return GroupRead::kPassed;
         }
         input_.hold_at_hand(trimmed(at, first_end));
         input_.skip(second_end + 2);

@@ -164,6 +164,9 @@ TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
       "Ann\r\n\r\n 40 \r\n",
       " Ann\r\n\tx\r\n 40\r\n",
       "\"A, B\"\r\nx\r\n 40\r\n",
+      // Quoted fields that hold a line end, and a number line in them.
+      "\"A\r\nB\"\r\n 7 \r\n 50 \r\n",
+      "Ann\r\n\"x\r\n 7 \r\ny\"\r\n 50 \r\n",
       "A,B\r\nx\r\n 40\r\n",
       "Ann\rBob\r\n 40\r\n",
       "Ann\nBob\r\nx\r\n 40\r\n",

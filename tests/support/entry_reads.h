@@ -1,13 +1,14 @@
 // A file read as roster entries (two strings, then a number passed over when its text shows it at
-// most a bound), either with the field reader's group of reads for an entry or with the same reads
-// one by one: for each entry whether its number is at most the bound (passed over or read), else
-// the number and the first string held, and how many calls the host had by then; and the error that
-// ends the run. Both ways must agree, so that the host is asked for more bytes at the same entry
-// too.
+// most a bound), either with the field reader's runs of entries and group of reads for an entry,
+// or with the same reads one by one: for each entry whether its number is at most the bound (passed
+// over or read), else the number and the first string held, and how many calls the host had by
+// then; and the error that ends the run. Both ways must agree, so that the host is asked for more
+// bytes at the same entry too.
 #ifndef TESTS_SUPPORT_ENTRY_READS_H_
 #define TESTS_SUPPORT_ENTRY_READS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,17 @@ inline std::vector<std::string> read_entries(const std::string& bytes, double bo
     program.channels.open_channel("data.txt", 2, textio::Mode::kInput);
     textio::FieldReader fields(program.channels, 2);
     for (std::size_t i = 0; i < lead; ++i) fields.read_string();
+    const auto record_calls = [&] {
+      got.push_back("calls " + std::to_string(program.seam->records().size()));
+    };
     while (true) {
       bool passed;
       if (how == EntryReads::kGrouped) {
+        // Runs of up to two entries, then one group, so that both ways of passing are read.
+        for (std::uint64_t n = fields.pass_entries_at_most(bound, 2); n != 0; --n) {
+          got.emplace_back("at most");
+          record_calls();
+        }
         passed = fields.read_two_strings_passing_number_at_most(bound);
       } else {
         fields.input().hold(fields.read_string());
@@ -46,7 +55,7 @@ inline std::vector<std::string> read_entries(const std::string& bytes, double bo
         got.push_back(std::to_string(number));
         got.emplace_back(fields.input().held());
       }
-      got.push_back("calls " + std::to_string(program.seam->records().size()));
+      record_calls();
     }
   });
   got.push_back(std::to_string(static_cast<int>(error)));
