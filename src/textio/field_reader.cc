@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -246,15 +247,61 @@ bool FieldReader::entry_runs_past(std::string_view bytes) {
 }
 #endif
 
+#if defined(__SSE2__)
+void FieldReader::set_digit_bounds(double bound) {
+  constexpr std::uint64_t kNone = 0;
+  constexpr std::uint64_t kAll = ~std::uint64_t{0};
+  // `value` with `digits` digits, leading zeros too, as passed_run_entry_end() reads them.
+  const auto text = [](std::uint64_t value, std::size_t digits) {
+    std::uint64_t bytes = 0;
+    for (std::size_t place = 0; place < digits; ++place) {
+      bytes |= ('0' + value % 10) << (8 * place);
+      value /= 10;
+    }
+    return bytes;
+  };
+  digit_bounds_.bound = bound;
+  std::uint64_t largest = 0;  // with the digits counted
+  for (std::size_t digits = 1; digits <= 7; ++digits) {
+    largest = largest * 10 + 9;
+    const auto largest_double = static_cast<double>(largest);
+    for (const bool fraction : {false, true}) {
+      // plain_number() gives a whole part w at most w, w + 2 with a point; a negative one at
+      // most -w, 1 - w with a point. So the largest whole part that passes is floor(bound), less
+      // 2 with a point, and the least negative one ceil(-bound), 1 more with a point: integers
+      // all, computed without rounding.
+      const double most = std::floor(bound) - (fraction ? 2 : 0);
+      const double least = std::ceil(-bound) + (fraction ? 1 : 0);
+      std::uint64_t& positive = digit_bounds_.highest[DigitBounds::index(false, fraction, digits)];
+      std::uint64_t& negative = digit_bounds_.highest[DigitBounds::index(true, fraction, digits)];
+      if (std::isnan(bound) || !(most >= 0)) {
+        positive = kNone;
+      } else {
+        positive = text(static_cast<std::uint64_t>(std::min(most, largest_double)), digits);
+      }
+      if (std::isnan(bound) || least > largest_double) {
+        negative = kNone;
+      } else if (!(least > 0)) {
+        negative = kAll;
+      } else {
+        negative = ~text(static_cast<std::uint64_t>(least), digits);
+      }
+    }
+  }
+}
+#endif
+
 std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most) {
 #if defined(__SSE2__)
   const std::string_view bytes = input_.available();
   const char* at = bytes.data();
   const char* const end = at + bytes.size();
+  if (!(digit_bounds_.bound == bound)) set_digit_bounds(bound);
   std::uint64_t passed = 0;
   while (passed < most && at != end) {
     const std::string_view rest(at, static_cast<std::size_t>(end - at));
-    const char* const next = passed_entry_end(at, rest.size(), line_end_bits(rest), bound);
+    const char* const next =
+        passed_run_entry_end(at, rest.size(), line_end_bits(rest), digit_bounds_);
     if (next == nullptr) break;
     at = next;
     ++passed;

@@ -4,10 +4,12 @@
 #define TEXTIO_FIELD_READER_H_
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 
@@ -230,12 +232,13 @@ class FieldReader {
     return pair == (field_bytes::kLineFeed << 8 | field_bytes::kCarriageReturn);
   }
 
-  // Where the entry in the game's form at `at` ends, past its last CR LF, when its number is at
-  // most `bound`, with `size` bytes at hand from `at` and `ends` their line_end_bits(): null when
-  // it is not passed over so.
-  [[gnu::always_inline]] static const char* passed_entry_end(const char* at, std::size_t size,
-                                                             std::uint64_t ends, double bound) {
-    using namespace field_bytes;
+  // The number line of the entry in the game's form at `at` (name, note and number each on a line
+  // of its own, ended by CR LF, the name and the note plainly led), from its first byte to its
+  // CR, with `size` bytes at hand from `at` and `ends` their line_end_bits(): false when the
+  // entry is not in that form within the next 64 bytes and the bytes at hand.
+  [[gnu::always_inline]] static bool entry_number_line(const char* at, std::size_t size,
+                                                       std::uint64_t ends, const char*& number,
+                                                       const char*& line_end) {
     // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
     // An end found at 64 is none: the bits stop there.
     const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
@@ -246,18 +249,79 @@ class FieldReader {
     if (third_end >= 64 || third_end + 1 >= size || !ends_line(at + first_end) ||
         !ends_line(at + second_end) || !ends_line(at + third_end) || !plain_start(at[0]) ||
         !plain_start(at[first_end + 2])) {
-      return nullptr;
+      return false;
     }
+    number = at + second_end + 2;
+    line_end = at + third_end;
+    return true;
+  }
+
+  // Where the entry in the game's form at `at` ends, past its last CR LF, when its number is at
+  // most `bound`, with `size` bytes at hand from `at` and `ends` their line_end_bits(): null when
+  // it is not passed over so.
+  [[gnu::always_inline]] static const char* passed_entry_end(const char* at, std::size_t size,
+                                                             std::uint64_t ends, double bound) {
+    using namespace field_bytes;
+    const char* number = nullptr;
+    const char* line_end = nullptr;
+    if (!entry_number_line(at, size, ends, number, line_end)) return nullptr;
     // The number field takes its whole line: blanks around a plain number. The CR that ends the
     // line stops the scans for blanks.
-    const char* const line_end = at + third_end;
-    const char* number = at + second_end + 2;
     while (*number == kBlank) ++number;
     double most = 0;
     const char* stop = plain_number(number, line_end + 1, most);
     if (stop == nullptr) return nullptr;
     while (*stop == kBlank) ++stop;
     if (stop != line_end || !(most <= bound)) return nullptr;
+    return line_end + 2;
+  }
+
+  // For passing entries over in runs, a plain number's whole digits are compared with those of
+  // the bound as they stand, which gives the same answer as comparing the value that
+  // plain_number() gives with it. For each form of the number, negative or not and with a point
+  // or not, and each count of whole digits: the digits read first to last as the bytes of a
+  // number, most significant first, pass when they are at most `highest` (for a negative number:
+  // their complement is at most it).
+  struct DigitBounds {
+    double bound = std::numeric_limits<double>::quiet_NaN();
+    std::array<std::uint64_t, 4 * 8> highest{};
+    static std::size_t index(bool negative, bool fraction, std::size_t digits) {
+      return (std::size_t{negative} * 2 + std::size_t{fraction}) * 8 + digits;
+    }
+  };
+  void set_digit_bounds(double bound);
+
+  // passed_entry_end() for a run, with the bound's digits.
+  [[gnu::always_inline]] static const char* passed_run_entry_end(const char* at, std::size_t size,
+                                                                 std::uint64_t ends,
+                                                                 const DigitBounds& bounds) {
+    using namespace field_bytes;
+    const char* number = nullptr;
+    const char* line_end = nullptr;
+    if (!entry_number_line(at, size, ends, number, line_end)) return nullptr;
+    while (*number == kBlank) ++number;
+    const bool negative = *number == '-';
+    if (negative || *number == '+') ++number;
+    std::uint64_t word;
+    std::memcpy(&word, number, 8);
+    const std::uint64_t other = non_digit_bytes(word);
+    // Eight digits or more, or none, are no plain number.
+    if (other == 0) return nullptr;
+    const auto digits = static_cast<std::size_t>(std::countr_zero(other) / 8);
+    if (digits == 0) return nullptr;
+    const char* stop = number + digits;
+    const bool fraction = *stop == '.';
+    if (fraction) {
+      const char* const last_decimal = ++stop + 9;
+      while (stop != last_decimal && is_digit(*stop)) ++stop;
+    }
+    while (*stop == kBlank) ++stop;
+    if (stop != line_end) return nullptr;
+    const std::uint64_t text = __builtin_bswap64(word) >> (64 - 8 * digits);
+    const std::uint64_t flip = std::uint64_t{0} - std::uint64_t{negative};
+    if ((text ^ flip) > bounds.highest[DigitBounds::index(negative, fraction, digits)]) {
+      return nullptr;
+    }
     return line_end + 2;
   }
 
@@ -342,18 +406,23 @@ class FieldReader {
     return {text, size};
   }
 
+  // The bytes of `word` that are no digits, with bits set in them (and maybe in bytes after the
+  // first of them). A byte is a digit when its high nibble is 3 both as it is and with 6 added;
+  // a carry out of a byte of FAh or more reaches only bytes after it.
+  static std::uint64_t non_digit_bytes(std::uint64_t word) {
+    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
+    constexpr std::uint64_t kDigitNibbles = 0x3030303030303030;
+    return ((word & kHighNibbles) ^ kDigitNibbles) |
+           (((word + 0x0606060606060606) & kHighNibbles) ^ kDigitNibbles);
+  }
+
   // How many of the eight bytes at `text` are digits before the first other byte (8 when all
   // are); below 8, `whole` is set to their value. One 64-bit word, first byte lowest.
   [[gnu::always_inline]] static std::size_t whole_digits(const char* text, std::uint32_t& whole) {
-    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-    constexpr std::uint64_t kDigitNibbles = 0x3030303030303030;
     std::uint64_t word;
     std::memcpy(&word, text, 8);
     if constexpr (std::endian::native != std::endian::little) word = byteswap(word);
-    // A byte is a digit when its high nibble is 3 both as it is and with 6 added; a carry out of
-    // a byte of FAh or more reaches only bytes after it, which do not count.
-    const std::uint64_t other = ((word & kHighNibbles) ^ kDigitNibbles) |
-                                (((word + 0x0606060606060606) & kHighNibbles) ^ kDigitNibbles);
+    const std::uint64_t other = non_digit_bytes(word);
     if (other == 0) return 8;
     const auto digits = static_cast<std::size_t>(std::countr_zero(other) / 8);
     if (digits == 0) return 0;
@@ -429,6 +498,9 @@ class FieldReader {
   frame::Frame& frame_;
   InputChannel input_;
   std::string text_;
+#if defined(__SSE2__)
+  DigitBounds digit_bounds_;
+#endif
 };
 
 }  // namespace textio

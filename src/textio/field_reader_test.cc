@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,62 @@ TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
                   read_entries(file, bound, EntryReads::kOneByOne, 3))
             << line << ", " << lead << " bytes after the long fields, at most " << bound;
       }
+    }
+  }
+}
+
+// Runs of entries decide from the digits of a number what the group read decides from its value:
+// entries of 64 bytes each, so that every one lies whole among the bytes at hand, read both ways
+// against bounds at and about the numbers' values.
+TEST(FieldReader, RunsPassTheNumbersThatTheGroupReadPasses) {
+  std::mt19937 random(7);
+  const auto pick = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+  std::string bytes;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 2000; ++i) {
+    std::string text(static_cast<std::size_t>(pick(2)), ' ');
+    text += std::string(pick(2) == 0 ? "-" : pick(3) == 0 ? "+" : "");
+    if (pick(3) == 0) text += std::string(static_cast<std::size_t>(pick(2)), '0');
+    const int digits = 1 + pick(pick(1) == 0 ? 1 : 7);
+    for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + pick(9));
+    if (pick(2) == 0) {
+      text += '.';
+      for (int d = pick(10); d > 0; --d) text += static_cast<char>('0' + pick(9));
+    }
+    text += std::string(static_cast<std::size_t>(pick(2)), ' ');
+    texts.push_back(text);
+    bytes += std::string(64 - 2 - 3 - 2 - text.size(), 'n') + "\r\nx\r\n" + text + "\r\n";
+  }
+  ASSERT_EQ(bytes.size(), 64 * texts.size());
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  std::vector<double> bounds = {0.0,  -0.0,  0.5,    -0.5,    1,         -1,        2,
+                                -2,   2.5,   -2.5,   9999999, 9999998.5, 1e7,       -9999999,
+                                -1e7, 1e300, -1e300, 5e-324,  -5e-324,   kInfinity, -kInfinity};
+  for (int i = 0; i < 40; ++i) bounds.push_back(pick(120) - 60 + pick(3) * 0.25);
+  for (const double bound : bounds) {
+    std::vector<bool> grouped;
+    std::vector<bool> in_runs;
+    for (const bool runs : {false, true}) {
+      FakeProgram program;
+      program.seam->add_file("/game/data.txt", bytes);
+      const ErrorNumber error = program.run([&] {
+        program.channels.open_channel("data.txt", 2, Mode::kInput);
+        FieldReader fields(program.channels, 2);
+        for (std::size_t k = 0; k < texts.size(); ++k) {
+          if (runs) {
+            const bool passed = fields.pass_entries_at_most(bound, 1) == 1;
+            in_runs.push_back(passed);
+            if (passed) continue;
+          }
+          const bool passed = fields.read_two_strings_passing_number_at_most(bound);
+          if (!runs) grouped.push_back(passed);
+          if (!passed) fields.read_double();
+        }
+      });
+      ASSERT_EQ(error, ErrorNumber::kNone);
+    }
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+      ASSERT_EQ(in_runs[k], grouped[k]) << "'" << texts[k] << "' against " << bound;
     }
   }
 }
