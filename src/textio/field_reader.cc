@@ -293,18 +293,27 @@ void FieldReader::set_digit_bounds(double bound) {
 
 std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most) {
 #if defined(__SSE2__)
-  const std::string_view bytes = input_.available();
-  const char* at = bytes.data();
-  const char* const end = at + bytes.size();
   if (!(digit_bounds_.bound == bound)) set_digit_bounds(bound);
   std::uint64_t passed = 0;
-  while (passed < most && at != end) {
-    const std::string_view rest(at, static_cast<std::size_t>(end - at));
-    const char* const next =
-        passed_run_entry_end(at, rest.size(), line_end_bits(rest), digit_bounds_);
-    if (next == nullptr) break;
-    at = next;
-    ++passed;
+  std::string_view bytes = input_.available();
+  const char* at = bytes.data();
+  while (passed < most) {
+    const std::string_view rest(at, static_cast<std::size_t>(bytes.data() + bytes.size() - at));
+    if (!rest.empty()) {
+      if (const char* const next =
+              passed_run_entry_end(at, rest.size(), line_end_bits(rest), digit_bounds_)) {
+        at = next;
+        ++passed;
+        continue;
+      }
+    }
+    // The reads one by one ask for the next block in an entry that runs past the bytes at hand,
+    // or when none are left: so does the run, and goes on.
+    input_.skip(static_cast<std::size_t>(at - bytes.data()));
+    if (!rest.empty() && !(entry_runs_past(rest) && input_.extend())) return passed;
+    bytes = input_.available();
+    if (bytes.empty()) return passed;
+    at = bytes.data();
   }
   input_.skip(static_cast<std::size_t>(at - bytes.data()));
   return passed;

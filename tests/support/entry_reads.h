@@ -35,8 +35,9 @@ inline std::vector<std::string> read_entries(const std::string& bytes, double bo
     while (true) {
       bool passed;
       if (how == EntryReads::kGrouped) {
-        // Runs of up to two entries, then one group, so that both ways of passing are read.
-        for (std::uint64_t n = fields.pass_entries_at_most(bound, 2); n != 0; --n) {
+        // Two runs of one entry, then one group, so that both ways of passing are read, and the
+        // calls are counted after each entry.
+        for (int run = 0; run < 2 && fields.pass_entries_at_most(bound, 1) == 1; ++run) {
           got.emplace_back("at most");
           record_calls();
         }
