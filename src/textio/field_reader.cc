@@ -300,8 +300,12 @@ std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most
   while (passed < most) {
     const std::string_view rest(at, static_cast<std::size_t>(bytes.data() + bytes.size() - at));
     if (!rest.empty()) {
-      if (const char* const next =
-              passed_run_entry_end(at, rest.size(), line_end_bits(rest), digit_bounds_)) {
+      const char* next =
+          passed_run_entry_end(at, rest.size(), line_end_bits_near(rest), digit_bounds_);
+      if (next == nullptr) {
+        next = passed_run_entry_end(at, rest.size(), line_end_bits(rest), digit_bounds_);
+      }
+      if (next != nullptr) {
         at = next;
         ++passed;
         continue;

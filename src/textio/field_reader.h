@@ -223,6 +223,18 @@ class FieldReader {
         bytes.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bytes.size()) - 1;
     return field_bytes::control_or_comma_bits(bytes.data()) | ~at_hand;
   }
+  // line_end_bits() from a look at 48 bytes only, with every place past them marked too: as
+  // good where the entry ends within them, which most do.
+  static std::uint64_t line_end_bits_near(std::string_view bytes) {
+    const std::uint64_t at_hand =
+        bytes.size() >= 48 ? (std::uint64_t{1} << 48) - 1 : (std::uint64_t{1} << bytes.size()) - 1;
+    std::uint64_t bits = 0;
+    for (int part = 0; part < 3; ++part) {
+      bits |= std::uint64_t{field_bytes::control_or_comma_bits16(bytes.data() + 16 * part)}
+              << (16 * part);
+    }
+    return bits | ~at_hand;
+  }
   static std::uint64_t drop_lowest(std::uint64_t bits) { return bits & (bits - 1); }
   // Whether a CR LF stands at `at`. (The processors that compare sixteen bytes at once store the
   // first byte lowest.)
