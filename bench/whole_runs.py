@@ -4,13 +4,16 @@
 Each pair of runs (program, then cat) is timed from spawn to exit; the figure is the median of
 the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair.
 
-Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N]
+Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N] [--empty-environment]
   --bin   the directory of gtbull and maint (default: build/release/bin, built if missing)
   --runs  pairs per figure (default 41)
   --dir   where the game directories go, one figure each (default: /dev/shm and the build tree)
   --maint-entries  the larger maint roster (default 1,000,000)
   --cpu   run every program on this one processor, so that neither side of a pair moves between
           processors (default: wherever the system puts them)
+  --empty-environment  run both sides with PATH alone in their environment. `cat` reads the
+          locale's files at start when LANG or LC_* name one, which takes longer than a run of a
+          program on a small file; without them its start is shorter, and the ratios grow.
 """
 import argparse
 import os
@@ -43,10 +46,13 @@ def roster(entries):
     return b"".join(lines)
 
 
+ENVIRONMENT = os.environ
+
+
 def spawn(argv):
     """Wall time of one run in seconds."""
     start = time.perf_counter()
-    pid = os.posix_spawn(argv[0], argv, os.environ,
+    pid = os.posix_spawn(argv[0], argv, ENVIRONMENT,
                          file_actions=[(os.POSIX_SPAWN_OPEN, 1, os.devnull, os.O_WRONLY, 0)])
     _, status, _ = os.wait4(pid, 0)
     elapsed = time.perf_counter() - start
@@ -61,7 +67,7 @@ def peak_memory(argv, before=None):
     if before:
         before()
     run = subprocess.run(["/usr/bin/time", "-f", "%M"] + argv, stdout=subprocess.DEVNULL,
-                         stderr=subprocess.PIPE, check=True, text=True)
+                         stderr=subprocess.PIPE, check=True, text=True, env=ENVIRONMENT)
     return int(run.stderr.split()[-1])
 
 
@@ -88,7 +94,11 @@ def main():
     parser.add_argument("--dir", action="append")
     parser.add_argument("--maint-entries", type=int, default=1_000_000)
     parser.add_argument("--cpu", type=int)
+    parser.add_argument("--empty-environment", action="store_true")
     args = parser.parse_args()
+    if args.empty_environment:
+        global ENVIRONMENT
+        ENVIRONMENT = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
     if args.cpu is not None:
         os.sched_setaffinity(0, {args.cpu})  # the programs started inherit it
     gtbull = os.path.abspath(os.path.join(args.bin, "gtbull"))
