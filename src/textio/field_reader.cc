@@ -219,10 +219,9 @@ void FieldReader::read_two_strings() {
 }
 
 #if defined(__SSE2__)
-bool FieldReader::entry_runs_past(std::string_view bytes) {
+bool FieldReader::entry_runs_past(std::string_view bytes, std::uint64_t ends) {
   // Within 64 bytes only: a longer entry is read field by field.
   if (bytes.empty() || bytes.size() >= 64) return false;
-  std::uint64_t ends = line_end_bits(bytes);
   const char* const at = bytes.data();
   const auto size = static_cast<unsigned>(bytes.size());
   unsigned start = 0;
@@ -309,11 +308,13 @@ std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most
   const char* at = bytes.data();
   while (passed < most) {
     const std::string_view rest(at, static_cast<std::size_t>(bytes.data() + bytes.size() - at));
+    std::uint64_t ends = 0;
     if (!rest.empty()) {
       const char* next =
           passed_run_entry_end(at, rest.size(), line_end_bits_near(rest), digit_bounds_);
       if (next == nullptr) {
-        next = passed_run_entry_end(at, rest.size(), line_end_bits(rest), digit_bounds_);
+        ends = line_end_bits(rest);
+        next = passed_run_entry_end(at, rest.size(), ends, digit_bounds_);
       }
       if (next != nullptr) {
         at = next;
@@ -324,7 +325,7 @@ std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most
     // The reads one by one ask for the next block in an entry that runs past the bytes at hand,
     // or when none are left: so does the run, and goes on.
     input_.skip(static_cast<std::size_t>(at - bytes.data()));
-    if (!rest.empty() && !(entry_runs_past(rest) && input_.extend())) return passed;
+    if (!rest.empty() && !(entry_runs_past(rest, ends) && input_.extend())) return passed;
     bytes = input_.available();
     if (bytes.empty()) return passed;
     at = bytes.data();
@@ -340,7 +341,9 @@ std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most
 
 bool FieldReader::read_entry_out_of_line(double bound) {
 #if defined(__SSE2__)
-  while (entry_runs_past(input_.available()) && input_.extend()) {
+  while (true) {
+    const std::string_view bytes = input_.available();
+    if (bytes.empty() || !entry_runs_past(bytes, line_end_bits(bytes)) || !input_.extend()) break;
     const GroupRead read = read_group(bound);
     if (read != GroupRead::kNone) return read == GroupRead::kPassed;
   }

@@ -496,8 +496,9 @@ class FieldReader {
 #if defined(__SSE2__)
   // Whether `bytes` are the start of an entry in the game's form (name, note and score lines, the
   // fields plainly led, the score line without a blank inside its text) that runs on past them,
-  // so that reading its fields one by one asks for the next block.
-  static bool entry_runs_past(std::string_view bytes);
+  // so that reading its fields one by one asks for the next block. `ends` are their
+  // line_end_bits().
+  static bool entry_runs_past(std::string_view bytes, std::uint64_t ends);
 #endif
   std::string_view read_collected_string();
   float read_single_out_of_line();
