@@ -244,9 +244,7 @@ bool FieldReader::entry_runs_past(std::string_view bytes, std::uint64_t ends) {
   while (start != end && at[start] == kBlank) ++start;
   return start == end && (end == size || at[end] == kCarriageReturn);
 }
-#endif
 
-#if defined(__SSE2__)
 void FieldReader::set_digit_bounds(double bound) {
   constexpr std::uint64_t kNone = 0;
   constexpr std::uint64_t kAll = ~std::uint64_t{0};

@@ -190,9 +190,10 @@ class FieldReader {
     return true;
   }
 
-  // Passes over a run of up to `most` roster entries whose three lines stand whole among the
-  // bytes at hand, each as read_two_strings_passing_number_at_most() passes it over; stops
-  // before the first entry that it does not pass. How many it passed.
+  // Passes over a run of up to `most` roster entries in the game's form, each as
+  // read_two_strings_passing_number_at_most() passes it over; stops before the first entry that
+  // it does not pass. How many it passed. Where an entry runs past the bytes at hand, the next
+  // block is taken, as the reads one by one take it.
   std::uint64_t pass_entries_at_most(double bound, std::uint64_t most);
 
   // A roster entry's group of reads: two strings as two read_string() calls give them, then the
