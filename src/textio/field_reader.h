@@ -89,10 +89,13 @@ inline const char* find_control_or_comma(const char* at, const char* end) {
 }
 
 #if defined(__SSE2__)
-// The 64 bytes from `at` on, one bit each, first byte lowest: set for a byte below 0Eh or a comma.
+// The `kBytes` bytes from `at` on (16, 32, 48 or 64), one bit each, first byte lowest: set for a
+// byte below 0Eh or a comma.
+template <std::size_t kBytes = 64>
 inline std::uint64_t control_or_comma_bits(const char* at) {
+  static_assert(kBytes % 16 == 0 && kBytes > 0 && kBytes <= 64);
   std::uint64_t bits = 0;
-  for (int part = 0; part < 4; ++part) {
+  for (std::size_t part = 0; part < kBytes / 16; ++part) {
     bits |= std::uint64_t{control_or_comma_bits16(at + 16 * part)} << (16 * part);
   }
   return bits;
@@ -219,22 +222,20 @@ class FieldReader {
 #if defined(__SSE2__)
   // The bytes that may end a line among the next 64 at hand, one bit each, first byte lowest: a
   // byte below 0Eh or a comma, and every place past the bytes at hand.
-  static std::uint64_t line_end_bits(std::string_view bytes) {
-    const std::uint64_t at_hand =
-        bytes.size() >= 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << bytes.size()) - 1;
-    return field_bytes::control_or_comma_bits(bytes.data()) | ~at_hand;
-  }
+  static std::uint64_t line_end_bits(std::string_view bytes) { return line_end_bits_in<64>(bytes); }
   // line_end_bits() from a look at 48 bytes only, with every place past them marked too: as
   // good where the entry ends within them, which most do.
   static std::uint64_t line_end_bits_near(std::string_view bytes) {
+    return line_end_bits_in<48>(bytes);
+  }
+  // The marks of the first `kBytes` bytes at hand; every place past them is marked.
+  template <std::size_t kBytes>
+  static std::uint64_t line_end_bits_in(std::string_view bytes) {
+    constexpr std::uint64_t kLooked =
+        kBytes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBytes) - 1;
     const std::uint64_t at_hand =
-        bytes.size() >= 48 ? (std::uint64_t{1} << 48) - 1 : (std::uint64_t{1} << bytes.size()) - 1;
-    std::uint64_t bits = 0;
-    for (int part = 0; part < 3; ++part) {
-      bits |= std::uint64_t{field_bytes::control_or_comma_bits16(bytes.data() + 16 * part)}
-              << (16 * part);
-    }
-    return bits | ~at_hand;
+        bytes.size() >= kBytes ? kLooked : (std::uint64_t{1} << bytes.size()) - 1;
+    return field_bytes::control_or_comma_bits<kBytes>(bytes.data()) | ~at_hand;
   }
   static std::uint64_t drop_lowest(std::uint64_t bits) { return bits & (bits - 1); }
   // Whether a CR LF stands at `at`. (The processors that compare sixteen bytes at once store the
@@ -245,6 +246,22 @@ class FieldReader {
     return pair == (field_bytes::kLineFeed << 8 | field_bytes::kCarriageReturn);
   }
 
+  // Where the first three lines of an entry end, from `ends`, their line_end_bits(), when each
+  // line ends in a CR LF: two marked bytes, so that the next line's end is the mark after them.
+  // An end found at 64 is none: the bits stop there.
+  struct LineEnds {
+    unsigned first;
+    unsigned second;
+    unsigned third;
+  };
+  static LineEnds line_ends(std::uint64_t ends) {
+    const auto first = static_cast<unsigned>(std::countr_zero(ends));
+    ends = drop_lowest(drop_lowest(ends));
+    const auto second = static_cast<unsigned>(std::countr_zero(ends));
+    ends = drop_lowest(drop_lowest(ends));
+    return {first, second, static_cast<unsigned>(std::countr_zero(ends))};
+  }
+
   // The number line of the entry in the game's form at `at` (name, note and number each on a line
   // of its own, ended by CR LF, the name and the note plainly led), from its first byte to its
   // CR, with `size` bytes at hand from `at` and `ends` their line_end_bits(): false when the
@@ -252,20 +269,14 @@ class FieldReader {
   [[gnu::always_inline]] static bool entry_number_line(const char* at, std::size_t size,
                                                        std::uint64_t ends, const char*& number,
                                                        const char*& line_end) {
-    // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
-    // An end found at 64 is none: the bits stop there.
-    const auto first_end = static_cast<unsigned>(std::countr_zero(ends));
-    ends = drop_lowest(drop_lowest(ends));
-    const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
-    ends = drop_lowest(drop_lowest(ends));
-    const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
-    if (third_end >= 64 || third_end + 1 >= size || !ends_line(at + first_end) ||
-        !ends_line(at + second_end) || !ends_line(at + third_end) || !plain_start(at[0]) ||
-        !plain_start(at[first_end + 2])) {
+    const LineEnds line = line_ends(ends);
+    if (line.third >= 64 || line.third + 1 >= size || !ends_line(at + line.first) ||
+        !ends_line(at + line.second) || !ends_line(at + line.third) || !plain_start(at[0]) ||
+        !plain_start(at[line.first + 2])) {
       return false;
     }
-    number = at + second_end + 2;
-    line_end = at + third_end;
+    number = at + line.second + 2;
+    line_end = at + line.third;
     return true;
   }
 
@@ -348,23 +359,17 @@ class FieldReader {
     const std::string_view bytes = input_.available();
     if (bytes.empty()) return GroupRead::kNone;
     const char* const at = bytes.data();
-    // Each line ends in a CR LF, two marked bytes: the next line's end is the mark after them.
     const std::uint64_t marks = line_end_bits(bytes);
-    // An end found at 64 is none: the bits stop there.
-    const auto first_end = static_cast<unsigned>(std::countr_zero(marks));
-    std::uint64_t ends = drop_lowest(drop_lowest(marks));
-    const auto second_end = static_cast<unsigned>(std::countr_zero(ends));
-    if (second_end < 64 && second_end + 1 < bytes.size() && ends_line(at + first_end) &&
-        ends_line(at + second_end) && plain_start(at[0]) && plain_start(at[first_end + 2])) {
-      ends = drop_lowest(drop_lowest(ends));
-      const auto third_end = static_cast<unsigned>(std::countr_zero(ends));
-      if (third_end < 64 && third_end + 1 < bytes.size()) {
+    const LineEnds line = line_ends(marks);
+    if (line.second < 64 && line.second + 1 < bytes.size() && ends_line(at + line.first) &&
+        ends_line(at + line.second) && plain_start(at[0]) && plain_start(at[line.first + 2])) {
+      if (line.third < 64 && line.third + 1 < bytes.size()) {
         if (const char* const next = passed_entry_end(at, bytes.size(), marks, bound)) {
           input_.skip(static_cast<std::size_t>(next - at));
           return GroupRead::kPassed;
         }
-        input_.hold_at_hand(trimmed(at, first_end));
-        input_.skip(second_end + 2);
+        input_.hold_at_hand(trimmed(at, line.first));
+        input_.skip(line.second + 2);
         return skip_number_at_most(bound) ? GroupRead::kPassed : GroupRead::kHeld;
       }
     }
