@@ -5,6 +5,7 @@ Each pair of runs (program, then cat) is timed from spawn to exit; the figure is
 the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair.
 
 Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N] [--empty-environment]
+                           [--floor PATH]
   --bin   the directory of gtbull and maint (default: build/release/bin, built if missing)
   --runs  pairs per figure (default 41)
   --dir   where the game directories go, one figure each (default: /dev/shm and the build tree)
@@ -14,6 +15,9 @@ Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N] [--em
   --empty-environment  run both sides with PATH alone in their environment. `cat` reads the
           locale's files at start when LANG or LC_* name one, which takes longer than a run of a
           program on a small file; without them its start is shorter, and the ratios grow.
+  --floor  also time this maint_floor (built by the bench preset: maint with the roster's fields
+          left unread) against cat on the same rosters: the share of a maint run that reading
+          and replacing its files takes, whatever the field reading costs
 """
 import argparse
 import os
@@ -95,6 +99,7 @@ def main():
     parser.add_argument("--maint-entries", type=int, default=1_000_000)
     parser.add_argument("--cpu", type=int)
     parser.add_argument("--empty-environment", action="store_true")
+    parser.add_argument("--floor")
     args = parser.parse_args()
     if args.empty_environment:
         global ENVIRONMENT
@@ -109,6 +114,10 @@ def main():
         subprocess.run(["cmake", "--build", os.path.join(REPO, "build", "release"), "--target",
                         "gtbull", "maint"], check=True, stdout=subprocess.DEVNULL)
     cat = shutil.which("cat")
+    floor = os.path.abspath(args.floor) if args.floor else None
+    if floor and not os.access(floor, os.X_OK):
+        sys.exit("%s: no such program (cmake --preset bench && cmake --build --preset bench)"
+                 % args.floor)
     places = args.dir or ["/dev/shm", os.path.join(REPO, "build")]
 
     print("| Run | where | program | cat | ratio | peak memory |")
@@ -147,6 +156,10 @@ def main():
                 print("| maint, %s entries (%d MB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
                       % (format(entries, ","), len(data) // 1_000_000, where, t * 1e3, r * 1e3,
                          ratio, peak / 1024))
+                if floor:
+                    ratio, t, r, peak = pairs([floor], [cat, "roster.dat"], args.runs, restore)
+                    print("| maint_floor, %s entries | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
+                          % (format(entries, ","), where, t * 1e3, r * 1e3, ratio, peak / 1024))
             print("| maint peak memory, %s against 10,000 entries | %s | | | | %+d KiB |"
                   % (format(args.maint_entries, ","), where,
                      peaks[args.maint_entries] - peaks[10_000]))

@@ -8,4 +8,9 @@ if(GT_BENCH)
     add_executable(${bench} ${bench_source})
     target_link_libraries(${bench} PRIVATE gt_app benchmark::benchmark_main)
   endforeach()
+  # The reference run of bench/whole_runs.py --floor: maint without its field reading, linked as
+  # the programs are.
+  add_executable(maint_floor ${CMAKE_SOURCE_DIR}/bench/maint_floor.cc)
+  target_link_libraries(maint_floor PRIVATE gt_app)
+  gt_program_link_options(maint_floor)
 endif()

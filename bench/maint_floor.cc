@@ -1,0 +1,49 @@
+// maint_floor: maint's run with the roster's fields left unread. It reads hiscore.dat, takes
+// every byte of player.dat through its channel block by block, as the field reader's requests
+// take them, and then rewrites hiscore.dat and empties player.dat with the same guarded
+// replacements. What a maint run costs beyond this one is the reading of the entries;
+// bench/whole_runs.py --floor times it beside maint.
+#include <string_view>
+
+#include "app/program.h"
+#include "frame/frame.h"
+#include "scores/game_files.h"
+#include "scores/high_scores.h"
+#include "scores/settled_read.h"
+#include "textio/channels.h"
+
+namespace {
+
+using scores::kFileChannel;
+
+void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/) {
+  channels.open_channel(scores::kHighScoreFile, kFileChannel, textio::Mode::kInput);
+  const scores::HighScores high_scores = scores::read_high_scores(channels, kFileChannel);
+  channels.close_channel(kFileChannel);
+
+  const host::FileIdentity roster_read =
+      scores::read_settled_file(channels, scores::kRosterFile, kFileChannel, [&] {
+        textio::InputChannel input = channels.input(kFileChannel);
+        for (std::string_view bytes = input.available(); !bytes.empty();
+             bytes = input.available()) {
+          input.skip(bytes.size());
+        }
+      });
+
+  channels.open_channel(scores::kHighScoreFile, kFileChannel, textio::Mode::kOutput);
+  scores::write_high_scores(channels, kFileChannel, high_scores);
+  channels.close_channel(kFileChannel);
+
+  channels.open_channel(scores::kRosterFile, kFileChannel, textio::Mode::kOutput);
+  channels.require_unchanged(kFileChannel, roster_read);
+  scores::write_empty_roster(channels, kFileChannel);
+  channels.close_channel(kFileChannel);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  static const app::ProgramInfo program{"maint_floor", "MFLOOR  ", "Usage: maint_floor\n",
+                                        close_out_unread};
+  return app::run_program(argc, argv, program);
+}
