@@ -91,6 +91,12 @@ def pairs(program, reference, runs, before=None):
     return statistics.median(ratios), statistics.median(times), statistics.median(refs), peak
 
 
+def row(run, where, figures):
+    ratio, t, r, peak = figures
+    print("| %s | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
+          % (run, where, t * 1e3, r * 1e3, ratio, peak / 1024))
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--bin", default=os.path.join(REPO, "build", "release", "bin"))
@@ -135,9 +141,8 @@ def main():
             data = roster(16382)
             with open("player.dat", "wb") as f:
                 f.write(data)
-            ratio, t, r, peak = pairs([gtbull, "bench.cfg"], [cat, "player.dat"], args.runs)
-            print("| gtbull, 16,382 entries (%d KB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
-                  % (len(data) // 1000, where, t * 1e3, r * 1e3, ratio, peak / 1024))
+            row("gtbull, 16,382 entries (%d KB)" % (len(data) // 1000), where,
+                pairs([gtbull, "bench.cfg"], [cat, "player.dat"], args.runs))
 
             peaks = {}
             for entries in (10_000, args.maint_entries):
@@ -151,15 +156,13 @@ def main():
                         f.write(HISCORE)
 
                 # cat reads the kept copy, which maint leaves alone.
-                ratio, t, r, peak = pairs([maint], [cat, "roster.dat"], args.runs, restore)
-                peaks[entries] = peak
-                print("| maint, %s entries (%d MB) | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
-                      % (format(entries, ","), len(data) // 1_000_000, where, t * 1e3, r * 1e3,
-                         ratio, peak / 1024))
+                figures = pairs([maint], [cat, "roster.dat"], args.runs, restore)
+                peaks[entries] = figures[3]
+                row("maint, %s entries (%d MB)" % (format(entries, ","), len(data) // 1_000_000),
+                    where, figures)
                 if floor:
-                    ratio, t, r, peak = pairs([floor], [cat, "roster.dat"], args.runs, restore)
-                    print("| maint_floor, %s entries | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
-                          % (format(entries, ","), where, t * 1e3, r * 1e3, ratio, peak / 1024))
+                    row("maint_floor, %s entries" % format(entries, ","), where,
+                        pairs([floor], [cat, "roster.dat"], args.runs, restore))
             print("| maint peak memory, %s against 10,000 entries | %s | | | | %+d KiB |"
                   % (format(args.maint_entries, ","), where,
                      peaks[args.maint_entries] - peaks[10_000]))
