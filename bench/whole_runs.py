@@ -2,7 +2,9 @@
 """Whole runs of gtbull and maint against cat reading the same roster, and their peak memory.
 
 Each pair of runs (program, then cat) is timed from spawn to exit; the figure is the median of
-the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair.
+the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair. Where the
+program replaces the roster (maint), the game files are restored from kept copies before each run
+of either side, so that both read a roster written just before.
 
 Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N] [--empty-environment]
                            [--floor PATH]
@@ -81,6 +83,8 @@ def pairs(program, reference, runs, before=None):
         if before:
             before()
         t = spawn(program)
+        if before:
+            before()
         r = spawn(reference)
         if i < 3:
             continue  # warm-up
@@ -155,14 +159,13 @@ def main():
                     with open("hiscore.dat", "wb") as f:
                         f.write(HISCORE)
 
-                # cat reads the kept copy, which maint leaves alone.
-                figures = pairs([maint], [cat, "roster.dat"], args.runs, restore)
+                figures = pairs([maint], [cat, "player.dat"], args.runs, restore)
                 peaks[entries] = figures[3]
                 row("maint, %s entries (%d MB)" % (format(entries, ","), len(data) // 1_000_000),
                     where, figures)
                 if floor:
                     row("maint_floor, %s entries" % format(entries, ","), where,
-                        pairs([floor], [cat, "roster.dat"], args.runs, restore))
+                        pairs([floor], [cat, "player.dat"], args.runs, restore))
             print("| maint peak memory, %s against 10,000 entries | %s | | | | %+d KiB |"
                   % (format(args.maint_entries, ","), where,
                      peaks[args.maint_entries] - peaks[10_000]))
