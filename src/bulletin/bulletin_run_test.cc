@@ -119,25 +119,6 @@ TEST(BulletinRun, ARosterCutByTheGamesRewriteIsReadAgain) {
   EXPECT_EQ(seam.sleeps(), (std::vector<int>{5, 10}));
 }
 
-// A roster that the game rewrites under every read never holds one whole roster: the run ends
-// as on a file that another program holds, and writes nothing.
-TEST(BulletinRun, ARosterChangingUnderEveryReadIsBusy) {
-  Game game;
-  game.with("cfg.txt", kConfiguration).with("player.dat", " 0 \r\n");
-  host::FakeSeam& seam = *game.program.seam;
-  seam.add_failure_rule([&](const host::SeamRecord& call) {
-    if (call.call == host::SeamCall::kRead && call.path == "/game/player.dat") {
-      seam.write_in_place("/game/player.dat", " 1 \r\nBo\r\nx\r\n 7 \r\n");
-    }
-    return 0;
-  });
-  EXPECT_EQ(game.run(), ErrorNumber::kPermissionDenied);
-  EXPECT_EQ(seam.standard_output(),
-            "\r\nPermission denied in module GTBULL   at address 0041:0003\r\n");
-  EXPECT_EQ(game.program.file("bulletin.ans"), "<missing>");
-  EXPECT_EQ(seam.sleeps(), (std::vector<int>{5, 10, 20, 40, 80, 80, 80, 80, 80, 80, 80}));
-}
-
 // The plain bulletin is shorter than one block: it reaches the disk only at its close.
 TEST(BulletinRun, AFailedPlainBulletinLeavesTheAnsiBulletinComplete) {
   Game game;

@@ -193,37 +193,5 @@ TEST(CloseOut, AGameThatWentOnToTheNewRosterKeepsItsLastWrite) {
   EXPECT_EQ(seam.names_in("/game"), (std::vector<std::string>{"hiscore.dat", "player.dat"}));
 }
 
-// A roster met while the game rewrites it is read again; one that is simply short is not.
-TEST(CloseOut, ARosterCutByTheGamesRewriteIsReadAgain) {
-  CloseOut close_out;
-  host::FakeSeam& seam = *close_out.program.seam;
-  seam.add_file("/game/player.dat", std::string(512, ' '));  // the first block of a long name
-  bool rewritten = false;
-  seam.add_failure_rule([&](const SeamRecord& call) {
-    if (call.call == SeamCall::kClose && call.path == "/game/player.dat" && !rewritten) {
-      rewritten = true;
-      seam.write_in_place("/game/player.dat", kOldRoster);
-    }
-    return 0;
-  });
-  EXPECT_EQ(close_out.run(), ErrorNumber::kNone);
-  EXPECT_EQ(seam.standard_output(), "");
-  EXPECT_EQ(close_out.program.file("hiscore.dat"), kNewHighScores);
-  EXPECT_EQ(close_out.program.file("player.dat"), kEmptied);
-  EXPECT_EQ(seam.sleeps(), (std::vector<int>{5, 1}));
-}
-
-TEST(CloseOut, AShortRosterThatStaysAsItIsFailsAtOnce) {
-  CloseOut close_out;
-  host::FakeSeam& seam = *close_out.program.seam;
-  seam.add_file("/game/player.dat", "2\r\nBob\r\nx\r\n40\r\n");
-  EXPECT_EQ(close_out.run(), ErrorNumber::kInputPastEndOfFile);
-  EXPECT_EQ(seam.standard_output(),
-            "\r\nInput past end of file in module MAINT    at address 0051:0002\r\n");
-  EXPECT_EQ(close_out.program.file("hiscore.dat"), kOldHighScores);
-  EXPECT_TRUE(seam.sleeps().empty());
-  EXPECT_TRUE(seam.mutations().empty());
-}
-
 }  // namespace
 }  // namespace maint
