@@ -6,9 +6,11 @@ the pairwise ratios, so that a slow moment of the machine weighs on both sides o
 program replaces the roster (maint), the game files are restored from kept copies before each run
 of either side, so that both read a roster written just before.
 
-Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N] [--empty-environment]
-                           [--floor PATH]
-  --bin   the directory of gtbull and maint (default: build/release/bin, built if missing)
+Usage: bench/whole_runs.py [--bin DIR]... [--runs N] [--dir DIR]... [--cpu N] [--empty-environment]
+                           [--floor]
+  --bin   the directory of gtbull and maint (default: build/release/bin, built if missing). Given
+          more than once, the programs of each directory are timed in the same pairs, one after
+          the other, each beside a cat run of its own: builds compared side by side in one run
   --runs  pairs per figure (default 41)
   --dir   where the game directories go, one figure each (default: /dev/shm and the build tree)
   --maint-entries  the larger maint roster (default 1,000,000)
@@ -17,9 +19,9 @@ Usage: bench/whole_runs.py [--bin DIR] [--runs N] [--dir DIR]... [--cpu N] [--em
   --empty-environment  run both sides with PATH alone in their environment. `cat` reads the
           locale's files at start when LANG or LC_* name one, which takes longer than a run of a
           program on a small file; without them its start is shorter, and the ratios grow.
-  --floor  also time this maint_floor (built by the bench preset: maint with the roster's fields
-          left unread) against cat on the same rosters: the share of a maint run that reading
-          and replacing its files takes, whatever the field reading costs
+  --floor  also time the maint_floor of each --bin directory (built by the bench preset: maint
+          with the roster's fields left unread) against cat on the same rosters: the share of a
+          maint run that reading and replacing its files takes, whatever the field reading costs
 """
 import argparse
 import os
@@ -77,22 +79,27 @@ def peak_memory(argv, before=None):
     return int(run.stderr.split()[-1])
 
 
-def pairs(program, reference, runs, before=None):
-    ratios, times, refs = [], [], []
+def pairs(programs, reference, runs, before=None):
+    """For each program, the medians of its pairs with the reference and its peak memory."""
+    ratios = [[] for _ in programs]
+    times = [[] for _ in programs]
+    refs = [[] for _ in programs]
     for i in range(runs + 3):
-        if before:
-            before()
-        t = spawn(program)
-        if before:
-            before()
-        r = spawn(reference)
-        if i < 3:
-            continue  # warm-up
-        ratios.append(t / r)
-        times.append(t)
-        refs.append(r)
-    peak = max(peak_memory(program, before) for _ in range(3))
-    return statistics.median(ratios), statistics.median(times), statistics.median(refs), peak
+        for p, program in enumerate(programs):
+            if before:
+                before()
+            t = spawn(program)
+            if before:
+                before()
+            r = spawn(reference)
+            if i < 3:
+                continue  # warm-up
+            ratios[p].append(t / r)
+            times[p].append(t)
+            refs[p].append(r)
+    return [(statistics.median(ratios[p]), statistics.median(times[p]),
+             statistics.median(refs[p]), max(peak_memory(program, before) for _ in range(3)))
+            for p, program in enumerate(programs)]
 
 
 def row(run, where, figures):
@@ -101,33 +108,39 @@ def row(run, where, figures):
           % (run, where, t * 1e3, r * 1e3, ratio, peak / 1024))
 
 
+def rows(run, where, builds, figures):
+    for build, build_figures in zip(builds, figures):
+        row(run if len(builds) == 1 else "%s, %s" % (run, build), where, build_figures)
+
+
 def main():
     parser = argparse.ArgumentParser()
-    parser.add_argument("--bin", default=os.path.join(REPO, "build", "release", "bin"))
+    parser.add_argument("--bin", action="append")
     parser.add_argument("--runs", type=int, default=41)
     parser.add_argument("--dir", action="append")
     parser.add_argument("--maint-entries", type=int, default=1_000_000)
     parser.add_argument("--cpu", type=int)
     parser.add_argument("--empty-environment", action="store_true")
-    parser.add_argument("--floor")
+    parser.add_argument("--floor", action="store_true")
     args = parser.parse_args()
     if args.empty_environment:
         global ENVIRONMENT
         ENVIRONMENT = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
     if args.cpu is not None:
         os.sched_setaffinity(0, {args.cpu})  # the programs started inherit it
-    gtbull = os.path.abspath(os.path.join(args.bin, "gtbull"))
-    maint = os.path.abspath(os.path.join(args.bin, "maint"))
-    if not (os.access(gtbull, os.X_OK) and os.access(maint, os.X_OK)):
+    builds = args.bin or [os.path.join(REPO, "build", "release", "bin")]
+    program = lambda name: [os.path.abspath(os.path.join(build, name)) for build in builds]
+    gtbull, maint, floor = program("gtbull"), program("maint"), program("maint_floor")
+    if not args.bin and not all(os.access(p, os.X_OK) for p in gtbull + maint):
         subprocess.run(["cmake", "--preset", "release", "-S", REPO], check=True,
                        stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", os.path.join(REPO, "build", "release"), "--target",
                         "gtbull", "maint"], check=True, stdout=subprocess.DEVNULL)
+    for path in gtbull + maint + (floor if args.floor else []):
+        if not os.access(path, os.X_OK):
+            sys.exit("%s: no such program (cmake --preset bench && cmake --build --preset bench)"
+                     % path)
     cat = shutil.which("cat")
-    floor = os.path.abspath(args.floor) if args.floor else None
-    if floor and not os.access(floor, os.X_OK):
-        sys.exit("%s: no such program (cmake --preset bench && cmake --build --preset bench)"
-                 % args.floor)
     places = args.dir or ["/dev/shm", os.path.join(REPO, "build")]
 
     print("| Run | where | program | cat | ratio | peak memory |")
@@ -142,33 +155,35 @@ def main():
             os.chdir(work)
             with open("bench.cfg", "wb") as f:
                 f.write(CONFIG)
+            # gtbull leaves the roster as it is: both sides read the same file, written once.
             data = roster(16382)
             with open("player.dat", "wb") as f:
                 f.write(data)
-            row("gtbull, 16,382 entries (%d KB)" % (len(data) // 1000), where,
-                pairs([gtbull, "bench.cfg"], [cat, "player.dat"], args.runs))
+            rows("gtbull, 16,382 entries (%d KB)" % (len(data) // 1000), where, builds,
+                 pairs([[p, "bench.cfg"] for p in gtbull], [cat, "player.dat"], args.runs))
+
+            def restore():
+                shutil.copyfile("roster.dat", "player.dat")
+                with open("hiscore.dat", "wb") as f:
+                    f.write(HISCORE)
 
             peaks = {}
             for entries in (10_000, args.maint_entries):
                 data = roster(entries)
                 with open("roster.dat", "wb") as f:
                     f.write(data)
-
-                def restore():
-                    shutil.copyfile("roster.dat", "player.dat")
-                    with open("hiscore.dat", "wb") as f:
-                        f.write(HISCORE)
-
-                figures = pairs([maint], [cat, "player.dat"], args.runs, restore)
-                peaks[entries] = figures[3]
-                row("maint, %s entries (%d MB)" % (format(entries, ","), len(data) // 1_000_000),
-                    where, figures)
-                if floor:
-                    row("maint_floor, %s entries" % format(entries, ","), where,
-                        pairs([floor], [cat, "player.dat"], args.runs, restore))
-            print("| maint peak memory, %s against 10,000 entries | %s | | | | %+d KiB |"
-                  % (format(args.maint_entries, ","), where,
-                     peaks[args.maint_entries] - peaks[10_000]))
+                figures = pairs([[p] for p in maint], [cat, "player.dat"], args.runs, restore)
+                peaks[entries] = [f[3] for f in figures]
+                rows("maint, %s entries (%d MB)" % (format(entries, ","), len(data) // 1_000_000),
+                     where, builds, figures)
+                if args.floor:
+                    rows("maint_floor, %s entries" % format(entries, ","), where, builds,
+                         pairs([[p] for p in floor], [cat, "player.dat"], args.runs, restore))
+            for b, build in enumerate(builds):
+                shown_build = "" if len(builds) == 1 else ", " + build
+                print("| maint peak memory, %s against 10,000 entries%s | %s | | | | %+d KiB |"
+                      % (format(args.maint_entries, ","), shown_build, where,
+                         peaks[args.maint_entries][b] - peaks[10_000][b]))
         finally:
             os.chdir(REPO)
             shutil.rmtree(work)
