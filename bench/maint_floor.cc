@@ -43,7 +43,7 @@ void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  static const app::ProgramInfo program{"maint_floor", "MFLOOR  ", "Usage: maint_floor\n",
-                                        close_out_unread};
+  static const app::ProgramInfo program{
+      "maint_floor", "MFLOOR  ", "Usage: maint_floor\n", close_out_unread, {}};
   return app::run_program(argc, argv, program);
 }

@@ -61,14 +61,16 @@ TEST(Maint, RecordsTheLeaderAndEmptiesTheRoster) {
   }
 }
 
-TEST(Maint, IgnoresItsCommandTail) {
+// A word typed after the command must not close the period.
+TEST(Maint, RefusesAnOperandAndTouchesNothing) {
   GameDirectory game;
   game.write("hiscore.dat", kEveAndOld);
   game.write("player.dat", roster({{"Bob", "40"}}));
+  const auto before = game.files();
   const ProgramRun run = run_maint(game, {"player.dat", "extra"});
   EXPECT_EQ(run.output, "");
-  EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(game.file("hiscore.dat"), "Eve\r\n 900 \r\nBob\r\n 40 \r\n");
+  EXPECT_EQ(run.status, 2);
+  EXPECT_EQ(game.files(), before);
 }
 
 TEST(Maint, ASecondRunFindsTheRosterEmpty) {
@@ -186,8 +188,7 @@ TEST(Maint, HelpSaysHowToUseItAndTouchesNothing) {
   const auto before = game.files();
   const ProgramRun run = run_maint(game, {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output.rfind("Usage: maint\n", 0), 0u) << run.output;
-  EXPECT_NE(run.output.find("See maint(1).\n"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output, app::maint().help);
   EXPECT_EQ(game.files(), before);
 }
 

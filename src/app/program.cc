@@ -21,50 +21,20 @@ constexpr std::string_view kPackage = "glyphtangle-tools";
 constexpr std::string_view kVersion = GT_VERSION;
 constexpr std::string_view kLicence =
     "Copyright (C) 2026 the Glyphtangle tools authors.\n"
-    "License: MIT. This is free software: you are free to change and redistribute it.\n"
+    "License: MIT.\n"
+    "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
 // Exit statuses of a command line that is answered without a run.
 constexpr int kAnswered = 0;
 constexpr int kAnswerNotWritten = 1;
-constexpr int kRefusedOption = 2;
+constexpr int kRefusedCommandLine = 2;
 
-constexpr std::string_view kEndOfOptions = "--";
-
-// What a command line asks for. The first option decides; after "--" nothing is an option.
-struct CommandLine {
-  enum class Request { kRun, kHelp, kShowVersion, kRefused } request = Request::kRun;
-  std::string option;                 // the deciding option
-  std::vector<std::string> operands;  // the arguments for the run, without the "--"
-};
-
-CommandLine read_command_line(std::vector<std::string> arguments) {
-  CommandLine line;
-  bool options_ended = false;
-  for (std::string& argument : arguments) {
-    if (options_ended || argument.empty() || argument[0] != '-') {
-      line.operands.push_back(std::move(argument));
-    } else if (argument == kEndOfOptions) {
-      options_ended = true;
-    } else {
-      // An option that the program does not know is never taken as a path: a request for help
-      // must not close a period or reset a game.
-      using Request = CommandLine::Request;
-      line.request = argument == "--help"      ? Request::kHelp
-                     : argument == "--version" ? Request::kShowVersion
-                                               : Request::kRefused;
-      line.option = std::move(argument);
-      return line;
-    }
-  }
-  return line;
-}
-
-std::string refusal_text(const ProgramInfo& program, std::string_view option) {
+std::string refusal_text(const ProgramInfo& program, std::string_view refusal) {
   std::string text(program.name);
-  text += ": unrecognized option '";
-  text += option;
-  text += "'\nTry '";
+  text += ": ";
+  text += refusal;
+  text += "\nTry '";
   text += program.name;
   text += " --help' for more information.\n";
   return text;
@@ -92,7 +62,7 @@ std::string version_text(const ProgramInfo& program) {
 
 int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> arguments,
              const ProgramInfo& program) {
-  CommandLine line = read_command_line(std::move(arguments));
+  CommandLine line = read_command_line(std::move(arguments), program.command_line);
   host::Process process(seam, std::move(line.operands));
   // The options come before anything that could touch a file.
   switch (line.request) {
@@ -101,8 +71,8 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     case CommandLine::Request::kShowVersion:
       return answer(process, program, version_text(program) + std::string(kLicence));
     case CommandLine::Request::kRefused:
-      process.write_standard_error(refusal_text(program, line.option));
-      return kRefusedOption;
+      process.write_standard_error(refusal_text(program, line.refusal));
+      return kRefusedCommandLine;
     case CommandLine::Request::kRun:
       break;
   }

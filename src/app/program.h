@@ -1,7 +1,7 @@
 // A program's whole run: the host services over the real system (or a given seam, for tests),
-// the frame, the channel table, and the main routine inside the frame. "--help" and "--version"
-// print their text and end the run before anything else happens; any other argument that begins
-// with "-" is refused with exit status 2, and "--" ends the options.
+// the frame, the channel table, and the main routine inside the frame. The command line is read
+// first (app/command_line.h): "--help" and "--version" print their text and end the run before
+// anything else happens, and a refused option or operand ends it with exit status 2.
 #ifndef APP_PROGRAM_H_
 #define APP_PROGRAM_H_
 
@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "app/command_line.h"
 
 namespace frame {
 class Frame;
@@ -29,6 +31,7 @@ struct ProgramInfo {
   std::string_view module_name;  // the 8-byte module name of the fatal report, blank-padded
   std::string_view help;         // printed for "--help"
   MainRoutine main_routine;
+  CommandLineRules command_line;  // the options with values and the operands it takes
 };
 
 // Returns the process's exit status.

@@ -1,8 +1,12 @@
 #include "app/programs.h"
 
+#include <cstddef>
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "bulletin/bulletin_run.h"
+#include "frame/error_number.h"
 #include "init/data_files.h"
 #include "maint/close_out.h"
 
@@ -10,54 +14,165 @@ namespace app {
 
 namespace {
 
+using frame::ErrorNumber;
+
+// The help texts, in GNU's form and within 80 columns: the usage, what the program does, its
+// options, then the exit statuses. The numbers a failure can give are listed with their messages
+// below, from the error table.
 constexpr std::string_view kGtbullHelp =
-    "Usage: gtbull CONFIG\n"
-    "Write the top-ten bulletins of the current playing period: rank the players of player.dat\n"
-    "in the current directory and write an ANSI bulletin and a plain one to the paths in the\n"
-    "sixth and seventh fields of the configuration file CONFIG.\n"
+    "Usage: gtbull [--] CONFIG\n"
+    "  or:  gtbull --help | --version\n"
+    "Write the top-ten bulletins of the current playing period: rank the players\n"
+    "of player.dat in the current directory and write an ANSI bulletin and a plain\n"
+    "one to the paths in the sixth and seventh fields of the configuration file\n"
+    "CONFIG.\n"
     "\n"
-    "      --help     display this help and exit\n"
+    "      --help     display this help and exit (/? does the same)\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Exit status is 0 on success, otherwise the number of the error reported.\n"
-    "See gtbull(1).\n";
+    "Exit status:\n"
+    "  0  the bulletins were written\n";
+
+constexpr ErrorNumber kGtbullErrors[] = {
+    ErrorNumber::kIllegalFunctionCall,
+    ErrorNumber::kOverflow,
+    ErrorNumber::kOutOfMemory,
+    ErrorNumber::kSubscriptOutOfRange,
+    ErrorNumber::kTypeMismatch,
+    ErrorNumber::kBadFileNameOrNumber,
+    ErrorNumber::kFileNotFound,
+    ErrorNumber::kDeviceIoError,
+    ErrorNumber::kDiskFull,
+    ErrorNumber::kInputPastEndOfFile,
+    ErrorNumber::kBadFileName,
+    ErrorNumber::kTooManyFiles,
+    ErrorNumber::kDeviceUnavailable,
+    ErrorNumber::kPermissionDenied,
+    ErrorNumber::kDiskNotReady,
+    ErrorNumber::kDiskMediaError,
+    ErrorNumber::kPathFileAccessError,
+    ErrorNumber::kPathNotFound,
+};
 
 constexpr std::string_view kMaintHelp =
     "Usage: maint\n"
-    "Close the playing period: record the leader of the roster player.dat as the second entry\n"
-    "of hiscore.dat, keep its first entry, and empty the roster, in the current directory.\n"
+    "  or:  maint --help | --version\n"
+    "Close the playing period of the game in the current directory: record the\n"
+    "leader of the roster player.dat as the second entry of hiscore.dat, keep its\n"
+    "first entry, and empty the roster. maint takes no operands.\n"
     "\n"
-    "      --help     display this help and exit\n"
+    "      --help     display this help and exit (/? does the same)\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Exit status is 0 on success, otherwise the number of the error reported.\n"
-    "See maint(1).\n";
+    "Exit status:\n"
+    "  0  the period was closed\n";
+
+constexpr ErrorNumber kMaintErrors[] = {
+    ErrorNumber::kIllegalFunctionCall, ErrorNumber::kOverflow,
+    ErrorNumber::kOutOfMemory,         ErrorNumber::kTypeMismatch,
+    ErrorNumber::kFileNotFound,        ErrorNumber::kDiskFull,
+    ErrorNumber::kInputPastEndOfFile,  ErrorNumber::kBadFileName,
+    ErrorNumber::kTooManyFiles,        ErrorNumber::kDeviceUnavailable,
+    ErrorNumber::kPermissionDenied,    ErrorNumber::kPathFileAccessError,
+    ErrorNumber::kPathNotFound,
+};
 
 constexpr std::string_view kGtinitHelp =
     "Usage: gtinit\n"
-    "Write the empty roster player.dat and the high-score file hiscore.dat with two blank\n"
-    "entries in the current directory, replacing any that exist.\n"
+    "  or:  gtinit --help | --version\n"
+    "Write the empty roster player.dat and the high-score file hiscore.dat with\n"
+    "two blank entries in the current directory, replacing any that exist: every\n"
+    "score recorded in them is lost. gtinit takes no operands.\n"
     "\n"
-    "      --help     display this help and exit\n"
+    "      --help     display this help and exit (/? does the same)\n"
     "      --version  output version information and exit\n"
     "\n"
-    "Exit status is 0 on success, otherwise the number of the error reported.\n"
-    "See gtinit(1).\n";
+    "Exit status:\n"
+    "  0  both files were written\n";
+
+constexpr ErrorNumber kGtinitErrors[] = {
+    ErrorNumber::kOutOfMemory,         ErrorNumber::kDiskFull,
+    ErrorNumber::kBadFileName,         ErrorNumber::kTooManyFiles,
+    ErrorNumber::kDeviceUnavailable,   ErrorNumber::kPermissionDenied,
+    ErrorNumber::kPathFileAccessError, ErrorNumber::kPathNotFound,
+};
+
+// Where the whole manual is: the manual page, or on a host whose package carries the manual
+// pages as text files, the text file in the package's doc folder.
+std::string manual_line(std::string_view name) {
+  std::string line;
+#ifdef GT_MANUAL_AS_TEXT
+  line = "Full documentation: doc\\";
+  line += name;
+  line += ".txt in the folder that holds bin\\";
+  line += name;
+  line += ".exe.\n";
+#else
+  line = "Full documentation: the manual page ";
+  line += name;
+  line += "(1), shown by 'man ";
+  line += name;
+  line += "'.\n";
+#endif
+  return line;
+}
+
+// The head, the statuses that no run gives, the error numbers in two columns read downwards,
+// and where the manual is.
+std::string help_text(std::string_view name, std::string_view head,
+                      std::span<const ErrorNumber> errors) {
+  constexpr std::size_t kColumnWidth = 32;
+  std::string text(head);
+  text += "  1  the text of --help or --version could not be written\n";
+  text += "  2  a refused option or operand; no file was touched\n";
+  text += "  otherwise the error number of the report on standard output:\n";
+  const std::size_t rows = (errors.size() + 1) / 2;
+  for (std::size_t row = 0; row < rows; ++row) {
+    for (std::size_t index = row; index < errors.size(); index += rows) {
+      std::string cell = "  ";
+      const int number = static_cast<int>(errors[index]);
+      if (number < 10) cell += ' ';
+      cell += std::to_string(number);
+      cell += ' ';
+      cell += frame::error_message(errors[index]);
+      if (index + rows < errors.size()) cell.resize(kColumnWidth, ' ');
+      text += cell;
+    }
+    text += '\n';
+  }
+  text += manual_line(name);
+  return text;
+}
 
 }  // namespace
 
 const ProgramInfo& gtbull() {
-  static const ProgramInfo program{"gtbull", "GTBULL  ", kGtbullHelp, bulletin::run_bulletin};
+  static const std::string help = help_text("gtbull", kGtbullHelp, kGtbullErrors);
+  static const ProgramInfo program{.name = "gtbull",
+                                   .module_name = "GTBULL  ",
+                                   .help = help,
+                                   .main_routine = bulletin::run_bulletin,
+                                   .command_line = {.value_options = {}, .takes_operands = true}};
   return program;
 }
 
 const ProgramInfo& maint() {
-  static const ProgramInfo program{"maint", "MAINT   ", kMaintHelp, maint::close_period};
+  static const std::string help = help_text("maint", kMaintHelp, kMaintErrors);
+  static const ProgramInfo program{.name = "maint",
+                                   .module_name = "MAINT   ",
+                                   .help = help,
+                                   .main_routine = maint::close_period,
+                                   .command_line = {}};
   return program;
 }
 
 const ProgramInfo& gtinit() {
-  static const ProgramInfo program{"gtinit", "GTINIT  ", kGtinitHelp, init::initialize_data_files};
+  static const std::string help = help_text("gtinit", kGtinitHelp, kGtinitErrors);
+  static const ProgramInfo program{.name = "gtinit",
+                                   .module_name = "GTINIT  ",
+                                   .help = help,
+                                   .main_routine = init::initialize_data_files,
+                                   .command_line = {}};
   return program;
 }
 
