@@ -11,6 +11,8 @@
 //   0042:NNNN  ANSI bulletin: 0000 the open, NNNN the number of the line being written (from 1),
 //              one past the last line the close
 //   0043:NNNN  plain bulletin, numbered the same way
+//   0044:NNNN  the standings page (--html), numbered the same way
+//   0045:NNNN  the standings as JSON (--json), numbered the same way
 #ifndef BULLETIN_STEPS_H_
 #define BULLETIN_STEPS_H_
 
@@ -26,6 +28,8 @@ inline constexpr int kChannel = scores::kFileChannel;
 inline constexpr std::uint16_t kRunArea = 0x0041;
 inline constexpr std::uint16_t kAnsiArea = 0x0042;
 inline constexpr std::uint16_t kPlainArea = 0x0043;
+inline constexpr std::uint16_t kPageArea = 0x0044;
+inline constexpr std::uint16_t kJsonArea = 0x0045;
 
 inline constexpr frame::Location kOpenConfiguration{kRunArea, 1};
 inline constexpr frame::Location kReadConfiguration{kRunArea, 2};

@@ -1,0 +1,31 @@
+// The standings page: one self-contained HTML5 file in UTF-8 (inline style, no script, nothing
+// fetched from elsewhere) that shows the top ten in the ANSI bulletin's look: a white frame with
+// a double line around a blue panel, the title in bright cyan, the heading in bright yellow, the
+// names in bright green and the scores in bright red. The rows are a table with header cells,
+// which reads well, copies into a spreadsheet and works with a screen reader. Below them: how
+// many players the period has, and when the page was made.
+#ifndef BULLETIN_STANDINGS_PAGE_H_
+#define BULLETIN_STANDINGS_PAGE_H_
+
+#include <string>
+#include <string_view>
+
+#include "bulletin/standings.h"
+
+namespace textio {
+class Channels;
+}
+
+namespace bulletin {
+
+// UTF-8 text as HTML text: the five bytes that could open or close markup written as character
+// references, so that whatever a name holds shows as its characters.
+std::string html_text(std::string_view text);
+
+// Writes the page to `path`, line by line as the bulletins are written.
+void write_standings_page(textio::Channels& channels, std::string_view path,
+                          const Standings& standings);
+
+}  // namespace bulletin
+
+#endif  // BULLETIN_STANDINGS_PAGE_H_
