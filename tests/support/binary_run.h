@@ -23,6 +23,10 @@ std::vector<std::string> command_line(const std::string& program,
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory);
 
+// On POSIX: runs the words as they are, without the launcher, the first found on PATH, as for a
+// tool of the build machine.
+BinaryRun run_command(const std::vector<std::string>& words, const std::string& directory);
+
 }  // namespace testing_support
 
 #endif  // SUPPORT_BINARY_RUN_H_

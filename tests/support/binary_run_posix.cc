@@ -42,8 +42,12 @@ std::vector<std::string> command_line(const std::string& program,
 
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory) {
+  return run_command(command_line(program, arguments), directory);
+}
+
+BinaryRun run_command(const std::vector<std::string>& command, const std::string& directory) {
   // Built before the fork, so that the child only calls the system.
-  std::vector<std::string> words = command_line(program, arguments);
+  std::vector<std::string> words = command;
   std::vector<char*> argv;
   for (std::string& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
