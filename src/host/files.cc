@@ -60,6 +60,8 @@ struct Files::State {
   std::map<Handle, OpenFile> open;
   // The directories where this run has removed the temporary files of dead writers.
   std::set<std::string> cleaned;
+  // The descriptor that holds the lock of the working directory.
+  int directory_lock = -1;
   // The handle found last, as a channel reads block after block of one file. A map entry stays
   // where it is until it is taken out.
   Handle last_handle = -1;
@@ -135,6 +137,7 @@ Files::Files(Seam& seam) : seam_(seam), state_(std::make_unique<State>()) {}
 
 Files::~Files() {
   while (!state_->open.empty()) abandon(state_->open.begin()->first);
+  if (state_->directory_lock >= 0) seam_.close(state_->directory_lock);
 }
 
 char Files::current_drive() const { return 'C'; }
@@ -388,6 +391,26 @@ HostError Files::close(Handle handle) {
   const int error = file.replacement->commit(unchanged);
   if (error == ECANCELED && file.expected) return HostError::kFileChanged;
   return last_component_error(error, FileStep::kClose, false);
+}
+
+HostError Files::lock_working_directory() {
+  if (state_->directory_lock >= 0) return HostError::kNone;
+  int fd = -1;
+  if (const int error = seam_.open(".", kOpenRead | kOpenDirectory | kOpenNonBlocking, 0, &fd)) {
+    if (error == EACCES || error == EPERM) return HostError::kNone;
+    return last_component_error(error, FileStep::kOpen);
+  }
+  const int error = seam_.lock(fd);
+  if (error == 0) {
+    state_->directory_lock = fd;
+    return HostError::kNone;
+  }
+  seam_.close(fd);
+  if (error == EWOULDBLOCK) return HostError::kSharingViolation;
+  if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL) {
+    return HostError::kNone;
+  }
+  return last_component_error(error, FileStep::kOpen);
 }
 
 void Files::abandon(Handle handle) {

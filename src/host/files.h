@@ -105,6 +105,13 @@ class Files {
   // exactly as it was. Never fails.
   virtual void abandon(Handle handle);
 
+  // Takes the exclusive advisory lock of the working directory without waiting, and holds it
+  // until these services end, so that the runs that take it run one at a time in a directory.
+  // kNone once it is held, and also where the directory has no lock to give (the user may not
+  // open it, or its file system keeps no locks): the run goes on as it would without. Where
+  // another holds it, kSharingViolation; otherwise the class of the failure.
+  virtual HostError lock_working_directory();
+
  private:
   struct State;
   // Opens `path` with the seam's `flags` and enters the handle; a directory is refused.

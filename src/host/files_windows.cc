@@ -122,6 +122,7 @@ struct WindowsFiles::Table {
 
   Seam& seam;  // for the random bytes of temporary names
   std::map<Handle, OpenFile> open;
+  HANDLE directory_lock = INVALID_HANDLE_VALUE;
   Handle next = 5;  // after the five handles that a DOS program starts with
 
   OpenFile* find(Handle handle) {
@@ -272,6 +273,7 @@ WindowsFiles::WindowsFiles(Seam& seam) : Files(seam), table_(std::make_unique<Ta
 
 WindowsFiles::~WindowsFiles() {
   while (!table_->open.empty()) abandon(table_->open.begin()->first);
+  if (table_->directory_lock != INVALID_HANDLE_VALUE) CloseHandle(table_->directory_lock);
 }
 
 // A current directory on a network share without a drive letter has no DOS form; it is taken as
@@ -503,6 +505,42 @@ void WindowsFiles::abandon(Handle handle) {
   CloseHandle(entry->second.handle);
   remove_unmarked(entry->second);
   table_->open.erase(entry);
+}
+
+// The lock file is opened by every run alike, shared, and removed by the system as the last handle
+// to it closes, however the process ends; the lock is a byte range of it. A file whose removal is
+// pending refuses every open until its last handle closes: it is held still.
+HostError WindowsFiles::lock_working_directory() {
+  if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
+  std::wstring path;
+  if (const HostError error = win32_path(kDirectoryLockName, &path); error != HostError::kNone) {
+    return error;
+  }
+  const HANDLE handle =
+      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_ACCESS_DENIED) {
+      // No lock file and none allowed: the directory takes no new file from this user.
+      const bool missing = GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                           GetLastError() == ERROR_FILE_NOT_FOUND;
+      return missing ? HostError::kNone : HostError::kSharingViolation;
+    }
+    if (error == ERROR_WRITE_PROTECT) return HostError::kNone;
+    return host_error_from_win32(error, {FileStep::kOpen, false, false});
+  }
+  OVERLAPPED first_byte{};
+  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                  &first_byte)) {
+    const DWORD error = GetLastError();
+    CloseHandle(handle);
+    if (error == ERROR_LOCK_VIOLATION) return HostError::kSharingViolation;
+    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return HostError::kNone;
+    return host_error_from_win32(error, {FileStep::kOpen, false, false});
+  }
+  table_->directory_lock = handle;
+  return HostError::kNone;
 }
 
 }  // namespace host

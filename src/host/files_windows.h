@@ -27,6 +27,9 @@ enum class TemporaryRefusal {
 // *failure is the class that the open reports.
 TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure);
 
+// The lock file of a directory's runs. The leading dot keeps it out of every DOS name.
+inline constexpr const char* kDirectoryLockName = ".gt~lock";
+
 class WindowsFiles final : public Files {
  public:
   // `seam` serves the base class and gives the random bytes of temporary names; every file call
@@ -48,6 +51,8 @@ class WindowsFiles final : public Files {
   HostError identify(Handle handle, FileIdentity* identity) override;
   HostError require_unchanged(Handle handle, const FileIdentity& expected) override;
   void abandon(Handle handle) override;
+  // Held through a lock file that its last holder's close removes.
+  HostError lock_working_directory() override;
 
  private:
   struct Table;
