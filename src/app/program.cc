@@ -8,6 +8,7 @@
 #include "host/process.h"
 #include "host/real_host.h"
 #include "textio/channels.h"
+#include "textio/directory_lock.h"
 
 #ifndef GT_VERSION
 #define GT_VERSION "0.0.0"
@@ -29,6 +30,12 @@ constexpr std::string_view kLicence =
 constexpr int kAnswered = 0;
 constexpr int kAnswerNotWritten = 1;
 constexpr int kRefusedCommandLine = 2;
+
+// Where a fatal report says a run stopped before its program's first step: area 0000.
+//   0000:0000  becoming the owner of the working directory, for a run started by root
+//   0000:0001  taking the lock of the game directory
+constexpr frame::Location kAtSwitchOfUser{0x0000, 0x0000};
+constexpr frame::Location kAtDirectoryLock{0x0000, 0x0001};
 
 std::string refusal_text(const ProgramInfo& program, std::string_view refusal) {
   std::string text(program.name);
@@ -81,8 +88,12 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
   return frame.run([&] {
     // Started by root in a directory of the game's user: from here on that user, before the
     // first file is touched.
+    frame.at(kAtSwitchOfUser);
     if (!process.become_working_directory_owner())
       frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    // Another run of ours in the directory ends before this one touches a file.
+    frame.at(kAtDirectoryLock);
+    textio::lock_game_directory(files, frame);
     program.main_routine(channels, frame);
   });
 }

@@ -1,0 +1,29 @@
+#include "textio/directory_lock.h"
+
+#include <algorithm>
+
+#include "frame/frame.h"
+#include "host/files.h"
+#include "textio/host_failure.h"
+
+namespace textio {
+
+void lock_game_directory(host::Files& files, frame::Frame& frame) {
+  int waited = 0;
+  for (int pause = kFirstDirectoryLockPauseMilliseconds;; pause *= 2) {
+    const host::HostError error = files.lock_working_directory();
+    if (error == host::HostError::kNone) return;
+    if (error != host::HostError::kSharingViolation) {
+      frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, DeviceKind::kDisk));
+    }
+    if (waited == kDirectoryLockWaitMilliseconds) {
+      frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    }
+    const int next = std::min(
+        {pause, kLongestDirectoryLockPauseMilliseconds, kDirectoryLockWaitMilliseconds - waited});
+    frame.pause(next);
+    waited += next;
+  }
+}
+
+}  // namespace textio
