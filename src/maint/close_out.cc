@@ -31,22 +31,26 @@ constexpr frame::Location kAtRank{kArea, 0x0003};
 constexpr frame::Location kAtWriteHighScores{kArea, 0x0004};
 constexpr frame::Location kAtEmptyRoster{kArea, 0x0005};
 
-// The game may add a player while a close-out runs; then the close-out is done again, after a
-// pause, so that no player of the period is lost with the roster. Each pause is twice the one
-// before, so that repeats do not keep meeting a game that writes at a steady pace at the same
-// point. The first entry of hiscore.dat goes through each close-out unchanged, so repeating one
-// leaves what a single one would.
+// The game may add a player or write the first entry while a close-out runs; then the close-out is
+// done again from the start, after a pause, so that nothing the game wrote is lost. Each pause is
+// twice the one before, so that repeats do not keep meeting a game that writes at a steady pace at
+// the same point. The first entry of hiscore.dat goes through each close-out unchanged, so
+// repeating one leaves what a single one would.
 constexpr int kCloseOutAttempts = 5;
 constexpr int kFirstCloseOutPauseMilliseconds = 10;
 
-// One close-out, from reading hiscore.dat to emptying player.dat. False when player.dat is no
-// longer the roster that was read: hiscore.dat then records the leader of the roster read, and
-// the roster stays as the game wrote it.
+// One close-out, from reading hiscore.dat to emptying player.dat. False when a file is no longer
+// the one that was read as it is to be replaced. When hiscore.dat has changed, both files stay as
+// they are; when player.dat has, hiscore.dat records the leader of the roster read, and the
+// roster stays as the game wrote it.
 bool close_out(textio::Channels& channels, frame::Frame& frame) {
   frame.at(kAtReadHighScores);
-  channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kInput);
-  scores::HighScores high_scores = scores::read_high_scores(channels, kFileChannel);
-  channels.close_channel(kFileChannel);
+  // The game alone writes the first entry: only the file read is replaced, so that an entry the
+  // game writes meanwhile is not lost.
+  scores::HighScores high_scores;
+  const host::FileIdentity high_scores_read = scores::read_settled_file(
+      channels, kHighScoreFile, kFileChannel,
+      [&] { high_scores = scores::read_high_scores(channels, kFileChannel); });
 
   frame.at(kAtLoadRoster);
   // Ranked as it is read, keeping only the leader: the ranking step has nothing left to do.
@@ -63,8 +67,9 @@ bool close_out(textio::Channels& channels, frame::Frame& frame) {
 
   frame.at(kAtWriteHighScores);
   channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kOutput);
+  channels.require_unchanged(kFileChannel, high_scores_read);
   scores::write_high_scores(channels, kFileChannel, high_scores);
-  channels.close_channel(kFileChannel);
+  if (!channels.close_channel_unless_changed(kFileChannel)) return false;
 
   frame.at(kAtEmptyRoster);
   channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kOutput);
@@ -78,7 +83,7 @@ bool close_out(textio::Channels& channels, frame::Frame& frame) {
 void close_period(textio::Channels& channels, frame::Frame& frame) {
   int pause = kFirstCloseOutPauseMilliseconds;
   for (int attempt = 1; !close_out(channels, frame); ++attempt, pause *= 2) {
-    // The sharing violation's message: the game keeps the roster busy.
+    // The sharing violation's message: the game keeps its files busy.
     if (attempt == kCloseOutAttempts) frame.fatal(frame::ErrorNumber::kPermissionDenied);
     frame.pause(pause);
   }

@@ -13,9 +13,9 @@ class Channels;
 namespace maint {
 
 // Reads hiscore.dat and player.dat in the current directory before anything is written, then
-// rewrites hiscore.dat and after it player.dat, which it empties only while it is still the
-// roster read: when the game has written it since, the whole close-out is done again, a few
-// times at most before the run ends with 70 "Permission denied" and the roster as the game left
+// rewrites hiscore.dat and after it player.dat, each only while it is still the file read: when
+// the game has written one since, the whole close-out is done again, reading both anew, a few
+// times at most before the run ends with 70 "Permission denied" and the file as the game left
 // it.
 void close_period(textio::Channels& channels, frame::Frame& frame);
 

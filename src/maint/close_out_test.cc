@@ -70,7 +70,7 @@ struct GameWrite {
   const char* report;
   const char* high_scores;
   const char* roster;       // "" for the game's last write
-  std::vector<int> pauses;  // the repeats', and 1 ms after each swap of the roster
+  std::vector<int> pauses;  // the repeats', and 1 ms after each swap of a file
 };
 
 class GameBesideTheCloseOut : public ::testing::TestWithParam<GameWrite> {};
@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 kWithP1,
                                 kEmptied,
-                                {10, 1}},
+                                {1, 10, 1, 1}},
                       GameWrite{"the same, player.dat written in place",
                                 SeamCall::kOpen,
                                 "/game/player.dat",
@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 kWithP1,
                                 kEmptied,
-                                {10}},
+                                {1, 10, 1}},
                       GameWrite{"the game writes the old roster as it is swapped out",
                                 SeamCall::kExchange,
                                 "/game/player.dat",
@@ -145,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 kWithP1,
                                 kEmptied,
-                                {1, 10, 1}},
+                                {1, 1, 10, 1, 1}},
                       GameWrite{
                           "a player added at every close-out: 70, the roster as the game wrote it",
                           SeamCall::kOpen,
@@ -157,7 +157,7 @@ INSTANTIATE_TEST_SUITE_P(
                           kBusy,
                           "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
                           "",
-                          {10, 20, 40, 80}},
+                          {1, 10, 1, 20, 1, 40, 1, 80, 1}},
                       GameWrite{"the same, written in place",
                                 SeamCall::kOpen,
                                 "/game/player.dat",
@@ -168,7 +168,110 @@ INSTANTIATE_TEST_SUITE_P(
                                 kBusy,
                                 "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
                                 "",
-                                {10, 20, 40, 80}}));
+                                {1, 10, 1, 20, 1, 40, 1, 80, 1}}));
+
+// Another writer of hiscore.dat beside the close-out: a reset by a program that takes no lock,
+// which replaces both files, or the game writing a new first entry in place. Each row has it write
+// at one moment of the close-out, once or every time; nothing it wrote may be lost.
+TEST(CloseOut, LeavesWhatAnotherWriterOfTheHighScoreFileWrote) {
+  using Writer = void (*)(host::FakeSeam & seam, int writes);
+  const Writer reset = [](host::FakeSeam& seam, int) {
+    seam.add_file("/game/player.dat", kEmptied);
+    seam.add_file("/game/hiscore.dat", " \r\n 0 \r\n \r\n 0 \r\n");
+  };
+  const Writer first_entry = [](host::FakeSeam& seam, int writes) {
+    seam.write_in_place("/game/hiscore.dat",
+                        "Zed\r\n " + std::to_string(5000 + writes) + " \r\nOld\r\n 10 \r\n");
+  };
+  struct Row {
+    const char* what;
+    SeamCall call;  // the other writes just before this call of the close-out...
+    const char* path;
+    unsigned flags;
+    bool every_time;
+    Writer write;
+    ErrorNumber status;
+    const char* high_scores;
+    const char* roster;
+    std::vector<int> pauses;
+  };
+  const char* const kAfterTheReset = "\r\n 0 \r\n\r\n 0 \r\n";
+  const char* const kWithZed = "Zed\r\n 5001 \r\nAnn\r\n 70 \r\n";
+  const Row rows[] = {
+      {"a reset between the reads and the replacement: the close-out follows it",
+       SeamCall::kOpen,
+       "/game/hiscore.dat",
+       host::kOpenWrite,
+       false,
+       reset,
+       ErrorNumber::kNone,
+       kAfterTheReset,
+       kEmptied,
+       {10, 1, 1}},
+      {"a reset just before the new hiscore.dat goes in",
+       SeamCall::kLinkUnnamed,
+       "/game",
+       0,
+       false,
+       reset,
+       ErrorNumber::kNone,
+       kAfterTheReset,
+       kEmptied,
+       {10, 1, 1}},
+      {"the game writes the first entry after the read",
+       SeamCall::kOpen,
+       "/game/hiscore.dat",
+       host::kOpenWrite,
+       false,
+       first_entry,
+       ErrorNumber::kNone,
+       kWithZed,
+       kEmptied,
+       {10, 1, 1}},
+      {"the game writes the first entry as the old file is swapped out",
+       SeamCall::kExchange,
+       "/game/hiscore.dat",
+       0,
+       false,
+       first_entry,
+       ErrorNumber::kNone,
+       kWithZed,
+       kEmptied,
+       {1, 10, 1, 1}},
+      {"the game writes the first entry at every close-out: 70, both files as they were",
+       SeamCall::kOpen,
+       "/game/hiscore.dat",
+       host::kOpenWrite,
+       true,
+       first_entry,
+       ErrorNumber::kPermissionDenied,
+       "Zed\r\n 5005 \r\nOld\r\n 10 \r\n",
+       kOldRoster,
+       {10, 20, 40, 80}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    CloseOut close_out;
+    host::FakeSeam& seam = *close_out.program.seam;
+    int writes = 0;
+    seam.add_failure_rule([&](const SeamRecord& call) {
+      const bool moment = call.call == row.call &&
+                          (call.path == row.path || call.second_path == row.path) &&
+                          (call.flags & row.flags) == row.flags;
+      if (moment && (row.every_time || writes == 0)) row.write(seam, ++writes);
+      return 0;
+    });
+    EXPECT_EQ(close_out.run(), row.status);
+    EXPECT_EQ(seam.standard_output(),
+              row.status == ErrorNumber::kNone
+                  ? ""
+                  : "\r\nPermission denied in module MAINT    at address 0051:0004\r\n");
+    EXPECT_EQ(close_out.program.file("hiscore.dat"), row.high_scores);
+    EXPECT_EQ(close_out.program.file("player.dat"), row.roster);
+    EXPECT_EQ(seam.sleeps(), row.pauses);
+    EXPECT_EQ(seam.names_in("/game"), (std::vector<std::string>{"hiscore.dat", "player.dat"}));
+  }
+}
 
 // The game opened the old roster as it was swapped out, wrote it, and went on to the new one: what
 // it wrote last stays, and the period closed is the one read.
@@ -179,7 +282,7 @@ TEST(CloseOut, AGameThatWentOnToTheNewRosterKeepsItsLastWrite) {
   const std::string into_new = "1\r\nDi\r\nx\r\n5\r\n";
   bool swapped = false;
   seam.add_failure_rule([&](const SeamRecord& call) {
-    if (call.call == SeamCall::kExchange && !swapped) {
+    if (call.call == SeamCall::kExchange && call.second_path == "/game/player.dat" && !swapped) {
       swapped = true;
       seam.write_in_place("/game/player.dat", into_old);
     } else if (call.call == SeamCall::kLstat && swapped && call.path.starts_with("/game/.gt~")) {
