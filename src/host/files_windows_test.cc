@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -385,6 +386,36 @@ TEST_F(FilesWindowsTest, KnowsTheCurrentDirectoryOfEachDrive) {
   }
   ASSERT_NE(unknown, 0);
   EXPECT_EQ(files_.current_directory(unknown), std::nullopt);
+  SetCurrentDirectoryW(L"C:\\");
+}
+
+// The lock of the working directory, as two runs in one directory take it: the second finds it
+// held until the first has gone, and the lock file goes with the last holder.
+TEST_F(FilesWindowsTest, OneHolderOfTheWorkingDirectorysLockAtATime) {
+  ASSERT_TRUE(SetCurrentDirectoryW(wide(dir_.path()).c_str()));
+  {
+    auto first = std::make_unique<WindowsFiles>(seam_);
+    ASSERT_EQ(first->lock_working_directory(), HostError::kNone);
+    EXPECT_EQ(first->lock_working_directory(), HostError::kNone) << "held already";
+    EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{kDirectoryLockName});
+    EXPECT_EQ(files_.lock_working_directory(), HostError::kSharingViolation);
+    first.reset();
+    EXPECT_EQ(files_.lock_working_directory(), HostError::kNone);
+    WindowsFiles third(seam_);
+    EXPECT_EQ(third.lock_working_directory(), HostError::kSharingViolation);
+  }
+  SetCurrentDirectoryW(L"C:\\");
+}
+
+TEST(FilesWindows, TheLockFileOfTheWorkingDirectoryGoesWithItsHolder) {
+  ScratchDir dir;
+  ASSERT_TRUE(SetCurrentDirectoryW(wide(dir.path()).c_str()));
+  {
+    ChosenRandomSeam seam;
+    WindowsFiles files(seam);
+    ASSERT_EQ(files.lock_working_directory(), HostError::kNone);
+  }
+  EXPECT_TRUE(names_in(dir.path()).empty());
   SetCurrentDirectoryW(L"C:\\");
 }
 
