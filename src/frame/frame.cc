@@ -88,6 +88,8 @@ bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation) 
 
 void Frame::pause(int milliseconds) { process_.pause(milliseconds); }
 
+host::LocalTime Frame::local_time() { return process_.local_time(); }
+
 void Frame::start_up() {
   // Only a run with both ends on the console gets the return prompt; a redirected end must not
   // make the program wait for a key nobody is told to press.

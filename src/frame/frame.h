@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "frame/error_number.h"
+#include "host/local_time.h"
 
 namespace host {
 class Process;
@@ -68,6 +69,9 @@ class Frame {
 
   // Waits `milliseconds` before the run goes on, as before an attempt is repeated.
   void pause(int milliseconds);
+
+  // The local date and time now, with its offset from UTC, as the host's clock tells it.
+  host::LocalTime local_time();
 
   // The error number being handled: 0 while running and during a normal end.
   ErrorNumber error_state() const { return error_state_; }

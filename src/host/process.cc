@@ -75,6 +75,8 @@ void Process::pause_briefly() { pause(kBriefPauseMilliseconds); }
 
 void Process::pause(int milliseconds) { seam_.sleep_milliseconds(milliseconds); }
 
+LocalTime Process::local_time() { return seam_.local_time(); }
+
 void Process::discard_type_ahead_and_wait_for_key() {
   // Failures are ignored: the key only lets the user read the report, its value is never used.
   seam_.flush_terminal_input(kStandardInput);

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "host/local_time.h"
+
 namespace host {
 
 class Seam;
@@ -44,6 +46,9 @@ class Process {
 
   // Waits `milliseconds` before the run goes on.
   void pause(int milliseconds);
+
+  // The local date and time now, with its offset from UTC.
+  LocalTime local_time();
 
   // Discards every key typed ahead on the console, then waits for one key, read without echo.
   void discard_type_ahead_and_wait_for_key();

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/local_time.h"
+
 namespace host {
 
 enum class FileType { kRegular, kDirectory, kCharacterDevice, kSymbolicLink, kOther };
@@ -107,6 +109,9 @@ class Seam {
   // the interrupt key is read as a key), then restores the terminal as it was.
   virtual int read_key_without_echo(int fd) = 0;
   virtual void sleep_milliseconds(int milliseconds) = 0;
+  // The clock: the local date and time now, with the offset of local time from UTC. Where the
+  // system cannot tell local time, UTC with the offset 0.
+  virtual LocalTime local_time() = 0;
   // Ignores the interrupt signal from now on, or gives it back the handling it had before.
   virtual void ignore_interrupt() = 0;
   virtual void restore_interrupt() = 0;

@@ -57,6 +57,7 @@ class PosixSeam : public Seam {
   int flush_terminal_input(int fd) override;
   int read_key_without_echo(int fd) override;
   void sleep_milliseconds(int milliseconds) override;
+  LocalTime local_time() override;  // clock_posix.cc
   void ignore_interrupt() override;
   void restore_interrupt() override;
   void ignore_broken_pipe() override;

@@ -63,6 +63,7 @@ class WindowsSeam : public Seam {
   // reads), then restores the console's input mode.
   int read_key_without_echo(int fd) override;
   void sleep_milliseconds(int milliseconds) override;
+  LocalTime local_time() override;  // clock_windows.cc
   // A console control handler that ignores Ctrl-C and Ctrl-Break while it is installed.
   void ignore_interrupt() override;
   void restore_interrupt() override;

@@ -139,6 +139,8 @@ class FakeSeam : public Seam {
   // only, as on the real system; user_groups knows the users added here.
   void set_identity(std::uint32_t user, std::uint32_t group);
   void add_user(std::uint32_t user, std::uint32_t primary_group, std::vector<std::uint32_t> groups);
+  // What the clock tells: 2026-01-05T04:00:00+01:00 until set otherwise.
+  void set_local_time(const LocalTime& time) { local_time_ = time; }
 
   // Looking at the file system without recording anything. Symbolic links are not followed.
   bool exists(const std::string& path) const;
@@ -230,6 +232,7 @@ class FakeSeam : public Seam {
   int flush_terminal_input(int fd) override;
   int read_key_without_echo(int fd) override;
   void sleep_milliseconds(int milliseconds) override;
+  LocalTime local_time() override { return local_time_; }
   void ignore_interrupt() override;
   void restore_interrupt() override;
   void ignore_broken_pipe() override;
@@ -303,6 +306,7 @@ class FakeSeam : public Seam {
   std::uint32_t group_ = 0;
   std::vector<std::uint32_t> groups_;
   std::map<std::uint32_t, User> users_;
+  LocalTime local_time_{2026, 1, 5, 4, 0, 0, 60};
 };
 
 }  // namespace host
