@@ -33,11 +33,13 @@ HostError host_error_from_errno(int error, ErrnoContext context) {
 #ifdef EDQUOT
     case EDQUOT:
 #endif
-      // A device that refuses bytes is reported like any refused device write.
-      if (context.character_device) return HostError::kOther;
-      return context.step == FileStep::kCreate ? HostError::kDirectoryFull : HostError::kDiskFull;
+      // A device that refuses bytes is reported like any refused device write. On a disk, no
+      // inode for a new file is a full disk as much as no block for its bytes.
+      return context.character_device ? HostError::kOther : HostError::kDiskFull;
     case EIO:
       return HostError::kReadWriteFault;
+    case ENOMEM:
+      return HostError::kOutOfMemory;
     case ENXIO:
     case ENODEV:
       return HostError::kUnknownUnit;

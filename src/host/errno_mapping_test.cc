@@ -36,9 +36,9 @@ const MappingCase kCases[] = {
     {EROFS, kCreate, HostError::kWriteProtected, "read-only file system"},
     {EMFILE, kOpenLast, HostError::kNoFreeHandle, "process out of descriptors"},
     {ENFILE, kOpenLast, HostError::kNoFreeHandle, "system out of descriptors"},
-    {ENOSPC, kCreate, HostError::kDirectoryFull, "no room for a new entry"},
+    {ENOSPC, kCreate, HostError::kDiskFull, "no room or no inode for a new file"},
 #ifdef EDQUOT
-    {EDQUOT, kCreate, HostError::kDirectoryFull, "quota at a create"},
+    {EDQUOT, kCreate, HostError::kDiskFull, "quota at a create"},
 #endif
     {ENOSPC, kWrite, HostError::kDiskFull, "no room for the bytes"},
 #ifdef EDQUOT
@@ -48,6 +48,7 @@ const MappingCase kCases[] = {
     {ENOSPC, kDeviceWrite, HostError::kOther, "a device refusing bytes is no full disk"},
     {EIO, kRead, HostError::kReadWriteFault, "disk error on read"},
     {EIO, kDeviceWrite, HostError::kReadWriteFault, "device error on write"},
+    {ENOMEM, kOpenLast, HostError::kOutOfMemory, "no memory for the kernel's work"},
     {ENXIO, kOpenLast, HostError::kUnknownUnit, "device without a unit"},
     {ENODEV, kOpenLast, HostError::kUnknownUnit, "no such device"},
 #ifdef ENOMEDIUM

@@ -47,14 +47,16 @@ HostError host_error_from_win32(std::uint32_t error, ErrnoContext context) {
     case ERROR_HANDLE_DISK_FULL:
     case kErrorDiskQuotaExceeded:
       // A device that refuses bytes is reported like any refused device write.
-      if (context.character_device) return HostError::kOther;
-      return context.step == FileStep::kCreate ? HostError::kDirectoryFull : HostError::kDiskFull;
+      return context.character_device ? HostError::kOther : HostError::kDiskFull;
     case ERROR_IO_DEVICE:
     case ERROR_CRC:
     case ERROR_SEEK:
     case ERROR_SECTOR_NOT_FOUND:
     case ERROR_READ_FAULT:
       return HostError::kReadWriteFault;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return HostError::kOutOfMemory;
     // The device failures that the system still reports in the critical-error order.
     case ERROR_WRITE_PROTECT:
       return HostError::kWriteProtected;

@@ -203,6 +203,8 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
   if (const int error = Replacement::begin(seam_, target, file.fd, current, &replacement)) {
     // No room, no handle or no free name for the temporary file: the old file stays as it is.
     abandon(opened);
+    // Every name tried taken: the directory can take no file of ours.
+    if (error == EEXIST) return HostError::kDirectoryFull;
     // The file was found and opened: whatever refused its temporary file, reporting it missing
     // would have open_for_output create it anew, cutting the old contents.
     const HostError refused = last_component_error(error, FileStep::kOpen);

@@ -469,7 +469,7 @@ TEST_F(FilesTest, ErrorClassesDependOnTheStep) {
   seam_.add_failure_rule([](const SeamRecord& r) {
     return r.call == SeamCall::kOpen && (r.flags & kOpenCreate) != 0 ? ENOSPC : 0;
   });
-  EXPECT_EQ(files_.create("C:\\GAME\\NEW.DAT"), HostError::kDirectoryFull);
+  EXPECT_EQ(files_.create("C:\\GAME\\NEW.DAT"), HostError::kDiskFull);  // no inode
   seam_.clear_failures();
 
   seam_.add_file("/game/old.dat", "old");

@@ -226,7 +226,8 @@ TEST(TemporaryRefusalTest, DecidesWhatARefusedTemporaryFileLeadsTo) {
       // The directory gone meanwhile: a missing file would be created anew, cutting it.
       {ERROR_FILE_NOT_FOUND, TemporaryRefusal::kFails, HostError::kPathNotFound},
       {ERROR_PATH_NOT_FOUND, TemporaryRefusal::kFails, HostError::kPathNotFound},
-      {ERROR_NOT_ENOUGH_MEMORY, TemporaryRefusal::kFails, HostError::kOther},
+      {ERROR_NOT_ENOUGH_MEMORY, TemporaryRefusal::kFails, HostError::kOutOfMemory},
+      {ERROR_IO_DEVICE, TemporaryRefusal::kFails, HostError::kReadWriteFault},
   };
   for (const Row& row : rows) {
     HostError failure = HostError::kNone;

@@ -13,9 +13,10 @@ enum class HostError {
   kNoFreeHandle,      // the process or the system has no free handle
   kAccessDenied,      // a directory, a read-only file, or access refused
   kSharingViolation,  // another process holds the file in a way that excludes us
-  kDirectoryFull,     // a create that the directory cannot take
-  kDiskFull,          // a write that found no room on the disk
+  kDirectoryFull,     // a create that the directory cannot take another entry for
+  kDiskFull,          // no room, no inode or a full quota, at any step of a disk file
   kReadWriteFault,    // a read or write error reported by the disk
+  kOutOfMemory,       // the system had no memory for the call
   kOther,             // a refusal that the host cannot explain
   kFileChanged,       // a guarded file was changed by someone else since it was read
   // Device failures: what DOS reported through its critical-error path; each has an error

@@ -49,9 +49,9 @@ TEST(CloseOut, TheHighScoreFileIsInPlaceBeforeTheRosterIsEmptied) {
     const bool replacing = call.call == SeamCall::kRename || call.call == SeamCall::kExchange;
     return replacing && call.second_path == "/game/player.dat" ? EIO : 0;
   });
-  EXPECT_EQ(close_out.run(), ErrorNumber::kPathFileAccessError);
+  EXPECT_EQ(close_out.run(), ErrorNumber::kDeviceIoError);
   EXPECT_EQ(close_out.program.seam->standard_output(),
-            "\r\nPath/File access error in module MAINT    at address 0051:0005\r\n");
+            "\r\nDevice I/O error in module MAINT    at address 0051:0005\r\n");
   EXPECT_EQ(close_out.program.file("hiscore.dat"), kNewHighScores);
   EXPECT_EQ(close_out.program.file("player.dat"), kOldRoster);
 }

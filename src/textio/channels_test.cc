@@ -149,11 +149,15 @@ TEST(Channels, ReportsRefusedOpens) {
       {"directory as output", Mode::kOutput, "sub", 0, ErrorNumber::kPathFileAccessError},
       {"read-only file", Mode::kOutput, "locked.txt", 0, ErrorNumber::kPathFileAccessError},
       {"other drive", Mode::kInput, "d:\\x.txt", 0, ErrorNumber::kPathNotFound},
-      {"no free handle", Mode::kInput, "data.txt", EMFILE, ErrorNumber::kFileNotFound},
+      {"no free handle", Mode::kInput, "data.txt", EMFILE, ErrorNumber::kTooManyFiles},
+      {"disk error", Mode::kInput, "data.txt", EIO, ErrorNumber::kDeviceIoError},
+      {"unexplained", Mode::kInput, "data.txt", EINVAL, ErrorNumber::kPathFileAccessError},
+      {"no memory", Mode::kInput, "data.txt", ENOMEM, ErrorNumber::kOutOfMemory},
       {"no free handle", Mode::kOutput, "new.txt", EMFILE, ErrorNumber::kTooManyFiles},
       {"sharing violation", Mode::kInput, "data.txt", EBUSY, ErrorNumber::kPermissionDenied},
       {"sharing violation", Mode::kOutput, "data.txt", EBUSY, ErrorNumber::kPermissionDenied},
-      {"directory full", Mode::kOutput, "new.txt", ENOSPC, ErrorNumber::kTooManyFiles},
+      {"no inode", Mode::kOutput, "new.txt", ENOSPC, ErrorNumber::kDiskFull},
+      {"unexplained", Mode::kOutput, "new.txt", EINVAL, ErrorNumber::kPathFileAccessError},
       {"write-protected", Mode::kOutput, "data.txt", EROFS, ErrorNumber::kPermissionDenied},
       {"unknown unit", Mode::kInput, "data.txt", ENXIO, ErrorNumber::kDeviceUnavailable},
   };
@@ -229,7 +233,7 @@ TEST(Channels, FailedFlushesEndTheRunAndKeepTheOldFile) {
   };
   const Failure cases[] = {
       {"disk full", ENOSPC, ErrorNumber::kDiskFull},
-      {"read or write error", EIO, ErrorNumber::kPathFileAccessError},
+      {"read or write error", EIO, ErrorNumber::kDeviceIoError},
       {"sharing violation", EBUSY, ErrorNumber::kPermissionDenied},
       {"write-protected", EROFS, ErrorNumber::kPermissionDenied},
   };
@@ -262,9 +266,14 @@ TEST(Channels, AFailedCloseEndsTheRunAndKeepsTheOldFile) {
     ErrorNumber expected;
   };
   const Failure cases[] = {
-      {SeamCall::kFsync, EIO, ErrorNumber::kPathFileAccessError},
+      {SeamCall::kFsync, EIO, ErrorNumber::kDeviceIoError},
+      {SeamCall::kFsync, ENOSPC, ErrorNumber::kDiskFull},
       {SeamCall::kRename, EBUSY, ErrorNumber::kPermissionDenied},
-      {SeamCall::kClose, EIO, ErrorNumber::kPathFileAccessError},
+#ifdef EDQUOT
+      {SeamCall::kRename, EDQUOT, ErrorNumber::kDiskFull},
+#endif
+      {SeamCall::kLinkUnnamed, ENOSPC, ErrorNumber::kDiskFull},
+      {SeamCall::kClose, EIO, ErrorNumber::kDeviceIoError},
   };
   for (const Failure& c : cases) {
     FakeProgram program;

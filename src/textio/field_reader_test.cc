@@ -397,7 +397,8 @@ TEST(FieldReader, ReadFailuresAreFatal) {
   };
   const ReadFailure failures[] = {
       {EBUSY, ErrorNumber::kPermissionDenied},
-      {EIO, ErrorNumber::kPathFileAccessError},
+      {EIO, ErrorNumber::kDeviceIoError},
+      {EINVAL, ErrorNumber::kPathFileAccessError},
   };
   for (const ReadFailure& f : failures) {
     FakeProgram program;

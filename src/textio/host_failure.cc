@@ -48,10 +48,16 @@ constexpr Row kRows[] = {
     any(step_bit(HostStep::kRawMode), ErrorNumber::kDeviceIoError),
     // A character device that refuses a transfer, however the host explains it.
     any_on_character_device(kTransfers, ErrorNumber::kDeviceIoError),
-    // At an open for output: no room for the temporary file that would replace the file.
-    one(step_bit(HostStep::kWrite) | step_bit(HostStep::kOpenForOutput), HostError::kDiskFull,
-        ErrorNumber::kDiskFull),
+    // The faults of the disk itself, at whichever step they come: no room (for the bytes, for a
+    // new file's inode, for the temporary file that would replace a file), and a read or write
+    // error, which reaches the critical-error handler as a device failure would.
+    one(kOpens | kTransfers, HostError::kDiskFull, ErrorNumber::kDiskFull),
+    one(kWithDeviceFailures, HostError::kReadWriteFault, ErrorNumber::kDeviceIoError),
+    one(kOpens | kTransfers, HostError::kNoFreeHandle, ErrorNumber::kTooManyFiles),
+    one(kOpens | kTransfers, HostError::kOutOfMemory, ErrorNumber::kOutOfMemory),
     one(kOpens, HostError::kPathNotFound, ErrorNumber::kPathNotFound),
+    one(kOpens, HostError::kFileNotFound, ErrorNumber::kFileNotFound),
+    one(step_bit(HostStep::kOpenForOutput), HostError::kDirectoryFull, ErrorNumber::kTooManyFiles),
     one(kOpens | kTransfers, HostError::kSharingViolation, ErrorNumber::kPermissionDenied),
     // A guarded file that another program changed meanwhile: it holds the file, in effect.
     one(kTransfers, HostError::kFileChanged, ErrorNumber::kPermissionDenied),
@@ -66,9 +72,9 @@ constexpr Row kRows[] = {
     one(kWithDeviceFailures, HostError::kNotReady, ErrorNumber::kDiskNotReady),
     one(kWithDeviceFailures, HostError::kUnknownMedia, ErrorNumber::kDiskMediaError),
     any_device_failure(kWithDeviceFailures, ErrorNumber::kDeviceIoError),
-    // Any other refusal.
-    any(step_bit(HostStep::kOpenForInput), ErrorNumber::kFileNotFound),
-    any(step_bit(HostStep::kOpenForOutput), ErrorNumber::kTooManyFiles),
+    // Any other refusal: one that the host cannot explain is no proof that the file is missing
+    // or that handles ran out.
+    any(kOpens, ErrorNumber::kPathFileAccessError),
     any(step_bit(HostStep::kDeviceInformation), ErrorNumber::kDeviceIoError),
     any(kTransfers, ErrorNumber::kPathFileAccessError),
 };

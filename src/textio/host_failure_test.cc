@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+
 namespace textio {
 namespace {
 
@@ -61,19 +62,22 @@ TEST(HostFailure, OtherRefusalsByStepAndDevice) {
   const RefusalCase cases[] = {
       {HostStep::kOpenForInput, HostError::kFileNotFound, kDisk, ErrorNumber::kFileNotFound},
       {HostStep::kOpenForInput, HostError::kPathNotFound, kDisk, ErrorNumber::kPathNotFound},
-      {HostStep::kOpenForInput, HostError::kNoFreeHandle, kDisk, ErrorNumber::kFileNotFound},
+      {HostStep::kOpenForInput, HostError::kNoFreeHandle, kDisk, ErrorNumber::kTooManyFiles},
       {HostStep::kOpenForInput, HostError::kAccessDenied, kDisk, ErrorNumber::kPathFileAccessError},
       {HostStep::kOpenForInput, HostError::kSharingViolation, kDisk,
        ErrorNumber::kPermissionDenied},
-      {HostStep::kOpenForInput, HostError::kOther, kDisk, ErrorNumber::kFileNotFound},
-      // Output: a create that the directory cannot take, or that the host cannot explain, is
-      // "Too many files" like any refusal without a row of its own.
-      {HostStep::kOpenForOutput, HostError::kFileNotFound, kDisk, ErrorNumber::kTooManyFiles},
+      // A refusal that the host cannot explain is no missing file.
+      {HostStep::kOpenForInput, HostError::kOther, kDisk, ErrorNumber::kPathFileAccessError},
+      {HostStep::kOpenForInput, HostError::kReadWriteFault, kDisk, ErrorNumber::kDeviceIoError},
+      {HostStep::kOpenForInput, HostError::kOutOfMemory, kDisk, ErrorNumber::kOutOfMemory},
+      // Output: a file that went between its create and its open is missing; only a directory
+      // that takes no entry and the lack of handles are "Too many files".
+      {HostStep::kOpenForOutput, HostError::kFileNotFound, kDisk, ErrorNumber::kFileNotFound},
       {HostStep::kOpenForOutput, HostError::kPathNotFound, kDisk, ErrorNumber::kPathNotFound},
       {HostStep::kOpenForOutput, HostError::kNoFreeHandle, kDisk, ErrorNumber::kTooManyFiles},
       {HostStep::kOpenForOutput, HostError::kDirectoryFull, kDisk, ErrorNumber::kTooManyFiles},
-      {HostStep::kOpenForOutput, HostError::kOther, kDisk, ErrorNumber::kTooManyFiles},
-      // No room for the temporary file that would replace an existing one.
+      {HostStep::kOpenForOutput, HostError::kOther, kDisk, ErrorNumber::kPathFileAccessError},
+      // No room or no inode for the file or for the temporary file that would replace it.
       {HostStep::kOpenForOutput, HostError::kDiskFull, kDisk, ErrorNumber::kDiskFull},
       {HostStep::kOpenForOutput, HostError::kAccessDenied, kDisk,
        ErrorNumber::kPathFileAccessError},
@@ -84,8 +88,8 @@ TEST(HostFailure, OtherRefusalsByStepAndDevice) {
        ErrorNumber::kDeviceIoError},
       {HostStep::kDeviceInformation, HostError::kAccessDenied, kDisk, ErrorNumber::kDeviceIoError},
       {HostStep::kRawMode, HostError::kOther, kDevice, ErrorNumber::kDeviceIoError},
-      {HostStep::kRead, HostError::kReadWriteFault, kDisk, ErrorNumber::kPathFileAccessError},
-      {HostStep::kRead, HostError::kDiskFull, kDisk, ErrorNumber::kPathFileAccessError},
+      {HostStep::kRead, HostError::kReadWriteFault, kDisk, ErrorNumber::kDeviceIoError},
+      {HostStep::kRead, HostError::kDiskFull, kDisk, ErrorNumber::kDiskFull},
       {HostStep::kRead, HostError::kSharingViolation, kDisk, ErrorNumber::kPermissionDenied},
       {HostStep::kRead, HostError::kSharingViolation, kDevice, ErrorNumber::kDeviceIoError},
       {HostStep::kRead, HostError::kReadWriteFault, kDevice, ErrorNumber::kDeviceIoError},
@@ -93,12 +97,14 @@ TEST(HostFailure, OtherRefusalsByStepAndDevice) {
       // error like any refusal there.
       {HostStep::kWrite, HostError::kDiskFull, kDisk, ErrorNumber::kDiskFull},
       {HostStep::kWrite, HostError::kDiskFull, kDevice, ErrorNumber::kDeviceIoError},
-      {HostStep::kWrite, HostError::kReadWriteFault, kDisk, ErrorNumber::kPathFileAccessError},
+      {HostStep::kWrite, HostError::kReadWriteFault, kDisk, ErrorNumber::kDeviceIoError},
       {HostStep::kWrite, HostError::kAccessDenied, kDisk, ErrorNumber::kPathFileAccessError},
       {HostStep::kWrite, HostError::kSharingViolation, kDisk, ErrorNumber::kPermissionDenied},
       {HostStep::kWrite, HostError::kOther, kDevice, ErrorNumber::kDeviceIoError},
-      {HostStep::kClose, HostError::kDiskFull, kDisk, ErrorNumber::kPathFileAccessError},
-      {HostStep::kClose, HostError::kReadWriteFault, kDisk, ErrorNumber::kPathFileAccessError},
+      {HostStep::kClose, HostError::kDiskFull, kDisk, ErrorNumber::kDiskFull},
+      {HostStep::kClose, HostError::kReadWriteFault, kDisk, ErrorNumber::kDeviceIoError},
+      {HostStep::kClose, HostError::kNoFreeHandle, kDisk, ErrorNumber::kTooManyFiles},
+      {HostStep::kClose, HostError::kOther, kDisk, ErrorNumber::kPathFileAccessError},
       {HostStep::kClose, HostError::kSharingViolation, kDisk, ErrorNumber::kPermissionDenied},
       {HostStep::kClose, HostError::kReadWriteFault, kDevice, ErrorNumber::kDeviceIoError},
   };
