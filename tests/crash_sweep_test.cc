@@ -176,7 +176,33 @@ INSTANTIATE_TEST_SUITE_P(, CrashSweep,
 
 class FailureSweep : public ::testing::TestWithParam<int> {};
 
-// A failed call ends the run with its fatal report, or the run gets past it and completes.
+// The exit status of a run that a failure with `error` of the call `failed` ends: the error number
+// that the failure table gives it at every step of a disk file. Two steps have numbers of their
+// own whatever failed: the current directory that the host cannot give (68), and the look at the
+// working directory before the first step, whose every failure ends the run with 70 at 0000:0000.
+// A run may also get past the failure and complete: where the host does without the call (a lock,
+// random bytes, the removal of a dead writer's temporary file) or, for a refusal for lack of
+// permission, writes the file in place.
+int status_of_failure(const host::SeamRecord& failed, int error, const std::string& report) {
+  if (failed.call == host::SeamCall::kGetcwd) return 68;
+  if (report.find("at address 0000:0000") != std::string::npos) return 70;
+  switch (error) {
+    case EIO:
+      return 57;
+    case ENOSPC:
+#ifdef EDQUOT
+    case EDQUOT:
+#endif
+      return 61;
+    case EBUSY:
+      return 70;
+    default:  // EACCES, EPERM, ENOTSUP: a refusal that the host cannot explain otherwise
+      return 75;
+  }
+}
+
+// A failed call ends the run with its fatal report and the status of its error, or the run gets
+// past it and completes. An interrupted call is made again: the run ends as if nothing happened.
 TEST_P(FailureSweep, EveryCallInTurn) {
   for (const Scenario& scenario : kScenarios) {
     SCOPED_TRACE(scenario.what);
@@ -193,6 +219,9 @@ TEST_P(FailureSweep, EveryCallInTurn) {
       if (run.status == 0) {
         EXPECT_EQ(files, outcome.after) << "a run that completes leaves the new files";
       } else {
+        EXPECT_NE(GetParam(), EINTR) << "an interrupted call is made again";
+        EXPECT_EQ(run.status, status_of_failure(game.seam.records()[n - 1], GetParam(), run.output))
+            << run.output;
         EXPECT_NE(run.output, "") << "a failed run gives its report";
         expect_old_or_new(scenario, outcome, files);
       }
@@ -203,18 +232,35 @@ TEST_P(FailureSweep, EveryCallInTurn) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(, FailureSweep, ::testing::Values(EIO, ENOSPC, EACCES, EBUSY),
-                         [](const ::testing::TestParamInfo<int>& error) {
-                           switch (error.param) {
-                             case EIO:
-                               return "EIO";
-                             case ENOSPC:
-                               return "ENOSPC";
-                             case EACCES:
-                               return "EACCES";
-                             default:
-                               return "EBUSY";
-                           }
-                         });
+const int kSweptErrors[] = {EIO,    ENOSPC,
+#ifdef EDQUOT
+                            EDQUOT,
+#endif
+                            EACCES, EPERM,  ENOTSUP, EBUSY, EINTR};
+
+std::string error_name(const ::testing::TestParamInfo<int>& error) {
+  switch (error.param) {
+    case EIO:
+      return "EIO";
+    case ENOSPC:
+      return "ENOSPC";
+#ifdef EDQUOT
+    case EDQUOT:
+      return "EDQUOT";
+#endif
+    case EACCES:
+      return "EACCES";
+    case EPERM:
+      return "EPERM";
+    case ENOTSUP:
+      return "ENOTSUP";
+    case EBUSY:
+      return "EBUSY";
+    default:
+      return "EINTR";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(, FailureSweep, ::testing::ValuesIn(kSweptErrors), error_name);
 
 }  // namespace

@@ -162,6 +162,47 @@ const Row kRows[] = {
        return Planted{};
      },
      0, kMaintFiles},
+    {"a full disk under the in-place write of a longer bulletin: its old text whole",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       fail_calls(seam, SeamCall::kFchown, 0, EPERM);  // so the bulletins are written in place
+       std::uint64_t used = std::string("outside").size();
+       for (const auto& [name, bytes] : kGame) used += bytes.size();
+       seam.set_disk_capacity(used);
+       return Planted{};
+     },
+     61,
+     {}},
+    {"an append-only game directory: written in place, no temporary file made", app::maint,
+     [](FakeSeam& seam) {
+       seam.set_append_only(GameDirectory::kPath, true);
+       return Planted{};
+     },
+     0, kMaintFiles},
+    {"player.dat a link to a device that reads zeros without end",
+     app::maint,
+     [](FakeSeam& seam) {
+       seam.add_symbolic_link(GameDirectory::path("player.dat"), "/dev/full");
+       return Planted{};
+     },
+     75,
+     {}},
+    {"player.dat a link to a terminal, whose read would wait",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.add_symbolic_link(GameDirectory::path("player.dat"), "/dev/tty");
+       return Planted{};
+     },
+     75,
+     {}},
+    {"the configuration file a link to a device",
+     app::gtbull,
+     [](FakeSeam& seam) {
+       seam.add_symbolic_link(GameDirectory::path("cfg.txt"), "/dev/full");
+       return Planted{};
+     },
+     75,
+     {}},
     {"hiscore.dat a FIFO", app::maint, nullptr, 75, {}, "hiscore.dat"},
     {"player.dat a FIFO, for maint", app::maint, nullptr, 75, {}, "player.dat"},
     {"player.dat a FIFO, for gtbull", app::gtbull, nullptr, 75, {}, "player.dat"},
@@ -200,6 +241,10 @@ TEST(HostileDirectory, EachRunWritesCrashSafelyOrEndsWithItsError) {
     EXPECT_EQ(game.run(row.program(), arguments).status, row.status);
 
     EXPECT_FALSE(game.seam.waited_forever());
+    // No device is opened for reading: it may act on the open or give bytes without end.
+    for (const SeamRecord& r : game.seam.records()) {
+      EXPECT_FALSE(r.call == SeamCall::kOpen && r.path.starts_with("/dev/")) << r.path;
+    }
     EXPECT_EQ(game.seam.open_descriptors(), descriptors);
     EXPECT_EQ(temporary_names(game), planted);
     EXPECT_EQ(game.seam.contents(kOutside), "outside");
@@ -214,6 +259,58 @@ TEST(HostileDirectory, EachRunWritesCrashSafelyOrEndsWithItsError) {
       const std::string expected = row.written.count(name) != 0 ? clean.file(name) : bytes;
       EXPECT_EQ(game.files_without_temporaries().at(name), expected) << name;
       EXPECT_EQ(game.seam.attributes(game.path(name)), attributes[name]) << name;
+    }
+  }
+}
+
+// Each step that gives a replacement's temporary file the old file's owner, attributes and mode,
+// failing with each error: only a refusal for lack of permission (and an attribute that the file
+// system will not set) writes the files in place; any other failure ends the run with its error
+// number and leaves both files, attributes included, as they were; an interrupted call is made
+// again and the files are replaced.
+TEST(HostileDirectory, EachStepOfTheTemporaryFileFailingWithEachError) {
+  enum class Outcome { kInPlace, kReplaced, kOld };
+  struct Error {
+    int error;
+    int status;  // when the files stay old
+  };
+  const Error errors[] = {{EPERM, 0},   {ENOTSUP, 75}, {EIO, 57}, {ENOSPC, 61},
+#ifdef EDQUOT
+                          {EDQUOT, 61},
+#endif
+                          {EINTR, 0}};
+  const SeamCall steps[] = {SeamCall::kFchown, SeamCall::kListAttributes, SeamCall::kGetAttribute,
+                            SeamCall::kSetAttribute, SeamCall::kFchmod};
+  GameDirectory clean(kGame);
+  ASSERT_EQ(clean.run(app::maint()).status, 0);
+  for (const SeamCall step : steps) {
+    for (const Error& e : errors) {
+      SCOPED_TRACE(std::string(host::seam_call_name(step)) + " failing with errno " +
+                   std::to_string(e.error));
+      Outcome expected = Outcome::kOld;
+      if (e.error == EPERM || (e.error == ENOTSUP && step == SeamCall::kSetAttribute)) {
+        expected = Outcome::kInPlace;
+      } else if (e.error == EINTR || (e.error == ENOTSUP && step == SeamCall::kListAttributes)) {
+        expected = Outcome::kReplaced;  // a file system without attributes has none to copy
+      }
+      GameDirectory game(kGame);
+      std::map<std::string, host::FileStatus> before;
+      for (const std::string& name : kMaintFiles) {
+        game.seam.add_attribute(game.path(name), "user.origin", "game");
+        before[name] = *game.seam.status(game.path(name));
+      }
+      fail_calls(game.seam, step, 0, e.error);
+      EXPECT_EQ(game.run(app::maint()).status, expected == Outcome::kOld ? e.status : 0);
+      EXPECT_EQ(game.temporaries(), 0u);
+      for (const std::string& name : kMaintFiles) {
+        const host::FileStatus after = *game.seam.status(game.path(name));
+        EXPECT_EQ(game.file(name), expected == Outcome::kOld ? kGame.at(name) : clean.file(name))
+            << name;
+        EXPECT_EQ(after.inode == before[name].inode, expected != Outcome::kReplaced) << name;
+        if (expected != Outcome::kReplaced || e.error == EINTR) {
+          EXPECT_EQ(game.seam.attributes(game.path(name)).count("user.origin"), 1u) << name;
+        }
+      }
     }
   }
 }

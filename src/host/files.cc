@@ -43,6 +43,20 @@ FileIdentity identity_of(const FileStatus& status) {
                       status.modified_nanoseconds};
 }
 
+// Writes `size` bytes of `data` at `offset` of `fd`, all of them: a write that stores nothing
+// finds the disk full.
+int write_all_at(Seam& seam, int fd, const char* data, std::size_t size, std::uint64_t offset) {
+  while (size > 0) {
+    std::size_t written = 0;
+    if (const int error = seam.write_at(fd, data, size, offset, &written)) return error;
+    if (written == 0) return ENOSPC;
+    data += written;
+    size -= written;
+    offset += written;
+  }
+  return 0;
+}
+
 }  // namespace
 
 struct Files::State {
@@ -52,6 +66,11 @@ struct Files::State {
     bool character_device = false;
     FileStatus status;  // as the open found it
     std::unique_ptr<Replacement> replacement;
+    // A regular file written in place: its writes are collected here and go into the file at the
+    // close, all at once (text is the file's new contents from its start).
+    bool collected = false;
+    std::string text;
+    bool cut = false;  // a write of zero bytes asked for the file to end where the text ends
     // Set by require_unchanged until the guard has been passed.
     std::optional<FileIdentity> expected;
     ReadAhead ahead;  // for a disk file
@@ -66,6 +85,9 @@ struct Files::State {
   // where it is until it is taken out.
   Handle last_handle = -1;
   OpenFile* last_file = nullptr;
+
+  // Puts the collected text of a file written in place into it, and closes it.
+  static HostError put_collected_text(Seam& seam, OpenFile& file);
 
   OpenFile* find(Handle handle) {
     if (last_file != nullptr && handle == last_handle) return last_file;
@@ -133,6 +155,42 @@ std::string device_path(Device device) {
 
 }  // namespace
 
+HostError Files::State::put_collected_text(Seam& seam, OpenFile& file) {
+  const auto fail = [&](int error) {
+    seam.close(file.fd);
+    return last_component_error(error, FileStep::kClose);
+  };
+  FileStatus now;
+  if (const int error = seam.fstat(file.fd, &now)) return fail(error);
+  if (file.expected && identity_of(now) != *file.expected) {
+    seam.close(file.fd);
+    return HostError::kFileChanged;
+  }
+  const std::string& text = file.text;
+  const std::uint64_t old_length = now.size;
+  const std::uint64_t length =
+      file.cut ? text.size() : std::max<std::uint64_t>(old_length, text.size());
+  // Room for a longer text first, so that a full disk fails while the old text is whole. Where
+  // the file system cannot reserve room, the part beyond the old text is written first, and cut
+  // off again when it does not fit.
+  if (length > old_length) {
+    int error = seam.reserve(file.fd, length);
+    if (error == EOPNOTSUPP || error == ENOTSUP) {
+      const std::size_t kept = static_cast<std::size_t>(old_length);
+      error = write_all_at(seam, file.fd, text.data() + kept, text.size() - kept, old_length);
+      if (error != 0) seam.truncate(file.fd, old_length);
+    }
+    if (error != 0) return fail(error);
+  }
+  if (const int error = write_all_at(seam, file.fd, text.data(), text.size(), 0))
+    return fail(error);
+  if (length < old_length) {
+    if (const int error = seam.truncate(file.fd, length)) return fail(error);
+  }
+  if (const int error = seam.fsync(file.fd)) return fail(error);
+  return last_component_error(seam.close(file.fd), FileStep::kClose);
+}
+
 Files::Files(Seam& seam) : seam_(seam), state_(std::make_unique<State>()) {}
 
 Files::~Files() {
@@ -162,7 +220,18 @@ HostError Files::open_for_reading(std::string_view host_path, Handle* handle) {
     return open_entered(device_path(resolved.device), kOpenRead, handle);
   }
   if (!resolved.found) return HostError::kFileNotFound;
-  return open_entered(resolved.path(), kOpenRead, handle);
+  // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
+  // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name leads
+  // to is looked at before anything is opened, and the open takes that very file, refusing a link
+  // that has taken its place since.
+  std::string target;
+  FileStatus status;
+  if (const HostError error = follow_links(seam_, resolved.path(), &target, &status);
+      error != HostError::kNone) {
+    return error;
+  }
+  if (status.type != FileType::kRegular) return HostError::kAccessDenied;
+  return open_entered(target, kOpenRead | kOpenNoFollow, handle, true);
 }
 
 HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
@@ -191,9 +260,9 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
   }
   State::OpenFile& file = *state_->find(opened);
   const FileStatus current = file.status;  // of the open file, not of the name looked up
-  const bool replaceable =
-      !file.character_device && current.type == FileType::kRegular && current.links == 1;
-  if (!replaceable) {
+  const bool regular = !file.character_device && current.type == FileType::kRegular;
+  if (!regular || current.links != 1) {
+    file.collected = regular;
     *handle = opened;
     return HostError::kNone;
   }
@@ -201,7 +270,8 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
   if (state_->cleaned.insert(directory).second) remove_dead_temporaries(seam_, directory);
   std::unique_ptr<Replacement> replacement;
   if (const int error = Replacement::begin(seam_, target, file.fd, current, &replacement)) {
-    // No room, no handle or no free name for the temporary file: the old file stays as it is.
+    // No room, no handle, a disk error or no free name for the temporary file: the old file stays
+    // as it is.
     abandon(opened);
     // Every name tried taken: the directory can take no file of ours.
     if (error == EEXIST) return HostError::kDirectoryFull;
@@ -211,6 +281,7 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
     return refused == HostError::kFileNotFound ? HostError::kPathNotFound : refused;
   }
   // Where no replacement can be set up, the file is written in place through `opened`.
+  if (!replacement) file.collected = true;
   if (replacement) {
     State::OpenFile replacing;
     replacing.fd = replacement->fd();
@@ -285,7 +356,8 @@ HostError Files::require_unchanged(Handle handle, const FileIdentity& expected) 
   return HostError::kNone;
 }
 
-HostError Files::open_entered(const std::string& path, unsigned flags, Handle* handle) {
+HostError Files::open_entered(const std::string& path, unsigned flags, Handle* handle,
+                              bool regular_only) {
   int fd = -1;
   // The open never waits; what it opened is looked at before anything is read or written.
   if (const int error = seam_.open(path, flags | kOpenNonBlocking, 0, &fd)) {
@@ -297,7 +369,8 @@ HostError Files::open_entered(const std::string& path, unsigned flags, Handle* h
     seam_.close(fd);
     return last_component_error(error, FileStep::kOpen);
   }
-  if (status.type == FileType::kDirectory || status.type == FileType::kOther) {
+  if (status.type == FileType::kDirectory || status.type == FileType::kOther ||
+      (regular_only && status.type != FileType::kRegular)) {
     seam_.close(fd);
     return HostError::kAccessDenied;
   }
@@ -346,6 +419,16 @@ HostError Files::write(Handle handle, const std::uint8_t* data, std::size_t size
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
+  if (file->collected) {
+    // Every write so far ends where the next begins: the text is the file from its start.
+    if (size == 0) {
+      file->cut = true;
+    } else {
+      file->text.append(reinterpret_cast<const char*>(data), size);
+      *stored = size;
+    }
+    return HostError::kNone;
+  }
   if (file->expected && !file->replacement) {
     FileStatus now;
     if (seam_.fstat(file->fd, &now) != 0 || identity_of(now) != *file->expected) {
@@ -380,6 +463,7 @@ HostError Files::set_raw_mode(Handle handle) {
 HostError Files::close(Handle handle) {
   State::OpenFile file;
   if (!state_->take(handle, &file)) return HostError::kOther;
+  if (file.collected) return State::put_collected_text(seam_, file);
   if (!file.replacement) {
     return last_component_error(seam_.close(file.fd), FileStep::kClose, file.character_device);
   }

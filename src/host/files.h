@@ -48,20 +48,24 @@ class Files {
   // "\", the empty string for the root. Empty optional when the host does not know the drive.
   virtual std::optional<std::string> current_directory(char drive) const;
 
-  // Opens an existing file for reading. On success *handle is set and kNone returned. No open
-  // waits: a directory, a FIFO, a socket or any other file that is neither a regular file nor a
-  // character device is refused with kAccessDenied.
+  // Opens an existing file for reading. On success *handle is set and kNone returned. Only a
+  // regular file is opened, and the devices that NUL and CON name: a directory, any other device,
+  // a FIFO or a socket is refused with kAccessDenied before it is opened, so that no open waits
+  // or acts on a device and no read runs without end.
   virtual HostError open_for_reading(std::string_view host_path, Handle* handle);
 
   // Opens an existing file for writing, leaving its contents as they are until written; refuses
-  // what open_for_reading refuses, and a regular file without any write bit. A regular file is
-  // replaced crash-safely: the writes go to a temporary file that the close renames over it. It
-  // is written in place only where a replacement could not keep it as it was: the directory
-  // refuses new files for lack of permission, the new file cannot take the old one's owner,
-  // group, mode or extended attributes, or the file has several hard links. A temporary file
-  // that cannot be made for lack of room or inodes gives kDiskFull, for lack of handles
-  // kNoFreeHandle, for want of a free name kOther, and the old file stays. kFileNotFound when the
-  // file does not exist.
+  // a directory, a FIFO, a socket and any other file that is neither a regular file nor a
+  // character device, and a regular file without any write bit. A regular file is replaced
+  // crash-safely: the writes go to a temporary file that the close renames over it. It is
+  // written in place only where a replacement could not keep it as it was: the directory
+  // refuses new files for lack of permission or keeps its entries (append-only, immutable), the
+  // system refuses the new file the old one's owner, group, mode or an extended attribute for
+  // lack of permission, or the file has several hard links. Then its writes are collected and
+  // go into the file at the close (see close). Any other failure of the temporary file fails
+  // the open with its class (kDiskFull for no room, no inode or a full quota, kReadWriteFault,
+  // kNoFreeHandle, kDirectoryFull for want of a free name) and the old file stays.
+  // kFileNotFound when the file does not exist.
   virtual HostError open_for_writing(std::string_view host_path, Handle* handle);
 
   // Creates an empty file (its last component in lower case) and closes it again.
@@ -88,7 +92,10 @@ class Files {
   // Switches a character device to raw mode.
   virtual HostError set_raw_mode(Handle handle);
 
-  // Closes the handle; for a replaced file, syncs the new contents and puts them in place.
+  // Closes the handle; for a replaced file, syncs the new contents and puts them in place. A
+  // regular file written in place gets its collected text now: room for a longer text is
+  // reserved first (kDiskFull leaves the old text whole), then the text goes over the old from
+  // the start, the file is cut to its new length and synced before the close returns.
   virtual HostError close(Handle handle);
 
   // The identity of the open file `handle` as it stands now.
@@ -96,7 +103,7 @@ class Files {
 
   // Guards the file that `handle` (open for writing) was opened over: the handle changes it only
   // while it is still `expected`. A replacement checks just before it renames the new contents
-  // over the file, a file written in place just before the first write. When the check fails,
+  // over the file, a file written in place just before its text goes in. When the check fails,
   // that close or write reports kFileChanged and leaves the file as it is (a replacement's new
   // contents are discarded).
   virtual HostError require_unchanged(Handle handle, const FileIdentity& expected);
@@ -114,8 +121,10 @@ class Files {
 
  private:
   struct State;
-  // Opens `path` with the seam's `flags` and enters the handle; a directory is refused.
-  HostError open_entered(const std::string& path, unsigned flags, Handle* handle);
+  // Opens `path` with the seam's `flags` and enters the handle; a directory is refused, and with
+  // `regular_only` anything but a regular file.
+  HostError open_entered(const std::string& path, unsigned flags, Handle* handle,
+                         bool regular_only = false);
 
   Seam& seam_;
   std::unique_ptr<State> state_;

@@ -390,9 +390,13 @@ TEST_F(FilesTest, WritesInPlaceWhereNoReplacementCanWork) {
     std::size_t stored = 0;
     const std::vector<std::uint8_t> data = bytes_of("new");
     EXPECT_EQ(files.write(handle, nullptr, 0, &stored), HostError::kNone);
-    EXPECT_EQ(seam.contents("/game/player.dat"), "") << c.shows;  // cut in place at once
     EXPECT_EQ(files.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+    // The text goes in at the close, all at once, and is synced before the close returns.
+    EXPECT_EQ(seam.contents("/game/player.dat"), "old contents") << c.shows;
+    seam.clear_records();
     EXPECT_EQ(files.close(handle), HostError::kNone);
+    EXPECT_EQ(seam.records().back().call, SeamCall::kClose) << c.shows;
+    EXPECT_EQ(seam.records()[seam.records().size() - 2].call, SeamCall::kFsync) << c.shows;
     EXPECT_EQ(seam.contents("/game/player.dat"), "new") << c.shows;
     const FileStatus status = *seam.status("/game/player.dat");
     EXPECT_EQ(status.owner, 7u);
@@ -429,15 +433,44 @@ TEST_F(FilesTest, FileCreatedAtTheOpenIsReplacedToo) {
 TEST_F(FilesTest, ZeroByteWriteCutsAtTheCurrentPosition) {
   seam_.add_file("/game/a.dat", "0123456789");
   seam_.add_hard_link("/game/a.dat", "/game/b.dat");  // written in place
-  Handle handle = -1;
-  ASSERT_EQ(files_.open_for_writing("C:\\GAME\\A.DAT", &handle), HostError::kNone);
   const std::vector<std::uint8_t> data = bytes_of("ab");
   std::size_t stored = 0;
-  ASSERT_EQ(files_.write(handle, data.data(), data.size(), &stored), HostError::kNone);
-  EXPECT_EQ(seam_.contents("/game/a.dat"), "ab23456789");
-  ASSERT_EQ(files_.write(handle, nullptr, 0, &stored), HostError::kNone);
-  EXPECT_EQ(seam_.contents("/game/a.dat"), "ab");
-  EXPECT_EQ(files_.close(handle), HostError::kNone);
+  for (const bool cut : {false, true}) {
+    Handle handle = -1;
+    ASSERT_EQ(files_.open_for_writing("C:\\GAME\\A.DAT", &handle), HostError::kNone);
+    ASSERT_EQ(files_.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+    if (cut) {
+      ASSERT_EQ(files_.write(handle, nullptr, 0, &stored), HostError::kNone);
+    }
+    EXPECT_EQ(files_.close(handle), HostError::kNone);
+    EXPECT_EQ(seam_.contents("/game/a.dat"), cut ? "ab" : "ab23456789");
+  }
+}
+
+// A longer text written in place on a full disk: the room is reserved, or where the file system
+// cannot reserve, the part beyond the old text written first and cut off again, before the old
+// text is touched.
+TEST_F(FilesTest, FullDiskUnderAnInPlaceWriteKeepsTheOldText) {
+  for (const bool reserving : {true, false}) {
+    FakeSeam seam;
+    Files files(seam);
+    seam.add_file("/game/a.dat", "old text");
+    seam.add_hard_link("/game/a.dat", "/game/b.dat");  // written in place
+    seam.set_disk_capacity(12);
+    if (!reserving) {
+      seam.add_failure_rule(
+          [](const SeamRecord& r) { return r.call == SeamCall::kReserve ? EOPNOTSUPP : 0; });
+    }
+    Handle handle = -1;
+    ASSERT_EQ(files.open_for_writing("C:\\GAME\\A.DAT", &handle), HostError::kNone);
+    const std::vector<std::uint8_t> data = bytes_of("a much longer text");
+    std::size_t stored = 0;
+    ASSERT_EQ(files.write(handle, nullptr, 0, &stored), HostError::kNone);
+    ASSERT_EQ(files.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+    EXPECT_EQ(files.close(handle), HostError::kDiskFull) << reserving;
+    EXPECT_EQ(seam.contents("/game/a.dat"), "old text") << reserving;
+    EXPECT_EQ(seam.open_descriptors(), 0u);
+  }
 }
 
 TEST_F(FilesTest, AbandonDiscardsTheReplacement) {
@@ -477,12 +510,12 @@ TEST_F(FilesTest, ErrorClassesDependOnTheStep) {
   Handle handle = -1;
   ASSERT_EQ(files_.open_for_writing("C:\\GAME\\OLD.DAT", &handle), HostError::kNone);
   seam_.add_failure_rule(
-      [](const SeamRecord& r) { return r.call == SeamCall::kWrite ? ENOSPC : 0; });
+      [](const SeamRecord& r) { return r.call == SeamCall::kWriteAt ? ENOSPC : 0; });
   std::size_t stored = 1;
   const std::vector<std::uint8_t> data = bytes_of("x");
-  EXPECT_EQ(files_.write(handle, data.data(), data.size(), &stored), HostError::kDiskFull);
-  EXPECT_EQ(stored, 0u);
-  files_.abandon(handle);
+  EXPECT_EQ(files_.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+  EXPECT_EQ(files_.close(handle), HostError::kDiskFull);
+  EXPECT_EQ(seam_.contents("/game/old.dat"), "old");
   seam_.clear_failures();
 
   // A device whose writes are refused: no disk is full.

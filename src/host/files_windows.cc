@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -98,6 +99,10 @@ struct OpenFile {
   std::wstring target;
   std::wstring temporary;
   bool marked_for_removal = false;
+  // A disk file written in place: its writes are collected and go into the file at the close.
+  bool collected = false;
+  std::string text;
+  bool cut = false;
   ReadAhead ahead;  // for a disk file
   // Set by require_unchanged until the guard has been passed.
   std::optional<host::FileIdentity> expected;
@@ -214,6 +219,48 @@ HostError create_temporary(Seam& seam, const std::wstring& target, OpenFile* fil
   // Every name tried is taken: the directory can take no file of ours, and the file is not
   // written in place for that.
   return HostError::kDirectoryFull;
+}
+
+// Writes all of `text` from the start of the file, with as many writes as it takes.
+DWORD write_all_from_start(HANDLE handle, const std::string& text) {
+  LARGE_INTEGER start{};
+  if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return GetLastError();
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
+    DWORD written = 0;
+    if (!WriteFile(handle, text.data() + done, chunk, &written, nullptr)) return GetLastError();
+    if (written == 0) return ERROR_DISK_FULL;
+    done += written;
+  }
+  return ERROR_SUCCESS;
+}
+
+// Puts the collected text of a file written in place into it: room for a longer text first
+// (the allocation the system gives the file), so that a full disk fails while the old text is
+// whole; then the text from the start, the cut to its length and the flush to the disk.
+DWORD put_collected_text(const OpenFile& file) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.handle, &size)) return GetLastError();
+  const std::uint64_t old_length = static_cast<std::uint64_t>(size.QuadPart);
+  const std::uint64_t length =
+      file.cut ? file.text.size() : std::max<std::uint64_t>(old_length, file.text.size());
+  if (length > old_length) {
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation,
+                                    sizeof allocation)) {
+      const DWORD error = GetLastError();
+      // A file system that allocates nothing ahead leaves the old text as it is.
+      if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
+          error != ERROR_INVALID_FUNCTION) {
+        return error;
+      }
+    }
+  }
+  if (const DWORD error = write_all_from_start(file.handle, file.text)) return error;
+  if (length < old_length && !SetEndOfFile(file.handle)) return GetLastError();
+  return FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
 }
 
 // Removes the temporary file by its name, where the system will not as its handle closes.
@@ -361,6 +408,7 @@ HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* han
       file = std::move(replacing);
     }
   }
+  file.collected = file.disk && file.temporary.empty();
   *handle = opened;
   return HostError::kNone;
 }
@@ -423,6 +471,16 @@ HostError WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size
   OpenFile* file = table_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
+  if (file->collected) {
+    // Every write so far ends where the next begins: the text is the file from its start.
+    if (size == 0) {
+      file->cut = true;
+    } else {
+      file->text.append(reinterpret_cast<const char*>(data), size);
+      *stored = size;
+    }
+    return HostError::kNone;
+  }
   if (file->expected && file->temporary.empty()) {
     const std::optional<host::FileIdentity> now = full_identity_of(file->handle);
     if (!now || *now != *file->expected) return HostError::kFileChanged;
@@ -458,6 +516,18 @@ HostError WindowsFiles::close(Handle handle) {
   if (entry == table_->open.end()) return HostError::kOther;
   OpenFile file = std::move(entry->second);
   table_->open.erase(entry);
+  if (file.collected) {
+    if (file.expected) {
+      const std::optional<host::FileIdentity> now = full_identity_of(file.handle);
+      if (!now || *now != *file.expected) {
+        CloseHandle(file.handle);
+        return HostError::kFileChanged;
+      }
+    }
+    DWORD error = put_collected_text(file);
+    if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
+    return host_error_from_win32(error, {FileStep::kClose, false, false});
+  }
   if (file.temporary.empty()) {
     return CloseHandle(file.handle) ? HostError::kNone
                                     : last_error(FileStep::kClose, file.character_device);

@@ -16,6 +16,12 @@ constexpr std::uint32_t kTemporaryMode = 0600;
 // How long a swapped-out file is watched for a writer whose open found it during the swap.
 constexpr int kSwapSettleMilliseconds = 1;
 
+// What a step of setting up the temporary file returns where the system refuses it, for lack of
+// permission, the old file's owner, mode or an attribute: the file is written in place instead.
+constexpr int kWriteInPlace = -1;
+
+bool refused_for_permission(int error) { return error == EPERM || error == EACCES; }
+
 // The system or the file system cannot make an unnamed file.
 bool no_unnamed_files(int error) {
   return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL;
@@ -62,23 +68,34 @@ int attribute_names(Seam& seam, int fd, std::vector<std::string>* names) {
   return error;
 }
 
+// The result of a step that gives the temporary file one of the old file's properties: a refusal
+// for lack of permission means writing in place; so does an attribute that the file system will
+// not set or remove (`attribute_kept`), such as a security label of another system.
+int kept_or_failed(int error, bool attribute_kept = false) {
+  if (refused_for_permission(error)) return kWriteInPlace;
+  if (attribute_kept && (error == ENOTSUP || error == EOPNOTSUPP)) return kWriteInPlace;
+  return error;
+}
+
 // Gives the file `to` exactly the extended attributes of `from`.
 int copy_attributes(Seam& seam, int from, int to) {
   std::vector<std::string> wanted;
   std::vector<std::string> present;
-  if (const int error = attribute_names(seam, from, &wanted)) return error;
-  if (const int error = attribute_names(seam, to, &present)) return error;
+  if (const int error = attribute_names(seam, from, &wanted)) return kept_or_failed(error);
+  if (const int error = attribute_names(seam, to, &present)) return kept_or_failed(error);
   // What the new file took from its directory (a default ACL) and the old one does not have.
   for (const std::string& name : present) {
     if (std::find(wanted.begin(), wanted.end(), name) != wanted.end()) continue;
-    if (const int error = seam.remove_attribute(to, name)) return error;
+    if (const int error = seam.remove_attribute(to, name)) return kept_or_failed(error, true);
   }
   for (const std::string& name : wanted) {
     std::string value;
     const int error = seam.get_attribute(from, name, &value);
     if (error == ENODATA) continue;  // removed in between
-    if (error != 0) return error;
-    if (const int set_error = seam.set_attribute(to, name, value)) return set_error;
+    if (error != 0) return kept_or_failed(error);
+    if (const int set_error = seam.set_attribute(to, name, value)) {
+      return kept_or_failed(set_error, true);
+    }
   }
   return 0;
 }
@@ -151,6 +168,11 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
                        std::unique_ptr<Replacement>* replacement) {
   replacement->reset();
   const std::string directory = directory_of(target);
+  // A directory that keeps its entries (append-only or immutable) would take a temporary file but
+  // neither let it be renamed over the old file nor removed again.
+  bool removal_refused = false;
+  if (const int error = seam.removal_refused(directory, &removal_refused)) return error;
+  if (removal_refused) return 0;
   int fd = -1;
   std::string temporary;
   int error = seam.open(directory, kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);
@@ -160,7 +182,7 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
   } else if (no_unnamed_files(error)) {
     error = create_named(seam, directory, &fd, &temporary);
   }
-  if (error == EACCES || error == EPERM) return 0;  // the directory takes no new file from us
+  if (refused_for_permission(error)) return 0;  // the directory takes no new file from us
   if (error != 0) return error;
 
   // From here on `made` removes its temporary file on every way out but the last.
@@ -168,11 +190,13 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
   if (const int duplicate_error = seam.duplicate(fd, &made->keeper_fd_)) return duplicate_error;
   made->kept_ = true;
   // Owner first: a change of owner clears set-id bits and file capabilities, which the
-  // attributes and the mode then give back.
-  if (seam.fchown(fd, old.owner, old.group) != 0 || copy_attributes(seam, old_fd, fd) != 0 ||
-      seam.fchmod(fd, old.mode) != 0) {
-    return 0;  // written in place
-  }
+  // attributes and the mode then give back. Any other failure than a refusal (a full disk for
+  // the attributes, a disk error) fails the open, the old file untouched.
+  int error_kept = kept_or_failed(seam.fchown(fd, old.owner, old.group));
+  if (error_kept == 0) error_kept = copy_attributes(seam, old_fd, fd);
+  if (error_kept == 0) error_kept = kept_or_failed(seam.fchmod(fd, old.mode));
+  if (error_kept == kWriteInPlace) return 0;
+  if (error_kept != 0) return error_kept;
   *replacement = std::move(made);
   return 0;
 }
@@ -213,19 +237,27 @@ int Replacement::commit(const std::function<bool(const std::string& path)>& unch
     return error;
   }
   // After a swap the temporary name holds the old file, which goes as a temporary file would.
-  if (swapped) seam_.unlink(temporary_);
-  temporary_.clear();  // the name is the target's now
+  if (swapped) error = seam_.unlink(temporary_);
+  if (error == ENOENT) error = 0;  // a cleaner took it first
+  temporary_.clear();              // the name is the target's now
   // The lock goes once the file is in place.
   seam_.close(keeper_fd_);
   kept_ = false;
   // Syncing the directory makes the rename itself durable. Its failure cannot bring the old file
-  // back, so it is not reported.
+  // back, but a failing disk must not pass for success: the new file is in place and the error
+  // is reported all the same. A directory that this user may not read, or a file system that
+  // syncs no directory, has nothing to report.
   int directory_fd = -1;
-  if (seam_.open(directory_, kOpenRead | kOpenDirectory, 0, &directory_fd) == 0) {
-    seam_.fsync(directory_fd);
-    seam_.close(directory_fd);
+  const int opened = seam_.open(directory_, kOpenRead | kOpenDirectory, 0, &directory_fd);
+  if (opened != 0) {
+    if (error == 0 && !refused_for_permission(opened)) error = opened;
+    return error;
   }
-  return 0;
+  int synced = seam_.fsync(directory_fd);
+  if (synced == EINVAL) synced = 0;
+  const int closed = seam_.close(directory_fd);
+  if (error == 0) error = synced != 0 ? synced : closed;
+  return error;
 }
 
 int Replacement::swap_in_unchanged(const std::function<bool(const std::string& path)>& unchanged,

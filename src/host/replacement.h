@@ -48,10 +48,12 @@ class Replacement {
   // Sets up the replacement of the regular file `target` (a resolved path, no symbolic link)
   // open as `old_fd`, whose status is `old`. Returns 0 with *replacement set; 0 with
   // *replacement null where the file must be written in place: the directory refuses new files
-  // for lack of permission, or the new file cannot be given the old one's owner, group, mode or
-  // extended attributes. Any other failure returns its errno, with nothing left behind: no room
-  // or no inode (ENOSPC, EDQUOT), no free handle (EMFILE, ENFILE), every name tried taken
-  // (EEXIST).
+  // for lack of permission, or keeps its entries whatever the permissions (append-only or
+  // immutable), or the system refuses the new file the old one's owner, group, mode or an
+  // extended attribute for lack of permission (EPERM, EACCES; an attribute also with ENOTSUP).
+  // Any other failure at any step returns its errno, with nothing left behind: no room or no
+  // inode (ENOSPC, EDQUOT), a disk error (EIO), no free handle (EMFILE, ENFILE), every name tried
+  // taken (EEXIST).
   static int begin(Seam& seam, const std::string& target, int old_fd, const FileStatus& old,
                    std::unique_ptr<Replacement>* replacement);
   ~Replacement();
@@ -62,7 +64,9 @@ class Replacement {
 
   // Syncs the temporary file, names it if it has no name yet, closes it, renames it over the
   // target and syncs the directory. Returns 0, or the errno of the step that failed (a failed
-  // close included), after which the temporary file is gone and the target untouched.
+  // close included): up to the rename, the temporary file is gone and the target untouched;
+  // after it (the directory's sync), the new file is in place and the errno tells that its name
+  // may not yet be on the disk.
   //
   // With `unchanged`, the target is replaced only while it is the file that the caller expects:
   // `unchanged(path)` is asked of the target just before the new file goes in, and where the file

@@ -1,8 +1,11 @@
 // The seam under the host services: thin calls into the operating system that decide nothing.
 // Every call returns 0 on success or the errno value of its failure; results come back through
-// out-parameters. PosixSeam (seam_posix.h) is the real POSIX system; WindowsSeam (seam_windows.h)
-// serves the standard handles and the console on Windows; FakeSeam (testing/seam_fake.h) is an
-// in-memory system for tests that records what was done, fails chosen calls and crashes.
+// out-parameters. No call returns EINTR: a call that the system interrupts is made again, and a
+// close that it interrupts counts as done, since the system has released the descriptor (making
+// it again could close a descriptor that another open has been given meanwhile). PosixSeam
+// (seam_posix.h) is the real POSIX system; WindowsSeam (seam_windows.h) serves the standard handles
+// and the console on Windows; FakeSeam (testing/seam_fake.h) is an in-memory system for tests that
+// records what was done, fails chosen calls and crashes.
 #ifndef HOST_SEAM_H_
 #define HOST_SEAM_H_
 
@@ -56,6 +59,13 @@ class Seam {
   virtual int close(int fd) = 0;
   virtual int read(int fd, void* buffer, std::size_t size, std::size_t* got) = 0;
   virtual int write(int fd, const void* data, std::size_t size, std::size_t* written) = 0;
+  // Writes at `offset`, leaving the descriptor's own offset where it is.
+  virtual int write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+                       std::size_t* written) = 0;
+  // Reserves room on the disk for the regular file open as `fd` to hold `length` bytes, its size
+  // unchanged; ENOSPC or EDQUOT when the disk has no such room, EOPNOTSUPP where the file system
+  // cannot reserve.
+  virtual int reserve(int fd, std::uint64_t length) = 0;
   virtual int truncate(int fd, std::uint64_t length) = 0;
   virtual int fsync(int fd) = 0;
   virtual int fstat(int fd, FileStatus* status) = 0;
@@ -68,6 +78,9 @@ class Seam {
   // Swaps the files that two names lead to, in one step; EINVAL where the file system cannot.
   virtual int exchange(const std::string& first, const std::string& second) = 0;
   virtual int unlink(const std::string& path) = 0;
+  // Whether the directory `path` refuses, whatever the permissions, to have an entry renamed over
+  // or removed (Linux: append-only or immutable); false where the file system cannot say.
+  virtual int removal_refused(const std::string& path, bool* refused) = 0;
   virtual int fchown(int fd, std::uint32_t owner, std::uint32_t group) = 0;
   virtual int fchmod(int fd, std::uint32_t mode) = 0;
   virtual int getcwd(std::string* path) = 0;

@@ -1,5 +1,8 @@
 // The same cases over the in-memory system and over the real one in a scratch directory: what
 // the tests of the host services take from the fake, the kernel does too.
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -14,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "host/errno_mapping.h"
 #include "host/files.h"
 #include "host/seam_posix.h"
 #include "host/testing/seam_fake.h"
@@ -44,6 +48,11 @@ class FakeSystem {
     fake_.add_hard_link(path(existing), path(name));
   }
   void add_fifo(const std::string& name) { fake_.add_fifo(path(name)); }
+  // False where the file system keeps no such flag.
+  bool set_append_only(const std::string& name, bool append_only) {
+    fake_.set_append_only(path(name), append_only);
+    return true;
+  }
   bool add_attribute(const std::string& name, const std::string& key, const std::string& value) {
     fake_.add_attribute(path(name), key, value);
     return true;
@@ -83,6 +92,19 @@ class PosixSystem {
     std::filesystem::create_hard_link(path(existing), path(name));
   }
   void add_fifo(const std::string& name) { EXPECT_EQ(::mkfifo(path(name).c_str(), 0644), 0); }
+  // False where the file system keeps no such flag or the user may not set it (it takes root).
+  bool set_append_only(const std::string& name, bool append_only) {
+    const int fd = ::open(path(name).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+      flags = append_only ? flags | FS_APPEND_FL : flags & ~FS_APPEND_FL;
+      done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return done;
+  }
   // False where the file system keeps no such attribute.
   bool add_attribute(const std::string& name, const std::string& key, const std::string& value) {
     return ::lsetxattr(path(name).c_str(), key.c_str(), value.data(), value.size(), 0) == 0;
@@ -125,6 +147,7 @@ class PosixSystem {
     result.mode = static_cast<std::uint32_t>(info.st_mode & 07777);
     result.links = static_cast<std::uint64_t>(info.st_nlink);
     result.size = static_cast<std::uint64_t>(info.st_size);
+    result.inode = static_cast<std::uint64_t>(info.st_ino);
     return result;
   }
 
@@ -175,32 +198,44 @@ TYPED_TEST(SeamContractTest, RefusedCallsGiveTheKernelsErrno) {
   int fd = -1;
   std::string target;
   std::vector<std::string> names;
+  // Each errno, and the host error class that it is at an open, once for both systems.
   struct Case {
     const char* what;
     int got;
     int error;
+    HostError at_an_open;
   };
+  constexpr HostError kOther = HostError::kOther;
   const Case cases[] = {
-      {"a missing file", seam.open(p("none"), kOpenRead, 0, &fd), ENOENT},
-      {"a missing directory", seam.open(p("none/f"), kOpenRead | kOpenCreate, 0600, &fd), ENOENT},
-      {"a file as a directory", seam.open(p("d/f/x"), kOpenRead, 0, &fd), ENOTDIR},
-      {"a directory for writing", seam.open(p("d"), kOpenWrite, 0, &fd), EISDIR},
+      {"a missing file", seam.open(p("none"), kOpenRead, 0, &fd), ENOENT, HostError::kFileNotFound},
+      {"a missing directory", seam.open(p("none/f"), kOpenRead | kOpenCreate, 0600, &fd), ENOENT,
+       HostError::kFileNotFound},
+      {"a file as a directory", seam.open(p("d/f/x"), kOpenRead, 0, &fd), ENOTDIR,
+       HostError::kPathNotFound},
+      {"a directory for writing", seam.open(p("d"), kOpenWrite, 0, &fd), EISDIR,
+       HostError::kAccessDenied},
       {"a file as a directory to sync", seam.open(p("d/f"), kOpenRead | kOpenDirectory, 0, &fd),
-       ENOTDIR},
-      {"a loop of links", seam.open(p("loop"), kOpenRead, 0, &fd), ELOOP},
+       ENOTDIR, HostError::kPathNotFound},
+      {"a loop of links", seam.open(p("loop"), kOpenRead, 0, &fd), ELOOP, HostError::kPathNotFound},
       {"an exclusive create over a link",
-       seam.open(p("link"), kOpenWrite | kOpenCreate | kOpenExclusive, 0600, &fd), EEXIST},
-      {"reading a file as a link", seam.read_link(p("d/f"), &target), EINVAL},
-      {"listing a file", seam.list_directory(p("d/f"), &names), ENOTDIR},
-      {"listing nothing", seam.list_directory(p("none"), &names), ENOENT},
-      {"unlinking a directory", seam.unlink(p("d")), EISDIR},
-      {"unlinking nothing", seam.unlink(p("none")), ENOENT},
-      {"renaming nothing", seam.rename(p("none"), p("x")), ENOENT},
-      {"a file over a directory", seam.rename(p("d/f"), p("empty")), EISDIR},
-      {"a directory over a file", seam.rename(p("empty"), p("d/f")), ENOTDIR},
-      {"a directory over a full one", seam.rename(p("empty"), p("d/sub")), ENOTEMPTY},
+       seam.open(p("link"), kOpenWrite | kOpenCreate | kOpenExclusive, 0600, &fd), EEXIST, kOther},
+      {"reading a file as a link", seam.read_link(p("d/f"), &target), EINVAL, kOther},
+      {"listing a file", seam.list_directory(p("d/f"), &names), ENOTDIR, HostError::kPathNotFound},
+      {"listing nothing", seam.list_directory(p("none"), &names), ENOENT, HostError::kFileNotFound},
+      {"unlinking a directory", seam.unlink(p("d")), EISDIR, HostError::kAccessDenied},
+      {"unlinking nothing", seam.unlink(p("none")), ENOENT, HostError::kFileNotFound},
+      {"renaming nothing", seam.rename(p("none"), p("x")), ENOENT, HostError::kFileNotFound},
+      {"a file over a directory", seam.rename(p("d/f"), p("empty")), EISDIR,
+       HostError::kAccessDenied},
+      {"a directory over a file", seam.rename(p("empty"), p("d/f")), ENOTDIR,
+       HostError::kPathNotFound},
+      {"a directory over a full one", seam.rename(p("empty"), p("d/sub")), ENOTEMPTY, kOther},
   };
-  for (const Case& c : cases) EXPECT_EQ(c.got, c.error) << c.what;
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.got, c.error) << c.what;
+    EXPECT_EQ(host_error_from_errno(c.got, {FileStep::kOpen, false, false}), c.at_an_open)
+        << c.what;
+  }
   EXPECT_EQ(system.contents("d/f"), "data");
 }
 
@@ -431,6 +466,55 @@ TYPED_TEST(SeamContractTest, FifoIsRefusedWithoutWaiting) {
     EXPECT_EQ(this->files_.open_for_writing(this->host(name), &handle), HostError::kAccessDenied);
     EXPECT_EQ(this->files_.create(this->host(name)), HostError::kAccessDenied);
   }
+}
+
+// A device is never opened for reading: it may act on the open (a terminal's master side, a tape)
+// or give bytes without end (/dev/zero), so a link to one, or the device itself, is refused.
+TYPED_TEST(SeamContractTest, DeviceIsRefusedForReadingBeforeItIsOpened) {
+  TypeParam& system = this->system_;
+  system.add_symbolic_link("player.dat", "/dev/full");
+  Handle handle = -1;
+  EXPECT_EQ(this->files_.open_for_reading(this->host("PLAYER.DAT"), &handle),
+            HostError::kAccessDenied);
+  EXPECT_EQ(this->files_.open_for_reading("C:\\DEV\\FULL", &handle), HostError::kAccessDenied);
+  if constexpr (std::is_same_v<TypeParam, FakeSystem>) {
+    for (const SeamRecord& r : static_cast<FakeSeam&>(system.seam()).records()) {
+      EXPECT_FALSE(r.call == SeamCall::kOpen && r.path == "/dev/full");
+    }
+  }
+  // NUL is still the null device, for reading too.
+  ASSERT_EQ(this->files_.open_for_reading(this->host("NUL"), &handle), HostError::kNone);
+  std::uint8_t byte = 0;
+  std::size_t got = 1;
+  EXPECT_EQ(this->files_.read(handle, &byte, 1, &got), HostError::kNone);
+  EXPECT_EQ(got, 0u);
+  EXPECT_EQ(this->files_.close(handle), HostError::kNone);
+}
+
+// A directory that keeps its entries whatever the permissions (chattr +a) says so, refuses to
+// have them renamed over or removed, and its files are written in place with no temporary file.
+TYPED_TEST(SeamContractTest, AppendOnlyDirectoryIsWrittenInPlace) {
+  TypeParam& system = this->system_;
+  Seam& seam = system.seam();
+  system.add_file("ao/player.dat", "old");
+  system.add_file("ao/other.dat", "other");
+  const std::uint64_t inode = system.status("ao/player.dat")->inode;
+  if (!system.set_append_only("ao", true)) {
+    GTEST_SKIP() << "the file system keeps no append-only flag here, or setting it takes root";
+  }
+  bool refused = false;
+  EXPECT_EQ(seam.removal_refused(system.path("ao"), &refused), 0);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(seam.rename(system.path("ao/other.dat"), system.path("ao/player.dat")), EPERM);
+  EXPECT_EQ(seam.unlink(system.path("ao/other.dat")), EPERM);
+  const HostError written = write_through(this->files_, this->host("AO\\PLAYER.DAT"), {"new"});
+  system.set_append_only("ao", false);
+  EXPECT_EQ(written, HostError::kNone);
+  EXPECT_EQ(system.contents("ao/player.dat"), "new");
+  EXPECT_EQ(system.status("ao/player.dat")->inode, inode);
+  EXPECT_EQ(system.names_in("ao"), (std::vector<std::string>{"other.dat", "player.dat"}));
+  EXPECT_EQ(seam.removal_refused(system.path("ao"), &refused), 0);
+  EXPECT_FALSE(refused);
 }
 
 // A POSIX access ACL giving user 1234 read and write: its header and five entries (tag,

@@ -3,9 +3,11 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/fs.h>
 #include <pwd.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -73,6 +75,18 @@ int posix_flags(unsigned flags) {
   return result;
 }
 
+// The result of `call`, made again for as long as the system interrupts it.
+template <typename Call>
+auto uninterrupted(Call call) {
+  for (;;) {
+    const auto result = call();
+    if (!(result < 0 && errno == EINTR)) return result;
+  }
+}
+
+// 0, or the errno of a call that returned -1.
+int outcome(int result) { return result == 0 ? 0 : errno; }
+
 // An unnamed file can be named later through /proc, or by its descriptor alone with the
 // privilege to do so.
 bool can_link_unnamed() {
@@ -103,67 +117,73 @@ PosixSeam::~PosixSeam() = default;
 
 int PosixSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) {
   if ((flags & kOpenUnnamed) != 0 && !can_link_unnamed()) return EOPNOTSUPP;
-  int result;
-  do {
-    result = ::open(path.c_str(), posix_flags(flags), static_cast<mode_t>(mode));
-  } while (result < 0 && errno == EINTR);
+  const int result = uninterrupted(
+      [&] { return ::open(path.c_str(), posix_flags(flags), static_cast<mode_t>(mode)); });
   if (result < 0) return errno;
   *fd = result;
   return 0;
 }
 
 int PosixSeam::close(int fd) {
-  // Linux releases the descriptor even when close reports EINTR, so it is not retried.
-  return ::close(fd) == 0 ? 0 : errno;
+  // Linux releases the descriptor even when close reports EINTR, so it is not made again.
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
 }
 
 int PosixSeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
-  ssize_t result;
-  do {
-    result = ::read(fd, buffer, size);
-  } while (result < 0 && errno == EINTR);
+  const ssize_t result = uninterrupted([&] { return ::read(fd, buffer, size); });
   if (result < 0) return errno;
   *got = static_cast<std::size_t>(result);
   return 0;
 }
 
 int PosixSeam::write(int fd, const void* data, std::size_t size, std::size_t* written) {
-  ssize_t result;
-  do {
-    result = ::write(fd, data, size);
-  } while (result < 0 && errno == EINTR);
+  const ssize_t result = uninterrupted([&] { return ::write(fd, data, size); });
   if (result < 0) return errno;
   *written = static_cast<std::size_t>(result);
   return 0;
 }
 
+int PosixSeam::write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+                        std::size_t* written) {
+  if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return EFBIG;
+  const ssize_t result =
+      uninterrupted([&] { return ::pwrite(fd, data, size, static_cast<off_t>(offset)); });
+  if (result < 0) return errno;
+  *written = static_cast<std::size_t>(result);
+  return 0;
+}
+
+int PosixSeam::reserve(int fd, std::uint64_t length) {
+  if (length > static_cast<std::uint64_t>(LLONG_MAX)) return EFBIG;
+#ifdef FALLOC_FL_KEEP_SIZE
+  const int error = outcome(uninterrupted(
+      [&] { return ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(length)); }));
+  return error == ENOSYS ? EOPNOTSUPP : error;
+#else
+  return EOPNOTSUPP;
+#endif
+}
+
 int PosixSeam::truncate(int fd, std::uint64_t length) {
   if (length > static_cast<std::uint64_t>(LLONG_MAX)) return EFBIG;
-  int result;
-  do {
-    result = ::ftruncate(fd, static_cast<off_t>(length));
-  } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }));
 }
 
 int PosixSeam::fsync(int fd) {
-  int result;
-  do {
-    result = ::fsync(fd);
-  } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::fsync(fd); }));
 }
 
 int PosixSeam::fstat(int fd, FileStatus* status) {
   struct stat info {};
-  if (::fstat(fd, &info) != 0) return errno;
+  if (uninterrupted([&] { return ::fstat(fd, &info); }) != 0) return errno;
   fill_status(info, status);
   return 0;
 }
 
 int PosixSeam::lstat(const std::string& path, FileStatus* status) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return errno;
+  if (uninterrupted([&] { return ::lstat(path.c_str(), &info); }) != 0) return errno;
   fill_status(info, status);
   return 0;
 }
@@ -171,7 +191,8 @@ int PosixSeam::lstat(const std::string& path, FileStatus* status) {
 int PosixSeam::read_link(const std::string& path, std::string* target) {
   std::string buffer(256, '\0');
   for (;;) {
-    const ssize_t length = ::readlink(path.c_str(), buffer.data(), buffer.size());
+    const ssize_t length =
+        uninterrupted([&] { return ::readlink(path.c_str(), buffer.data(), buffer.size()); });
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(length));
@@ -183,13 +204,19 @@ int PosixSeam::read_link(const std::string& path, std::string* target) {
 }
 
 int PosixSeam::list_directory(const std::string& path, std::vector<std::string>* names) {
-  DIR* directory = ::opendir(path.c_str());
+  DIR* directory;
+  do {
+    errno = 0;
+    directory = ::opendir(path.c_str());
+  } while (directory == nullptr && errno == EINTR);
   if (directory == nullptr) return errno;
   names->clear();
   int error = 0;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(directory);
+    // An interrupted read of the entries leaves the position where it was.
+    if (entry == nullptr && errno == EINTR) continue;
     if (entry == nullptr) {
       error = errno;
       break;
@@ -202,50 +229,92 @@ int PosixSeam::list_directory(const std::string& path, std::vector<std::string>*
 }
 
 int PosixSeam::rename(const std::string& from, const std::string& to) {
-  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
 int PosixSeam::exchange(const std::string& first, const std::string& second) {
 #ifdef RENAME_EXCHANGE
-  return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE) == 0
-             ? 0
-             : errno;
+  return outcome(uninterrupted([&] {
+    return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+  }));
 #else
   return EINVAL;
 #endif
 }
 
-int PosixSeam::unlink(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+int PosixSeam::unlink(const std::string& path) {
+  return outcome(uninterrupted([&] { return ::unlink(path.c_str()); }));
+}
+
+int PosixSeam::removal_refused(const std::string& path, bool* refused) {
+  *refused = false;
+#ifdef FS_IOC_GETFLAGS
+  const int fd = uninterrupted([&] {
+    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  });
+  if (fd < 0) {
+    // A directory that we may write but not read keeps its flags to itself.
+    return errno == EACCES || errno == EPERM ? 0 : errno;
+  }
+  int flags = 0;
+  const int error = outcome(uninterrupted([&] { return ::ioctl(fd, FS_IOC_GETFLAGS, &flags); }));
+  ::close(fd);
+  switch (error) {
+    case 0:
+      *refused = (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
+      return 0;
+    // A file system that keeps no such flags, or will not tell them.
+    case ENOTTY:
+    case ENOTSUP:
+#if EOPNOTSUPP != ENOTSUP
+    case EOPNOTSUPP:
+#endif
+    case EINVAL:
+    case ENOSYS:
+    case EACCES:
+    case EPERM:
+      return 0;
+    default:
+      return error;
+  }
+#else
+  (void)path;
+  return 0;
+#endif
+}
 
 int PosixSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
-  return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)) == 0 ? 0 : errno;
+  return outcome(uninterrupted(
+      [&] { return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }));
 }
 
 int PosixSeam::fchmod(int fd, std::uint32_t mode) {
-  return ::fchmod(fd, static_cast<mode_t>(mode)) == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); }));
 }
 
 int PosixSeam::getcwd(std::string* path) {
   std::string buffer(256, '\0');
   for (;;) {
+    errno = 0;
     if (::getcwd(buffer.data(), buffer.size()) != nullptr) {
       buffer.resize(buffer.find('\0'));
       *path = buffer;
       return 0;
     }
+    if (errno == EINTR) continue;
     if (errno != ERANGE) return errno;
     buffer.resize(buffer.size() * 2);
   }
 }
 
 int PosixSeam::set_blocking(int fd) {
-  const int flags = ::fcntl(fd, F_GETFL);
+  const int flags = uninterrupted([&] { return ::fcntl(fd, F_GETFL); });
   if (flags < 0) return errno;
-  return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }));
 }
 
 int PosixSeam::duplicate(int fd, int* copy) {
-  const int result = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  const int result = uninterrupted([&] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
   if (result < 0) return errno;
   *copy = result;
   return 0;
@@ -258,27 +327,25 @@ int PosixSeam::link_unnamed(int fd, const std::string& path) {
   char through_proc[64];
   kProcDescriptors.copy(through_proc, kProcDescriptors.size());
   *std::to_chars(through_proc + kProcDescriptors.size(), std::end(through_proc) - 1, fd).ptr = '\0';
-  if (::linkat(AT_FDCWD, through_proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
-  const int error = errno;
+  const int error = outcome(uninterrupted(
+      [&] { return ::linkat(AT_FDCWD, through_proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); }));
   // Without /proc, a process with the privilege may link the descriptor itself.
-  if (error == ENOENT && ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH) == 0) return 0;
-  return error;
+  if (error != ENOENT) return error;
+  return outcome(
+      uninterrupted([&] { return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH); }));
 }
 
 int PosixSeam::lock(int fd) {
-  int result;
-  do {
-    result = ::flock(fd, LOCK_EX | LOCK_NB);
-  } while (result < 0 && errno == EINTR);
-  return result == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }
 
 int PosixSeam::list_attributes(int fd, std::vector<std::string>* names) {
   for (;;) {
-    const ssize_t size = ::flistxattr(fd, nullptr, 0);
+    const ssize_t size = uninterrupted([&] { return ::flistxattr(fd, nullptr, 0); });
     if (size < 0) return errno;
     std::string list(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = size == 0 ? 0 : ::flistxattr(fd, list.data(), list.size());
+    const ssize_t got =
+        size == 0 ? 0 : uninterrupted([&] { return ::flistxattr(fd, list.data(), list.size()); });
     if (got < 0 && errno == ERANGE) continue;  // the list grew in between
     if (got < 0) return errno;
     list.resize(static_cast<std::size_t>(got));
@@ -289,10 +356,12 @@ int PosixSeam::list_attributes(int fd, std::vector<std::string>* names) {
 
 int PosixSeam::get_attribute(int fd, const std::string& name, std::string* value) {
   for (;;) {
-    const ssize_t size = ::fgetxattr(fd, name.c_str(), nullptr, 0);
+    const ssize_t size = uninterrupted([&] { return ::fgetxattr(fd, name.c_str(), nullptr, 0); });
     if (size < 0) return errno;
     std::string bytes(static_cast<std::size_t>(size), '\0');
-    const ssize_t got = size == 0 ? 0 : ::fgetxattr(fd, name.c_str(), bytes.data(), bytes.size());
+    const ssize_t got = size == 0 ? 0 : uninterrupted([&] {
+      return ::fgetxattr(fd, name.c_str(), bytes.data(), bytes.size());
+    });
     if (got < 0 && errno == ERANGE) continue;
     if (got < 0) return errno;
     bytes.resize(static_cast<std::size_t>(got));
@@ -302,11 +371,12 @@ int PosixSeam::get_attribute(int fd, const std::string& name, std::string* value
 }
 
 int PosixSeam::set_attribute(int fd, const std::string& name, const std::string& value) {
-  return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0) == 0 ? 0 : errno;
+  return outcome(
+      uninterrupted([&] { return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0); }));
 }
 
 int PosixSeam::remove_attribute(int fd, const std::string& name) {
-  return ::fremovexattr(fd, name.c_str()) == 0 ? 0 : errno;
+  return outcome(uninterrupted([&] { return ::fremovexattr(fd, name.c_str()); }));
 }
 
 int PosixSeam::random_bytes(void* buffer, std::size_t size) {
@@ -361,27 +431,32 @@ int PosixSeam::switch_identity(std::uint32_t user, std::uint32_t group,
   return 0;
 }
 
-bool PosixSeam::isatty(int fd) { return ::isatty(fd) == 1; }
+bool PosixSeam::isatty(int fd) {
+  for (;;) {
+    errno = 0;
+    if (::isatty(fd) == 1) return true;
+    if (errno != EINTR) return false;
+  }
+}
 
-int PosixSeam::flush_terminal_input(int fd) { return ::tcflush(fd, TCIFLUSH) == 0 ? 0 : errno; }
+int PosixSeam::flush_terminal_input(int fd) {
+  return outcome(uninterrupted([&] { return ::tcflush(fd, TCIFLUSH); }));
+}
 
 int PosixSeam::read_key_without_echo(int fd) {
   termios saved{};
-  if (::tcgetattr(fd, &saved) != 0) return errno;
+  if (uninterrupted([&] { return ::tcgetattr(fd, &saved); }) != 0) return errno;
   termios quiet = saved;
   // With the signal keys off, the interrupt key is a key like any other: break checking is off
   // during the run anyway, and the prompt asks for any key.
   quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
   quiet.c_cc[VMIN] = 1;
   quiet.c_cc[VTIME] = 0;
-  if (::tcsetattr(fd, TCSANOW, &quiet) != 0) return errno;
+  if (uninterrupted([&] { return ::tcsetattr(fd, TCSANOW, &quiet); }) != 0) return errno;
   unsigned char key = 0;
-  ssize_t result;
-  do {
-    result = ::read(fd, &key, 1);
-  } while (result < 0 && errno == EINTR);
+  const ssize_t result = uninterrupted([&] { return ::read(fd, &key, 1); });
   const int error = result < 0 ? errno : 0;
-  ::tcsetattr(fd, TCSANOW, &saved);
+  uninterrupted([&] { return ::tcsetattr(fd, TCSANOW, &saved); });
   return error;
 }
 

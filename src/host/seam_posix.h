@@ -1,5 +1,5 @@
-// The seam over the real operating system: each call is the POSIX call of the same name, with
-// EINTR retried, and returns 0 or the errno of its failure.
+// The seam over the real operating system: each call is the POSIX call of the same name, made
+// again when the system interrupts it, and returns 0 or the errno of its failure.
 #ifndef HOST_SEAM_POSIX_H_
 #define HOST_SEAM_POSIX_H_
 
@@ -24,6 +24,9 @@ class PosixSeam : public Seam {
   int close(int fd) override;
   int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
   int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  int write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+               std::size_t* written) override;
+  int reserve(int fd, std::uint64_t length) override;
   int truncate(int fd, std::uint64_t length) override;
   int fsync(int fd) override;
   int fstat(int fd, FileStatus* status) override;
@@ -33,6 +36,7 @@ class PosixSeam : public Seam {
   int rename(const std::string& from, const std::string& to) override;
   int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
+  int removal_refused(const std::string& path, bool* refused) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;

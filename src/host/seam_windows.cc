@@ -125,6 +125,11 @@ int WindowsSeam::list_directory(const std::string&, std::vector<std::string>*) {
 int WindowsSeam::rename(const std::string&, const std::string&) { return ENOSYS; }
 int WindowsSeam::exchange(const std::string&, const std::string&) { return ENOSYS; }
 int WindowsSeam::unlink(const std::string&) { return ENOSYS; }
+int WindowsSeam::removal_refused(const std::string&, bool*) { return ENOSYS; }
+int WindowsSeam::write_at(int, const void*, std::size_t, std::uint64_t, std::size_t*) {
+  return ENOSYS;
+}
+int WindowsSeam::reserve(int, std::uint64_t) { return ENOSYS; }
 int WindowsSeam::fchown(int, std::uint32_t, std::uint32_t) { return ENOSYS; }
 int WindowsSeam::fchmod(int, std::uint32_t) { return ENOSYS; }
 int WindowsSeam::getcwd(std::string*) { return ENOSYS; }

@@ -26,6 +26,9 @@ class WindowsSeam : public Seam {
   int close(int fd) override;
   int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
   int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  int write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+               std::size_t* written) override;
+  int reserve(int fd, std::uint64_t length) override;
   int truncate(int fd, std::uint64_t length) override;
   int fsync(int fd) override;
   int fstat(int fd, FileStatus* status) override;
@@ -35,6 +38,7 @@ class WindowsSeam : public Seam {
   int rename(const std::string& from, const std::string& to) override;
   int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
+  int removal_refused(const std::string& path, bool* refused) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;

@@ -20,6 +20,7 @@ struct FakeSeam::Node {
   std::string durable_bytes;  // a regular file's contents at its last fsync
   DeviceKind device = DeviceKind::kNull;
   std::map<std::string, std::string> attributes;  // extended attributes
+  bool append_only = false;                       // a directory's chattr +a
   std::uint64_t inode = 0;
   std::int64_t modified = 0;                                     // nanoseconds on the fake's clock
   std::map<std::string, std::shared_ptr<Node>> entries;          // a directory's names
@@ -69,6 +70,10 @@ const char* seam_call_name(SeamCall call) {
       return "read";
     case SeamCall::kWrite:
       return "write";
+    case SeamCall::kWriteAt:
+      return "write_at";
+    case SeamCall::kReserve:
+      return "reserve";
     case SeamCall::kTruncate:
       return "truncate";
     case SeamCall::kFsync:
@@ -87,6 +92,8 @@ const char* seam_call_name(SeamCall call) {
       return "exchange";
     case SeamCall::kUnlink:
       return "unlink";
+    case SeamCall::kRemovalRefused:
+      return "removal_refused";
     case SeamCall::kFchown:
       return "fchown";
     case SeamCall::kFchmod:
@@ -343,6 +350,11 @@ void FakeSeam::add_attribute(const std::string& path, const std::string& name,
 
 void FakeSeam::set_unnamed_files(bool supported) { unnamed_files_ = supported; }
 
+void FakeSeam::set_append_only(const std::string& directory, bool append_only) {
+  const Lookup found = look_up(directory, true);
+  if (found.node && found.node->type == FileType::kDirectory) found.node->append_only = append_only;
+}
+
 void FakeSeam::set_random_source(std::function<std::uint64_t()> source) {
   random_source_ = std::move(source);
 }
@@ -503,6 +515,8 @@ int FakeSeam::begin(SeamRecord record) {
     if (error != 0) break;
     error = rule(record);
   }
+  // The seam makes an interrupted call again, and the second time it goes through.
+  if (error == EINTR && !down_) error = 0;
   record.error = error;
   records_.push_back(std::move(record));
   return error;
@@ -667,9 +681,17 @@ int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* wri
     *written = size;
     return finish(0);
   }
+  if (const int store_error = store(node, open_file->offset, bytes, size, written)) {
+    return finish(store_error);
+  }
+  open_file->offset += *written;
+  return finish(0, *written > 0);
+}
+
+int FakeSeam::store(Node& node, std::uint64_t offset, const char* bytes, std::size_t size,
+                    std::size_t* stored) {
   std::size_t fits = size;
   if (disk_capacity_) {
-    const std::uint64_t offset = open_file->offset;
     const std::uint64_t end = offset + size;
     const std::uint64_t growth = end > node.bytes.size() ? end - node.bytes.size() : 0;
     const std::uint64_t used = bytes_stored();
@@ -678,16 +700,46 @@ int FakeSeam::write(int fd, const void* data, std::size_t size, std::size_t* wri
       const std::uint64_t reachable = std::max<std::uint64_t>(node.bytes.size(), offset) + room;
       fits = reachable > offset ? static_cast<std::size_t>(reachable - offset) : 0;
       fits = std::min(fits, size);
-      if (fits == 0 && size > 0) return finish(ENOSPC);
+      if (fits == 0 && size > 0) return ENOSPC;
     }
   }
-  const std::size_t start = static_cast<std::size_t>(open_file->offset);
+  const std::size_t start = static_cast<std::size_t>(offset);
   if (node.bytes.size() < start + fits) node.bytes.resize(start + fits, '\0');
   std::memcpy(node.bytes.data() + start, bytes, fits);
   if (fits > 0) touch(node);
-  open_file->offset += fits;
-  *written = fits;
-  return finish(0, fits > 0);
+  *stored = fits;
+  return 0;
+}
+
+int FakeSeam::write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+                       std::size_t* written) {
+  int error = 0;
+  Descriptor* open_file = begin_on_descriptor(SeamCall::kWriteAt, fd, &error, size);
+  if (open_file == nullptr) return error;
+  if ((open_file->flags & kOpenWrite) == 0) return finish(EBADF);
+  Node& node = *open_file->node;
+  *written = 0;
+  if (node.type != FileType::kRegular) return finish(ESPIPE);
+  if (const int store_error = store(node, offset, static_cast<const char*>(data), size, written)) {
+    return finish(store_error);
+  }
+  return finish(0, *written > 0);
+}
+
+int FakeSeam::reserve(int fd, std::uint64_t length) {
+  int error = 0;
+  Descriptor* open_file =
+      begin_on_descriptor(SeamCall::kReserve, fd, &error, static_cast<std::size_t>(length));
+  if (open_file == nullptr) return error;
+  if ((open_file->flags & kOpenWrite) == 0) return finish(EBADF);
+  const Node& node = *open_file->node;
+  if (node.type != FileType::kRegular) return finish(ENODEV);
+  if (disk_capacity_ && length > node.bytes.size()) {
+    const std::uint64_t used = bytes_stored();
+    const std::uint64_t room = used < *disk_capacity_ ? *disk_capacity_ - used : 0;
+    if (length - node.bytes.size() > room) return finish(ENOSPC);
+  }
+  return finish(0);
 }
 
 int FakeSeam::truncate(int fd, std::uint64_t length) {
@@ -766,6 +818,9 @@ int FakeSeam::rename(const std::string& from, const std::string& to) {
   if (destination.error != 0) return finish(destination.error);
   if (!destination.parent) return finish(ENOENT);
   if (destination.node == source.node) return finish(0);
+  if (source.parent->append_only || (destination.node && destination.parent->append_only)) {
+    return finish(EPERM);
+  }
   if (destination.node) {
     const bool source_is_directory = source.node->type == FileType::kDirectory;
     const bool destination_is_directory = destination.node->type == FileType::kDirectory;
@@ -790,6 +845,7 @@ int FakeSeam::exchange(const std::string& first, const std::string& second) {
   const Lookup other = look_up(second, false);
   if (other.error != 0) return finish(other.error);
   if (!one.node || !other.node) return finish(ENOENT);
+  if (one.parent->append_only || other.parent->append_only) return finish(EPERM);
   one.parent->entries[one.name] = other.node;
   other.parent->entries[other.name] = one.node;
   return finish(0, true);
@@ -801,9 +857,20 @@ int FakeSeam::unlink(const std::string& path) {
   if (found.error != 0) return finish(found.error);
   if (!found.node) return finish(ENOENT);
   if (found.node->type == FileType::kDirectory) return finish(EISDIR);
+  if (found.parent->append_only) return finish(EPERM);
   --found.node->links;
   found.parent->entries.erase(found.name);
   return finish(0, true);
+}
+
+int FakeSeam::removal_refused(const std::string& path, bool* refused) {
+  if (const int error = begin_on_path(SeamCall::kRemovalRefused, path)) return error;
+  const Lookup found = look_up(path, true);
+  if (found.error != 0) return finish(found.error);
+  if (!found.node) return finish(ENOENT);
+  if (found.node->type != FileType::kDirectory) return finish(ENOTDIR);
+  *refused = found.node->append_only;
+  return finish(0);
 }
 
 int FakeSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {

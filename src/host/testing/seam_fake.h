@@ -4,6 +4,10 @@
 // errno, and crashes, so that a test can walk a failure or a crash through every step of an
 // operation.
 //
+// An injected EINTR is a call that the system interrupted and the seam made again: the call is
+// recorded as if it went through, and does its work, as the seam's contract has it (a close too:
+// the real one releases the descriptor whatever it reports).
+//
 // What survives a crash. The fake keeps, besides the current state, the durable state that a
 // machine would find after losing power:
 //   - a regular file's durable contents are its contents at its last successful fsync;
@@ -39,6 +43,8 @@ enum class SeamCall {
   kClose,
   kRead,
   kWrite,
+  kWriteAt,
+  kReserve,
   kTruncate,
   kFsync,
   kFstat,
@@ -48,6 +54,7 @@ enum class SeamCall {
   kRename,
   kExchange,
   kUnlink,
+  kRemovalRefused,
   kFchown,
   kFchmod,
   kGetcwd,
@@ -133,6 +140,9 @@ class FakeSeam : public Seam {
   void add_attribute(const std::string& path, const std::string& name, const std::string& value);
   // Whether open with kOpenUnnamed works (it does by default) or fails with EOPNOTSUPP.
   void set_unnamed_files(bool supported);
+  // A directory that is append-only (chattr +a): it takes new names, but renaming over one of
+  // its entries, renaming one away or removing one fails with EPERM; removal_refused tells.
+  void set_append_only(const std::string& directory, bool append_only);
   // The values whose bytes random_bytes hands out; a seeded generator by default.
   void set_random_source(std::function<std::uint64_t()> source);
   // The process's identity: user 0 and group 0 by default. switch_identity succeeds for user 0
@@ -199,6 +209,11 @@ class FakeSeam : public Seam {
   int close(int fd) override;
   int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
   int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
+  int write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+               std::size_t* written) override;
+  // Fails with ENOSPC where the disk capacity leaves no room for the growth to `length`;
+  // nothing is held back for it afterwards, since nothing else writes in between in a test.
+  int reserve(int fd, std::uint64_t length) override;
   int truncate(int fd, std::uint64_t length) override;
   int fsync(int fd) override;
   int fstat(int fd, FileStatus* status) override;
@@ -208,6 +223,7 @@ class FakeSeam : public Seam {
   int rename(const std::string& from, const std::string& to) override;
   int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
+  int removal_refused(const std::string& path, bool* refused) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
@@ -267,6 +283,10 @@ class FakeSeam : public Seam {
   std::shared_ptr<Node> new_node();
   void touch(Node& node);
   std::uint64_t bytes_stored() const;
+  // Stores `size` bytes at `offset` of the regular file `node`, as far as the disk capacity
+  // allows: *stored bytes; ENOSPC when none fit.
+  int store(Node& node, std::uint64_t offset, const char* bytes, std::size_t size,
+            std::size_t* stored);
   static FileStatus describe(const Node& node);
 
   std::shared_ptr<Node> root_;
