@@ -1,0 +1,406 @@
+#!/usr/bin/python3
+"""Fails or kills every system call of real runs of maint, gtbull and gtinit, one at a time.
+
+Each program runs once under strace in a scratch game directory on a real file system (under
+build/, not a tmpfs) to find the system calls it makes and how often. Then, for each call name,
+each error that applies to it and each N, a fresh copy of the directory is run under
+`strace -f -o /dev/null -e inject=CALL:error=E:when=N`, and with --kill-every K every K-th call
+also under `inject=CALL:signal=SIGKILL:when=N`. After each run it checks that
+  - every file the program writes holds its old contents or its new ones, byte for byte (a torn
+    file otherwise);
+  - the exit status is the one the oracle below expects for that call and error (a wrong exit
+    status otherwise; so is 0 where a file is not new);
+  - no file was written in place (its inode kept) where a replacement was due, with exit 0, unless
+    the failure was a refusal for lack of permission (a silent in-place write otherwise);
+  - no temporary file (.gt~...) is left once the next clean run has completed (a leftover).
+It prints one line per program: runs, silent in-place writes, wrong exit statuses, torn files,
+leftovers, and exits 1 when any count but the runs is not 0.
+
+With --full-disk (root only, with loop devices) it runs one more check: maint on a full 16 MB ext4
+image of 1 KiB blocks and 128-byte inodes, whose hiscore.dat and player.dat carry two extended
+attributes each, must end with 61 and leave both files byte for byte.
+
+The oracle is the failure table of the programs, written here on its own from what each call is
+for, so that the host's table is checked rather than copied:
+  errno         EIO 57; ENOSPC, EDQUOT 61; EACCES, EPERM, ENOTSUP 75; EAGAIN 75 (70 at an open,
+                where it is another process's lease); EINTR: the call is made again, so the run
+                ends as a clean one (0, every file new and replaced).
+  getcwd        68 whatever the error (the host cannot give the current directory).
+  the look at the working directory before the first step (newfstatat of "."): 70.
+  permission    EACCES or EPERM at fchown, fchmod or any *xattr call, or where the directory
+                refuses the temporary file (its openat), and ENOTSUP at fsetxattr or fremovexattr:
+                the file is written in place, exit 0 (allowed, not counted as silent).
+  without it    calls whose failure the host does without, so 0 with every file new is right
+                too: flock, getrandom, the sleeps, access, rt_sigaction, ioctl TCGETS (no
+                terminal), the listing of the directory for dead writers' temporary files, the
+                look at the old file and at the new one around the swap (maint's guard then
+                decides), and the close of a descriptor that the host no longer needs (the old
+                file's, the copy that held the lock, a listing's, the flags look's). ENOTSUP at
+                an O_TMPFILE open or at renameat2, and at flistxattr, has a fallback (a named
+                temporary file, a rename, no attributes to copy); FS_IOC_GETFLAGS refused for
+                lack of permission or support counts as neither append-only nor immutable; the
+                directory's own open for its sync refused for lack of permission leaves it
+                unsynced.
+Calls of the dynamic loader and the C library's start (everything before the first ioctl) and
+the process calls (execve, brk, mmap, mprotect, munmap, arch_prctl, set_tid_address,
+set_robust_list, rseq, prlimit64, exit_group, geteuid) are not failed.
+
+Usage: scripts/strace_sweep.py [--programs maint,gtbull,gtinit] [--errors EIO,ENOSPC,...]
+         [--kill-every K] [--bin DIR] [--work DIR] [--full-disk] [--only-full-disk]
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ERRORS = ["EIO", "ENOSPC", "EDQUOT", "EACCES", "EPERM", "EINTR", "EAGAIN", "ENOTSUP"]
+TABLE = {"EIO": 57, "ENOSPC": 61, "EDQUOT": 61, "EACCES": 75, "EPERM": 75, "ENOTSUP": 75,
+         "EAGAIN": 75}
+NOT_FAILED = {"execve", "brk", "mmap", "mprotect", "munmap", "arch_prctl", "set_tid_address",
+              "set_robust_list", "rseq", "prlimit64", "exit_group", "geteuid", "getuid",
+              "getpid", "pread64"}
+# The errors that a call can meet: EAGAIN only where it means something, ENOTSUP only where a
+# file system may lack the call.
+EAGAIN_CALLS = {"openat", "read", "write", "flock", "fcntl"}
+ENOTSUP_CALLS = {"openat", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr", "fallocate",
+                 "ioctl", "renameat2", "linkat", "fsync", "pwrite64"}
+
+ROSTER = "3\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\nCy\r\nx\r\n5\r\n"
+HIGH_SCORES = "Eve\r\n 900 \r\nOld\r\n 10 \r\n"
+CONFIGURATION = ("Sweep\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n")
+SCENARIOS = {
+    "maint": ([], {"hiscore.dat": HIGH_SCORES, "player.dat": ROSTER},
+              ["hiscore.dat", "player.dat"]),
+    "gtbull": (["gtbull.cfg"], {"gtbull.cfg": CONFIGURATION, "player.dat": ROSTER,
+                                "bulletin.ans": "old ansi\r\n", "bulletin.txt": "old plain\r\n"},
+               ["bulletin.ans", "bulletin.txt"]),
+    "gtinit": ([], {"hiscore.dat": HIGH_SCORES, "player.dat": ROSTER},
+               ["hiscore.dat", "player.dat"]),
+}
+LINE = re.compile(r"^\d+\s+([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
+
+
+def lay_out(directory, files, attributes=True):
+    os.makedirs(directory)
+    for name, text in files.items():
+        path = os.path.join(directory, name)
+        with open(path, "wb") as out:
+            out.write(text.encode("latin-1"))
+        if attributes:
+            for key, value in (("user.origin", b"game"), ("user.period", b"7")):
+                try:
+                    os.setxattr(path, key, value)
+                except OSError:
+                    pass
+
+
+def read_files(directory, names):
+    result = {}
+    for name in names:
+        path = os.path.join(directory, name)
+        try:
+            with open(path, "rb") as handle:
+                result[name] = (handle.read(), os.stat(path).st_ino)
+        except OSError:
+            result[name] = (None, None)
+    return result
+
+
+def temporaries(directory):
+    return [name for name in os.listdir(directory) if name.startswith(".gt~")]
+
+
+def run(binary, arguments, directory, strace=None):
+    command = [binary] + arguments
+    if strace is not None:
+        command = ["strace", "-f", "-qq"] + strace + ["--"] + command
+    done = subprocess.run(command, cwd=directory, stdin=subprocess.DEVNULL,
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, check=False)
+    return done.returncode, done.stdout
+
+
+class Call:
+    """One system call of the clean run: its name, its number among the calls of that name, its
+    arguments, and what the host uses it for."""
+
+    def __init__(self, name, ordinal, arguments):
+        self.name = name
+        self.ordinal = ordinal
+        self.arguments = arguments
+        self.role = ""
+
+
+def calls_of(trace):
+    """The calls of a clean run after the C library's start, each given its role."""
+    counts = {}
+    calls = []
+    started = False
+    fds = {}  # descriptor -> the role of what it is open on
+    named = False  # a temporary file has been named and not yet put in place
+    for text in trace.splitlines():
+        match = LINE.match(text)
+        if not match:
+            continue
+        name, arguments, result = match.groups()
+        counts[name] = counts.get(name, 0) + 1
+        if name == "ioctl":
+            started = True
+        call = Call(name, counts[name], arguments)
+        fd_match = re.match(r"(\d+)(,|$)", arguments)
+        fd = int(fd_match.group(1)) if fd_match else None
+        returned = result.split()[0]
+        if name == "openat":
+            if "O_TMPFILE" in arguments or (".gt~" in arguments and "O_EXCL" in arguments):
+                call.role = "temporary"
+            elif "O_DIRECTORY" in arguments and "O_NOCTTY" not in arguments:
+                call.role = "listing"
+            elif "O_DIRECTORY" in arguments and "O_NONBLOCK" in arguments:
+                call.role = "flags"
+            elif "O_DIRECTORY" in arguments:
+                call.role = "sync"
+            elif named and "O_RDONLY" in arguments:
+                call.role = "lock"
+            elif "O_WRONLY" in arguments:
+                call.role = "old"
+            else:
+                call.role = "input"
+            if returned.isdigit():
+                fds[int(returned)] = call.role
+        elif name == "fcntl" and "F_DUPFD" in arguments:
+            call.role = "duplicate"
+            if returned.isdigit():
+                fds[int(returned)] = "keeper"
+        elif name == "close":
+            call.role = "close-" + fds.pop(fd, "unknown")
+        elif name == "linkat":
+            named = True
+        elif name in ("rename", "renameat2"):
+            named = named and name == "renameat2"
+        elif name == "unlink":
+            named = False
+        elif name == "newfstatat":
+            if arguments.startswith('AT_FDCWD, "."'):
+                call.role = "start"
+            elif fd is not None and fds.get(fd) == "listing":
+                call.role = "listing"
+            elif fd is None and not named:
+                call.role = "lookup"
+            elif fd is not None and fds.get(fd) == "keeper":
+                call.role = "guard"
+            elif named and fd is None:
+                call.role = "guard"
+        elif name == "ioctl":
+            call.role = "flags" if "FS_IOC_GETFLAGS" in arguments else "terminal"
+        if started and name not in NOT_FAILED:
+            calls.append(call)
+    return calls
+
+
+ABSORBED = {"flock", "getrandom", "clock_nanosleep", "nanosleep", "access", "rt_sigaction",
+            "getdents64"}
+ABSORBED_CLOSES = {"close-old", "close-keeper", "close-listing", "close-flags", "close-lock"}
+PERMISSION_CALLS = {"fchown", "fchmod", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr"}
+
+
+def oracle(call, error):
+    """(the exit status, whether 0 with every file new is right too, whether writing in place
+    is allowed) for `call` failing with `error`."""
+    name, role = call.name, call.role
+    if error == "EINTR":
+        return 0, True, False
+    if name == "getcwd":
+        return 68, False, False
+    if role == "start":
+        return 70, False, False
+    status = TABLE[error]
+    if error == "EAGAIN" and name == "openat":
+        status = 70
+    permission = error in ("EACCES", "EPERM")
+    if permission and (name in PERMISSION_CALLS or role == "temporary"):
+        return status, True, True
+    if error == "ENOTSUP" and name in ("fsetxattr", "fremovexattr"):
+        return status, True, True
+    if error == "ENOTSUP" and (role == "temporary" or name in ("renameat2", "flistxattr")):
+        return status, True, False
+    if name == "ioctl" and (role == "terminal" or permission or error == "ENOTSUP"):
+        return status, True, False
+    if role in ("sync", "flags") and name == "openat" and permission:
+        return status, True, False
+    absorbed = name in ABSORBED or role in ABSORBED_CLOSES or role in ("lock", "guard", "listing")
+    # A name looked up component by component: a look that fails leaves the next rule (the
+    # directory's listing) to find the entry, and only a listing that fails too ends the run.
+    if role == "lookup":
+        absorbed = True
+    return status, absorbed, False
+
+
+def errors_for(call, chosen):
+    for error in chosen:
+        if error == "EAGAIN" and call.name not in EAGAIN_CALLS:
+            continue
+        if error == "ENOTSUP" and call.name not in ENOTSUP_CALLS:
+            continue
+        yield error
+
+
+def sweep(program, binary, work, chosen_errors, kill_every):
+    arguments, files, written = SCENARIOS[program]
+    base = os.path.join(work, program)
+    shutil.rmtree(base, ignore_errors=True)
+    os.makedirs(base)
+    clean = os.path.join(base, "clean")
+    lay_out(clean, files)
+    trace_path = os.path.join(base, "trace.txt")
+    status, _ = run(binary, arguments, clean, ["-o", trace_path])
+    if status != 0:
+        sys.exit(f"strace_sweep: a clean run of {program} ended with {status}")
+    with open(trace_path, encoding="utf-8", errors="replace") as trace:
+        calls = calls_of(trace.read())
+    old = {name: files[name].encode("latin-1") for name in written}
+    new = {name: contents for name, (contents, _) in read_files(clean, written).items()}
+    counts = {"runs": 0, "silent": 0, "wrong": 0, "torn": 0, "leftovers": 0}
+    faults = []
+
+    def check(label, injection, expected, absorbed, in_place_allowed, killed):
+        directory = os.path.join(base, "run")
+        shutil.rmtree(directory, ignore_errors=True)
+        lay_out(directory, files)
+        # The old files are held open through the run, so that no new file can get an old one's
+        # inode number: a file still on its old inode afterwards was written in place.
+        held = {name: os.open(os.path.join(directory, name), os.O_RDONLY) for name in written}
+        got, output = run(binary, arguments, directory, ["-o", "/dev/null", "-e", injection])
+        after = read_files(directory, written)
+        before = {name: (None, os.fstat(fd).st_ino) for name, fd in held.items()}
+        for fd in held.values():
+            os.close(fd)
+        counts["runs"] += 1
+        for name in written:
+            if after[name][0] not in (old[name], new[name]):
+                counts["torn"] += 1
+                faults.append(f"{label}: {name} torn")
+        all_new = all(after[name][0] == new[name] for name in written)
+        if killed:
+            right = got == -9
+        elif got == 0:
+            right = all_new and (absorbed or expected == 0)
+        else:
+            right = got == expected
+        if not right:
+            counts["wrong"] += 1
+            faults.append(f"{label}: exit {got}, expected {expected}"
+                          f"{' or 0' if absorbed else ''} ({output.decode('latin-1').strip()})")
+        if got == 0 and not killed and not in_place_allowed:
+            kept = [name for name in written if after[name][1] == before[name][1]]
+            if kept:
+                counts["silent"] += 1
+                faults.append(f"{label}: {', '.join(kept)} written in place, exit 0")
+        run(binary, arguments, directory)
+        if temporaries(directory):
+            counts["leftovers"] += 1
+            faults.append(f"{label}: {temporaries(directory)} after the next run")
+
+    for index, call in enumerate(calls):
+        where = f"{call.name}#{call.ordinal} {call.arguments[:60]}"
+        for error in errors_for(call, chosen_errors):
+            expected, absorbed, in_place = oracle(call, error)
+            check(f"{where} {error}", f"inject={call.name}:error={error}:when={call.ordinal}",
+                  expected, absorbed, in_place, False)
+        if kill_every and index % kill_every == 0:
+            check(f"{where} SIGKILL", f"inject={call.name}:signal=SIGKILL:when={call.ordinal}",
+                  -9, False, False, True)
+    print(f"{program:7} {counts['runs']:5} runs, {counts['silent']} silent in-place writes, "
+          f"{counts['wrong']} wrong exit statuses, {counts['torn']} torn files, "
+          f"{counts['leftovers']} leftovers ({len(calls)} calls)")
+    for fault in faults[:int(os.environ.get("GT_SWEEP_FAULTS", "20"))]:
+        print("   ", fault)
+    return sum(counts[key] for key in ("silent", "wrong", "torn", "leftovers"))
+
+
+def full_disk(binary, work):
+    """maint on a full ext4 whose files carry two extended attributes each: 61, files whole."""
+    if os.geteuid() != 0 or shutil.which("mkfs.ext4") is None:
+        print("full disk: skipped, it needs root and mkfs.ext4 for a loop-mounted image")
+        return 0
+    base = tempfile.mkdtemp(prefix="full_disk_", dir=work)
+    image = os.path.join(base, "disk.img")
+    mount = os.path.join(base, "mnt")
+    os.makedirs(mount)
+    with open(image, "wb") as out:
+        out.truncate(16 * 1024 * 1024)
+    subprocess.run(["mkfs.ext4", "-q", "-F", "-b", "1024", "-I", "128", image], check=True)
+    if subprocess.run(["mount", "-o", "loop", image, mount], check=False).returncode != 0:
+        print("full disk: skipped, no loop device could be had")
+        shutil.rmtree(base, ignore_errors=True)
+        return 0
+    try:
+        game = os.path.join(mount, "game")
+        lay_out(game, SCENARIOS["maint"][1])
+        filler = os.path.join(mount, "filler")
+        with open(filler, "wb") as out:
+            try:
+                while True:
+                    out.write(b"\0" * 1024)
+                    out.flush()
+            except OSError:
+                pass
+        before = read_files(game, ["hiscore.dat", "player.dat"])
+        status, output = run(binary, [], game)
+        after = read_files(game, ["hiscore.dat", "player.dat"])
+        whole = all(after[name][0] == before[name][0] for name in after)
+        ok = status == 61 and whole and not temporaries(game)
+        print(f"full disk: maint ended with {status}, files {'whole' if whole else 'changed'}"
+              f" ({output.decode('latin-1').strip()})")
+        return 0 if ok else 1
+    finally:
+        subprocess.run(["umount", mount], check=False)
+        shutil.rmtree(base, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     epilog="The full description is at the top of the script.")
+    parser.add_argument("--programs", default="maint,gtbull,gtinit")
+    parser.add_argument("--errors", default=",".join(ERRORS))
+    parser.add_argument("--kill-every", type=int, default=1, metavar="K",
+                        help="kill at every K-th call (0: no kills; default 1)")
+    parser.add_argument("--bin", help="the programs' directory (default build/release/bin, built)")
+    parser.add_argument("--work", help="the scratch directory (default build/strace_sweep)")
+    parser.add_argument("--full-disk", action="store_true", help="also the full-disk check")
+    parser.add_argument("--only-full-disk", action="store_true", help="the full-disk check alone")
+    options = parser.parse_args()
+    repository = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+    if shutil.which("strace") is None:
+        sys.exit("strace_sweep: strace is not installed")
+    bin_dir = options.bin and os.path.abspath(options.bin)
+    if bin_dir is None:
+        build = os.path.join(repository, "build", "release")
+        if not os.path.exists(os.path.join(build, "CMakeCache.txt")):
+            subprocess.run(["cmake", "-S", repository, "-B", build, "-G", "Ninja",
+                            "-DCMAKE_BUILD_TYPE=Release"], check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", build, "--target", "maint", "gtbull", "gtinit"],
+                       check=True, stdout=subprocess.DEVNULL)
+        bin_dir = os.path.join(build, "bin")
+    work = options.work or os.path.join(repository, "build", "strace_sweep")
+    os.makedirs(work, exist_ok=True)
+    errors = [error for error in options.errors.split(",") if error]
+    for error in errors:
+        if error not in ERRORS:
+            sys.exit(f"strace_sweep: unknown error {error}; known: {','.join(ERRORS)}")
+    faults = 0
+    if not options.only_full_disk:
+        for program in options.programs.split(","):
+            if program not in SCENARIOS:
+                sys.exit(f"strace_sweep: unknown program {program}")
+            faults += sweep(program, os.path.join(bin_dir, program), work, errors,
+                            options.kill_every)
+    if options.full_disk or options.only_full_disk:
+        faults += full_disk(os.path.join(bin_dir, "maint"), work)
+    sys.exit(1 if faults else 0)
+
+
+if __name__ == "__main__":
+    main()
