@@ -63,9 +63,10 @@ TABLE = {"EIO": 57, "ENOSPC": 61, "EDQUOT": 61, "EACCES": 75, "EPERM": 75, "ENOT
 NOT_FAILED = {"execve", "brk", "mmap", "mprotect", "munmap", "arch_prctl", "set_tid_address",
               "set_robust_list", "rseq", "prlimit64", "exit_group", "geteuid", "getuid",
               "getpid", "pread64"}
-# The errors that a call can meet: EAGAIN only where it means something, ENOTSUP only where a
-# file system may lack the call.
-EAGAIN_CALLS = {"openat", "read", "write", "flock", "fcntl"}
+# The errors that a call can meet: EAGAIN only where it means something (another process's lease
+# at the open of a file, a non-blocking transfer, a lock held), ENOTSUP only where a file system
+# may lack the call.
+EAGAIN_CALLS = {"openat", "read", "write", "flock"}
 ENOTSUP_CALLS = {"openat", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr", "fallocate",
                  "ioctl", "renameat2", "linkat", "fsync", "pwrite64"}
 
@@ -240,7 +241,7 @@ def oracle(call, error):
 
 def errors_for(call, chosen):
     for error in chosen:
-        if error == "EAGAIN" and call.name not in EAGAIN_CALLS:
+        if error == "EAGAIN" and (call.name not in EAGAIN_CALLS or "O_DIRECTORY" in call.arguments):
             continue
         if error == "ENOTSUP" and call.name not in ENOTSUP_CALLS:
             continue
@@ -307,7 +308,9 @@ def sweep(program, binary, work, chosen_errors, kill_every):
         where = f"{call.name}#{call.ordinal} {call.arguments[:60]}"
         for error in errors_for(call, chosen_errors):
             expected, absorbed, in_place = oracle(call, error)
-            check(f"{where} {error}", f"inject={call.name}:error={error}:when={call.ordinal}",
+            # strace knows ENOTSUP by its other Linux name.
+            injected = "EOPNOTSUPP" if error == "ENOTSUP" else error
+            check(f"{where} {error}", f"inject={call.name}:error={injected}:when={call.ordinal}",
                   expected, absorbed, in_place, False)
         if kill_every and index % kill_every == 0:
             check(f"{where} SIGKILL", f"inject={call.name}:signal=SIGKILL:when={call.ordinal}",
@@ -331,7 +334,8 @@ def full_disk(binary, work):
     os.makedirs(mount)
     with open(image, "wb") as out:
         out.truncate(16 * 1024 * 1024)
-    subprocess.run(["mkfs.ext4", "-q", "-F", "-b", "1024", "-I", "128", image], check=True)
+    subprocess.run(["mkfs.ext4", "-q", "-F", "-b", "1024", "-I", "128", image], check=True,
+                   stderr=subprocess.DEVNULL)
     if subprocess.run(["mount", "-o", "loop", image, mount], check=False).returncode != 0:
         print("full disk: skipped, no loop device could be had")
         shutil.rmtree(base, ignore_errors=True)
@@ -340,13 +344,13 @@ def full_disk(binary, work):
         game = os.path.join(mount, "game")
         lay_out(game, SCENARIOS["maint"][1])
         filler = os.path.join(mount, "filler")
-        with open(filler, "wb") as out:
-            try:
-                while True:
-                    out.write(b"\0" * 1024)
-                    out.flush()
-            except OSError:
+        fd = os.open(filler, os.O_WRONLY | os.O_CREAT, 0o644)
+        try:
+            while os.write(fd, b"\0" * 1024) > 0:
                 pass
+        except OSError:
+            pass
+        os.close(fd)
         before = read_files(game, ["hiscore.dat", "player.dat"])
         status, output = run(binary, [], game)
         after = read_files(game, ["hiscore.dat", "player.dat"])
@@ -384,7 +388,7 @@ def main():
         subprocess.run(["cmake", "--build", build, "--target", "maint", "gtbull", "gtinit"],
                        check=True, stdout=subprocess.DEVNULL)
         bin_dir = os.path.join(build, "bin")
-    work = options.work or os.path.join(repository, "build", "strace_sweep")
+    work = os.path.abspath(options.work or os.path.join(repository, "build", "strace_sweep"))
     os.makedirs(work, exist_ok=True)
     errors = [error for error in options.errors.split(",") if error]
     for error in errors:
