@@ -175,15 +175,9 @@ class SeamContractTest : public ::testing::Test {
   Files files_{system_.seam()};
 };
 
+// Without a name generator: ctest names each case by its type, as it can read only numbered ones.
 using Systems = ::testing::Types<FakeSystem, PosixSystem>;
-class SystemNames {
- public:
-  template <typename T>
-  static std::string GetName(int) {
-    return std::is_same_v<T, FakeSystem> ? "Fake" : "Posix";
-  }
-};
-TYPED_TEST_SUITE(SeamContractTest, Systems, SystemNames);
+TYPED_TEST_SUITE(SeamContractTest, Systems);
 
 // The errno of each refused call, as the host services rely on it.
 TYPED_TEST(SeamContractTest, RefusedCallsGiveTheKernelsErrno) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cerrno>
 #include <string>
 #include <vector>
@@ -168,7 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                                 kBusy,
                                 "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
                                 "",
-                                {1, 10, 1, 20, 1, 40, 1, 80, 1}}));
+                                {1, 10, 1, 20, 1, 40, 1, 80, 1}}),
+    // Each case is named by what it shows, so that its test name says it.
+    [](const ::testing::TestParamInfo<GameWrite>& game_write) {
+      std::string name;
+      bool word_start = true;
+      for (const char* c = game_write.param.what; *c != '\0'; ++c) {
+        const bool letter_or_digit = std::isalnum(static_cast<unsigned char>(*c)) != 0;
+        if (letter_or_digit) {
+          name += word_start ? static_cast<char>(std::toupper(static_cast<unsigned char>(*c))) : *c;
+        }
+        word_start = !letter_or_digit;
+      }
+      return name;
+    });
 
 // Another writer of hiscore.dat beside the close-out: a reset by a program that takes no lock,
 // which replaces both files, or the game writing a new first entry in place. Each row has it write
