@@ -44,6 +44,11 @@ install(FILES ${CMAKE_SOURCE_DIR}/docs/bulletin.png DESTINATION ${CMAKE_INSTALL_
 set(gt_unit_directory lib/systemd/system)
 set(GT_BINDIR ${CMAKE_INSTALL_FULL_BINDIR})
 set(gt_path_files)  # installed files that name the programs, relative to the prefix
+# Both services run in the same sandbox, kept in one place.
+set(gt_sandbox ${CMAKE_SOURCE_DIR}/packaging/systemd/sandbox.conf)
+file(READ ${gt_sandbox} GT_UNIT_SANDBOX)
+string(STRIP "${GT_UNIT_SANDBOX}" GT_UNIT_SANDBOX)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${gt_sandbox})
 foreach(unit glyphtangle-bulletin@.service glyphtangle-maint@.service)
   configure_file(${CMAKE_SOURCE_DIR}/packaging/systemd/${unit}.in
                  ${CMAKE_BINARY_DIR}/systemd/${unit} @ONLY)
