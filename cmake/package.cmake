@@ -32,4 +32,11 @@ else()
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34)")
 endif()
 
+# Maintainer scripts in the Debian way for template units: stop the instances on removal, remove
+# their enablement links on purge, reload systemd after both.
+set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_SOURCE_DIR}/packaging/debian/postinst
+                                       ${CMAKE_SOURCE_DIR}/packaging/debian/prerm
+                                       ${CMAKE_SOURCE_DIR}/packaging/debian/postrm)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
 include(CPack)
