@@ -1,7 +1,7 @@
 # Installation: the three programs into bin/ (each gt_subsystem entry installs its own), their
 # manual pages compressed into share/man/man1/, the systemd units of the two scheduled jobs into
-# lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with its picture, the
-# copyright file, the change log and the examples.
+# lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the operator's guide
+# and the picture, the copyright file, the change log and the examples.
 include(GNUInstallDirs)
 
 # Compressed as Debian wants them: the best compression, no name or time stamp in the header.
@@ -33,10 +33,13 @@ add_custom_command(
 gt_gzip(${CMAKE_BINARY_DIR}/changelog changelog.gz)
 add_custom_target(compressed_documents ALL DEPENDS ${gt_compressed})
 
+# The operator's documents only, at the places the README's links give them: the developers'
+# guide and the performance figures stay in the source tree.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
-install(FILES ${CMAKE_SOURCE_DIR}/docs/bulletin.png DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+install(FILES ${CMAKE_SOURCE_DIR}/docs/operators.md ${CMAKE_SOURCE_DIR}/docs/bulletin.png
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The units and the example crontab name the installed programs by their full paths, filled in
 # here for the configured prefix. The units go to lib/systemd/system under the prefix (never a
@@ -60,7 +63,9 @@ install(FILES ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-bulletin@.timer
         DESTINATION ${gt_unit_directory})
 configure_file(${CMAKE_SOURCE_DIR}/examples/crontab.in ${CMAKE_BINARY_DIR}/examples/crontab
                @ONLY)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/gtbull.cfg ${CMAKE_BINARY_DIR}/examples/crontab
+# The example game of the README's quick start and picture: its configuration and its roster.
+install(FILES ${CMAKE_SOURCE_DIR}/examples/gtbull.cfg ${CMAKE_SOURCE_DIR}/examples/player.dat
+              ${CMAKE_BINARY_DIR}/examples/crontab
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 list(APPEND gt_path_files ${CMAKE_INSTALL_DOCDIR}/examples/crontab)
 
