@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The programs as an operator gets them: install the release build into a scratch prefix, run the
 # installed gtinit, gtbull and maint once in a scratch game directory and gtbull on the installed
-# example configuration, check that the manual pages render without warnings and that systemd
-# accepts the installed units, and build the .tar.gz and .deb packages, look inside them and have
-# lintian check the .deb (an error or a warning fails).
+# example configuration, check that the manual pages render without warnings, that systemd
+# accepts the installed units, rates their sandbox at most 2.0 and that the programs need no call
+# it refuses, and that the timers never collide; build the .tar.gz and .deb packages, look inside
+# them, have lintian check the .deb (an error or a warning fails), run the README's quick start
+# from the package, and install, remove and purge it with an enabled instance.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -28,6 +30,7 @@ missing=()
 command -v man >/dev/null 2>&1 || missing+=(man-db)
 command -v systemd-analyze >/dev/null 2>&1 || missing+=(systemd)
 command -v lintian >/dev/null 2>&1 || missing+=(lintian)
+command -v strace >/dev/null 2>&1 || missing+=(strace)
 if ((${#missing[@]})); then
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" \
@@ -144,6 +147,54 @@ done
 check "systemd-analyze verify accepts the installed units" \
   env MANPATH="$prefix/share/man" systemd-analyze verify "$scratch/units/"*"@$instance."*
 
+# The services' sandbox: an exposure of at most 2.0 ("OK") for each, as systemd rates it without
+# a running manager.
+exposure_at_most_2() {  # exposure_at_most_2 UNIT_FILE
+  local level
+  level=$(systemd-analyze security --offline=yes "$1" 2>/dev/null |
+    sed -n 's/^.*Overall exposure level for [^:]*: \([0-9.]*\) .*$/\1/p')
+  echo "$(basename "$1"): exposure $level"
+  [ -n "$level" ] && awk -v level="$level" 'BEGIN { exit !(level <= 2.0) }'
+}
+for service in "$scratch/units/"*"@$instance.service"; do
+  check "$(basename "$service") has an exposure of at most 2.0" exposure_at_most_2 "$service"
+done
+# The sandbox lets through only the system calls of @system-service: every call that the
+# programs make in a whole run, a replacement included, must be among them.
+allowed_calls() {  # allowed_calls GROUP: the calls of a group of systemd's, its groups expanded
+  systemd-analyze syscall-filter "$1" | sed -n 's/^ \{1,\}\([@a-z0-9_-]*\)$/\1/p' |
+    while read -r name; do
+      case $name in
+        @*) allowed_calls "$name" ;;
+        *) echo "$name" ;;
+      esac
+    done
+}
+allowed_calls @system-service | sort -u >"$scratch/allowed.calls"
+calls_game=$scratch/calls
+mkdir -p "$calls_game"
+printf ' 1 \r\nBob\r\nHull\r\n 40 \r\n' >"$calls_game/player.dat"
+cp "$game/gtbull.cfg" "$calls_game/"
+check "the programs run under strace" sh -c 'cd "$1" && for run in gtinit "gtbull gtbull.cfg" \
+  "maint"; do cp player.dat roster && strace -f -qq -o "$2.run" $3/$run &&
+  cat "$2.run" >>"$2" && cp roster player.dat || exit; done' \
+  sh "$calls_game" "$scratch/strace.log" "$prefix/bin" </dev/null
+sed -n 's/^[0-9]* *\([a-z0-9_]*\)(.*/\1/p' "$scratch/strace.log" | sort -u >"$scratch/made.calls"
+forbidden=$(comm -23 "$scratch/made.calls" "$scratch/allowed.calls" | tr '\n' ' ')
+check "the programs make only system calls that the sandbox allows (not: ${forbidden:-none})" \
+  test -s "$scratch/made.calls" -a -z "$forbidden"
+
+# The timers never start the bulletins in the minute of the close-out: a week of the bulletin
+# timer's starts holds none of the close-out's.
+elapses() {  # elapses UNIT_FILE COUNT
+  systemd-analyze calendar --iterations="$2" "$(sed -n 's/^OnCalendar=//p' "$1")" |
+    sed -n 's/^.*\(Next elapse\|Iter\. #[0-9]*\): //p'
+}
+elapses "$units/glyphtangle-bulletin@.timer" 1100 | sort >"$scratch/bulletin.elapses"
+elapses "$units/glyphtangle-maint@.timer" 2 | sort >"$scratch/maint.elapses"
+check "the bulletin timer never fires with the close-out" \
+  test -z "$(comm -12 "$scratch/bulletin.elapses" "$scratch/maint.elapses")"
+
 packages=$scratch/packages
 (cd "$build_dir" && cpack -G "TGZ;DEB" -B "$packages" >"$scratch/cpack.log" 2>&1) ||
   { cat "$scratch/cpack.log" >&2; exit 1; }
@@ -169,6 +220,78 @@ check "lintian --pedantic finds no error and no warning in the .deb" \
   lintian --pedantic --fail-on error,warning "$deb"
 check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
+docs_in_deb=./usr/share/doc/glyphtangle-tools
+for file in README.md docs/operators.md docs/bulletin.png examples/gtbull.cfg \
+  examples/player.dat examples/crontab; do
+  check ".deb holds $file" grep -qx "$docs_in_deb/$file" "$scratch/deb.list"
+done
+check ".deb holds no developers' document" \
+  test -z "$(grep -E '/(developers|performance)\.md$' "$scratch/deb.list")"
+
+# The README's quick start from the package: the example game gives the bulletins that the
+# example workflow shows (and the README's picture), and its close-out records the leader.
+quick=$scratch/quick
+expected=$scratch/expected-example
+mkdir -p "$quick" "$expected"
+cp examples/gtbull.cfg examples/player.dat "$expected/"
+(cd "$expected" && "$build_dir/bin/gtbull" gtbull.cfg </dev/null)
+check "the packaged example gives the README's bulletins" sh -c 'cd "$1" && "$2/usr/bin/gtinit" &&
+  cp "$2/usr/share/doc/glyphtangle-tools/examples/gtbull.cfg" \
+     "$2/usr/share/doc/glyphtangle-tools/examples/player.dat" . &&
+  "$2/usr/bin/gtbull" gtbull.cfg && cmp -s bulletin.ans "$3/bulletin.ans" &&
+  cmp -s bulletin.txt "$3/bulletin.txt"' sh "$quick" "$scratch/deb-root" "$expected" </dev/null
+check "the packaged example's close-out records ada with 7735" sh -c 'cd "$1" &&
+  "$2/usr/bin/maint" && test "$(tr -d "\r" <hiscore.dat | sed -n 3,4p | tr "\n" /)" = "ada/ 7735 /"' \
+  sh "$quick" "$scratch/deb-root" </dev/null
+
+# Removal and purge as dpkg runs them, in a scratch root of its own: an instance enabled there by
+# `systemctl enable` keeps its links through the removal and loses them at the purge. Without
+# systemd as process 1 (a container, this check's usual place) the scripts skip stopping the
+# instances and reloading systemd, as they must; the check below runs those branches.
+dpkg_root=$scratch/dpkg-root
+mkdir -p "$dpkg_root/var/lib/dpkg/info" "$dpkg_root/var/lib/dpkg/updates" \
+  "$dpkg_root/etc/systemd/system"
+touch "$dpkg_root/var/lib/dpkg/status"
+in_dpkg_root() {  # in_dpkg_root DPKG_ARGUMENTS...
+  dpkg --root="$dpkg_root" --force-script-chrootless --force-depends "$@" >>"$scratch/dpkg.log" 2>&1
+}
+enabled_links() { find "$dpkg_root/etc/systemd" -type l -name 'glyphtangle-*' | wc -l; }
+check "dpkg installs the .deb in a scratch root" in_dpkg_root --install "$deb"
+systemctl --root="$dpkg_root" enable "glyphtangle-maint@$instance.timer" \
+  "glyphtangle-bulletin@$instance.timer" >/dev/null 2>&1
+check "an enabled instance has its two links" test "$(enabled_links)" -eq 2
+check "dpkg removes the package" in_dpkg_root --remove glyphtangle-tools
+check "the removal keeps the links" test "$(enabled_links)" -eq 2
+check "dpkg purges the package" in_dpkg_root --purge glyphtangle-tools
+check "the purge leaves no link of any instance" test "$(enabled_links)" -eq 0
+
+# The scripts' branches for a running systemd, in a private mount namespace whose /run says that
+# systemd runs and whose /etc/systemd/system is a scratch one, with systemctl and the Debian
+# helpers replaced by stand-ins that note their arguments.
+control=$scratch/control
+stubs=$scratch/stubs
+dpkg-deb --control "$deb" "$control"
+mkdir -p "$stubs"
+for command in systemctl deb-systemd-invoke deb-systemd-helper; do
+  printf '#!/bin/sh\necho "%s $*" >>"%s"\n' "$command" "$scratch/calls.log" >"$stubs/$command"
+  chmod +x "$stubs/$command"
+done
+if unshare --mount true 2>/dev/null && [ -d /etc/systemd/system ]; then
+  unshare --mount sh -c 'mount -t tmpfs tmpfs /run && mkdir -p /run/systemd/system &&
+    mount -t tmpfs tmpfs /etc/systemd/system && mkdir /etc/systemd/system/timers.target.wants &&
+    ln -s /usr/lib/systemd/system/glyphtangle-maint@.timer \
+      /etc/systemd/system/timers.target.wants/glyphtangle-maint@srv-gt.timer &&
+    PATH=$1:$PATH && export PATH && "$2/postinst" configure && "$2/prerm" remove &&
+    "$2/postrm" remove && "$2/postrm" purge &&
+    find /etc/systemd/system -type l >"$3"' sh "$stubs" "$control" "$scratch/left.links"
+  check "with systemd running, the removal stops every instance, timers first" \
+    grep -qx "deb-systemd-invoke stop glyphtangle-bulletin@\*.timer glyphtangle-maint@\*.timer glyphtangle-bulletin@\*.service glyphtangle-maint@\*.service" "$scratch/calls.log"
+  check "with systemd running, installation, removal and purge each reload it" \
+    test "$(grep -cx 'systemctl --system daemon-reload' "$scratch/calls.log")" -eq 3
+  check "with systemd running, the purge leaves no link" test ! -s "$scratch/left.links"
+else
+  echo "skipped: the scripts' branches for a running systemd need unshare --mount" >&2
+fi
 
 echo "install check: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]
