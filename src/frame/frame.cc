@@ -37,29 +37,29 @@ void put_hex(std::uint16_t value, char* digits) {
 
 // The fatal error that `operation` raised, a std::bad_alloc escaping it counting as error 7;
 // empty when it ended normally.
-std::optional<ErrorNumber> fatal_error_of(const std::function<void()>& operation) {
+std::optional<FatalUnwind> fatal_error_of(const std::function<void()>& operation) {
   try {
     operation();
-  } catch (const FatalUnwind& unwind) {
-    return unwind.number;
+  } catch (FatalUnwind& unwind) {
+    return std::move(unwind);
   } catch (const std::bad_alloc&) {
-    return ErrorNumber::kOutOfMemory;
+    return FatalUnwind{ErrorNumber::kOutOfMemory, {}};
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-Frame::Frame(host::Process& process, std::string_view module_name)
-    : process_(process), module_name_(module_name) {}
+Frame::Frame(host::Process& process, std::string_view module_name, std::string_view command_name)
+    : process_(process), module_name_(module_name), command_name_(command_name) {}
 
 int Frame::run(const std::function<void()>& main_routine) {
   start_up();
 
-  const ErrorNumber raised = fatal_error_of(main_routine).value_or(ErrorNumber::kNone);
-  error_state_ = raised;
-  if (raised != ErrorNumber::kNone) write_fatal_report(raised);
-  const ErrorNumber last = run_end_sequence(raised);
+  const std::optional<FatalUnwind> raised = fatal_error_of(main_routine);
+  error_state_ = raised ? raised->number : ErrorNumber::kNone;
+  if (raised) write_fatal_report(*raised);
+  const ErrorNumber last = run_end_sequence(error_state_);
 
   if (last != ErrorNumber::kNone && input_is_console_ && output_is_console_) {
     show_return_prompt();
@@ -74,7 +74,11 @@ void Frame::register_end_step(std::function<void()> step) { end_steps_.push_back
 
 void Frame::at(Location location) { location_ = location; }
 
-void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number}; }
+void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number, {}}; }
+
+void Frame::fatal(ErrorNumber number, std::string explanation) {
+  throw FatalUnwind{number, std::move(explanation)};
+}
 
 bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation) {
   try {
@@ -101,18 +105,19 @@ void Frame::start_up() {
 ErrorNumber Frame::run_end_sequence(ErrorNumber error) {
   for (;;) {
     location_ = error == ErrorNumber::kNone ? kNormalEndLocation : kFatalEndLocation;
-    const std::optional<ErrorNumber> raised = fatal_error_of([this] {
+    const std::optional<FatalUnwind> raised = fatal_error_of([this] {
       for (const auto& step : end_steps_) step();
     });
     if (!raised) return error;
     // The step that failed has dropped what failed, so the next pass gets further.
-    error = *raised;
-    error_state_ = *raised;
+    error = raised->number;
+    error_state_ = raised->number;
     write_fatal_report(*raised);
   }
 }
 
-void Frame::write_fatal_report(ErrorNumber number) {
+void Frame::write_fatal_report(const FatalUnwind& fatal) {
+  const ErrorNumber number = fatal.number;
   char location[9];
   put_hex(location_.area, location);
   location[4] = ':';
@@ -126,6 +131,13 @@ void Frame::write_fatal_report(ErrorNumber number) {
   write_text(kReportAtAddress);
   write_text(std::string_view(location, sizeof location));
   write_text(kLineEnd);
+
+  if (fatal.explanation.empty()) return;
+  std::string line = command_name_;
+  if (!line.empty()) line += ": ";
+  line += fatal.explanation;
+  line += '\n';
+  process_.write_standard_error(line);
 }
 
 void Frame::write_text(std::string_view text) {

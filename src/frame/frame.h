@@ -30,12 +30,14 @@ struct Location {
 // derives from nothing, so that no handler for standard exceptions can swallow it.
 struct FatalUnwind {
   ErrorNumber number;
+  std::string explanation;  // for standard error; empty when the report says all there is
 };
 
 class Frame {
  public:
-  // `module_name` is the program's 8-byte module name, such as "GTBULL  ".
-  Frame(host::Process& process, std::string_view module_name);
+  // `module_name` is the program's 8-byte module name, such as "GTBULL  "; `command_name` the
+  // name that begins each line on standard error, such as "gtbull".
+  Frame(host::Process& process, std::string_view module_name, std::string_view command_name = {});
   Frame(const Frame&) = delete;
   Frame& operator=(const Frame&) = delete;
 
@@ -60,6 +62,9 @@ class Frame {
 
   // Ends the program with the error's fatal report. Never returns to its caller.
   [[noreturn]] void fatal(ErrorNumber number);
+  // The same, and beside the report one line on standard error for the operator: the command
+  // name, ": " and `explanation` (which file, what was being done and why it failed).
+  [[noreturn]] void fatal(ErrorNumber number, std::string explanation);
 
   // Runs `operation` as an attempt that may be repeated: when it ends with the fatal error
   // `number`, nothing is reported and false comes back, and the caller must put right whatever
@@ -82,12 +87,13 @@ class Frame {
   // them raises and then starting again from the first. Returns the last error raised, or
   // `error` when none was.
   ErrorNumber run_end_sequence(ErrorNumber error);
-  void write_fatal_report(ErrorNumber number);
+  void write_fatal_report(const FatalUnwind& fatal);
   void write_text(std::string_view text);
   void show_return_prompt();
 
   host::Process& process_;
   std::string module_name_;
+  std::string command_name_;
   std::vector<std::function<void()>> end_steps_;
   Location location_;
   ErrorNumber error_state_ = ErrorNumber::kNone;
