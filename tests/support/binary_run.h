@@ -1,5 +1,5 @@
 // Running a built program as its own process in a chosen working directory, with standard input
-// from the null device and standard output captured.
+// from the null device and standard output and standard error captured.
 #ifndef SUPPORT_BINARY_RUN_H_
 #define SUPPORT_BINARY_RUN_H_
 
@@ -10,6 +10,7 @@ namespace testing_support {
 
 struct BinaryRun {
   std::string output;  // every byte the program wrote to standard output
+  std::string error;   // every byte it wrote to standard error
   int status = -1;     // the exit status; 1000 + the signal number when a signal ended it
 };
 

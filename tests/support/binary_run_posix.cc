@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <stdexcept>
 
 // The words that start a built program before its own path, where the build's programs cannot
@@ -19,9 +20,13 @@ namespace {
 
 constexpr int kCannotStart = 127;
 
-[[noreturn]] void run_child(char* const* argv, const std::string& directory, int output) {
-  if (::dup2(output, STDOUT_FILENO) < 0) ::_exit(kCannotStart);
+[[noreturn]] void run_child(char* const* argv, const std::string& directory, int output,
+                            int error) {
+  if (::dup2(output, STDOUT_FILENO) < 0 || ::dup2(error, STDERR_FILENO) < 0) {
+    ::_exit(kCannotStart);
+  }
   ::close(output);
+  ::close(error);
   const int null_input = ::open("/dev/null", O_RDONLY);
   if (null_input < 0 || ::dup2(null_input, STDIN_FILENO) < 0) ::_exit(kCannotStart);
   ::close(null_input);
@@ -54,11 +59,16 @@ BinaryRun run_command(const std::vector<std::string>& command, const std::string
 
   int pipe_ends[2];
   if (::pipe(pipe_ends) != 0) throw std::runtime_error("pipe failed");
+  // Standard error goes to a file, read once the program has ended: two pipes read one after the
+  // other could fill the second.
+  std::FILE* const error_file = std::tmpfile();
+  if (error_file == nullptr) throw std::runtime_error("tmpfile failed");
+  const int error_fd = ::fileno(error_file);
   const pid_t child = ::fork();
   if (child < 0) throw std::runtime_error("fork failed");
   if (child == 0) {
     ::close(pipe_ends[0]);
-    run_child(argv.data(), directory, pipe_ends[1]);
+    run_child(argv.data(), directory, pipe_ends[1], error_fd);
   }
   ::close(pipe_ends[1]);
 
@@ -77,6 +87,9 @@ BinaryRun run_command(const std::vector<std::string>& command, const std::string
     if (errno != EINTR) throw std::runtime_error("waitpid failed");
   }
   run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  std::rewind(error_file);
+  for (int byte; (byte = std::fgetc(error_file)) != EOF;) run.error += static_cast<char>(byte);
+  std::fclose(error_file);
   return run;
 }
 

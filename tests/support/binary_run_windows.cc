@@ -69,6 +69,19 @@ BinaryRun run_binary(const std::string& program, const std::vector<std::string>&
     throw std::runtime_error("CreatePipe failed");
   }
   SetHandleInformation(read_end.handle, HANDLE_FLAG_INHERIT, 0);
+  // Standard error goes to a file, read once the program has ended: two pipes read one after the
+  // other could fill the second.
+  wchar_t temporary_directory[MAX_PATH + 1];
+  wchar_t error_path[MAX_PATH + 1];
+  if (GetTempPathW(MAX_PATH + 1, temporary_directory) == 0 ||
+      GetTempFileNameW(temporary_directory, L"gte", 0, error_path) == 0) {
+    throw std::runtime_error("no temporary file for standard error");
+  }
+  OwnedHandle error_file;
+  error_file.handle = CreateFileW(error_path, GENERIC_READ | GENERIC_WRITE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  &inherited, CREATE_ALWAYS, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+  if (error_file.handle == INVALID_HANDLE_VALUE) throw std::runtime_error("CreateFileW failed");
   OwnedHandle null_input;
   null_input.handle = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   &inherited, OPEN_EXISTING, 0, nullptr);
@@ -85,7 +98,7 @@ BinaryRun run_binary(const std::string& program, const std::vector<std::string>&
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = null_input.handle;
   startup.hStdOutput = write_end.handle;
-  startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
+  startup.hStdError = error_file.handle;
   PROCESS_INFORMATION process{};
   const std::wstring working = wide(directory);
   BinaryRun run;
@@ -108,6 +121,10 @@ BinaryRun run_binary(const std::string& program, const std::vector<std::string>&
   GetExitCodeProcess(process.hProcess, &status);
   CloseHandle(process.hProcess);
   run.status = static_cast<int>(status);
+  SetFilePointer(error_file.handle, 0, nullptr, FILE_BEGIN);
+  while (ReadFile(error_file.handle, buffer, sizeof buffer, &got, nullptr) && got > 0) {
+    run.error.append(buffer, got);
+  }
   return run;
 }
 
