@@ -380,4 +380,121 @@ TEST(HostileDirectory, RootRunsAsTheGameDirectorysOwner) {
   }
 }
 
+constexpr std::uint32_t kNobody = 65534;
+constexpr char kRootsFile[] = "/root/target.ans";
+
+// Root that stays root, in a game directory of root's own, reads and writes only where no one but
+// root could have put what it meets, and says on standard error what it refused.
+TEST(HostileDirectory, RootRefusesWhatAnotherUserCouldHaveSetUp) {
+  struct Case {
+    const char* what;
+    const app::ProgramInfo& (*program)();
+    void (*arrange)(FakeSeam& seam);
+    int status;
+    const char* report;  // the fatal report's location; "" for none
+    const char* error;   // the line on standard error
+    std::set<std::string> written;
+  };
+  const Case cases[] = {
+      {"a game directory that everyone may write, sticky",
+       app::gtbull,
+       [](FakeSeam& seam) { seam.set_mode(GameDirectory::kPath, 01777); },
+       70,
+       "0000:0000",
+       "gtbull: refusing the game directory /game as root: it is writable by group or others\n",
+       {}},
+      {"a game directory that its group may write",
+       app::maint,
+       [](FakeSeam& seam) { seam.set_mode(GameDirectory::kPath, 0775); },
+       70,
+       "0000:0000",
+       "maint: refusing the game directory /game as root: it is writable by group or others\n",
+       {}},
+      {"a game directory of another user's: root becomes that user",
+       app::gtinit,
+       [](FakeSeam& seam) {
+         seam.set_owner(GameDirectory::kPath, kNobody, kNobody);
+         seam.set_mode(GameDirectory::kPath, 0775);
+       },
+       0,
+       "",
+       "",
+       {"player.dat", "hiscore.dat"}},
+      {"a bulletin directory of nobody's, with a link to root's file planted in it",
+       app::gtbull,
+       [](FakeSeam& seam) {
+         seam.add_directory(GameDirectory::path("bull"));
+         seam.set_owner(GameDirectory::path("bull"), kNobody, kNobody);
+         seam.add_symbolic_link(GameDirectory::path("bull/bulletin.ans"), kRootsFile);
+         seam.set_owner(GameDirectory::path("bull/bulletin.ans"), kNobody, kNobody);
+         seam.add_file(GameDirectory::path("cfg.txt"),
+                       "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbull\\bulletin.ans\r\n"
+                       "bulletin.txt\r\n");
+       },
+       70,
+       "0042:0000",
+       "gtbull: refusing 'bull\\bulletin.ans' (/game/bull/bulletin.ans) as root: the symbolic "
+       "link /game/bull/bulletin.ans belongs to user 65534, not root\n",
+       {}},
+      {"a plain bulletin in a directory that everyone may write: the ANSI one is written first",
+       app::gtbull,
+       [](FakeSeam& seam) {
+         seam.add_file(GameDirectory::path("cfg.txt"),
+                       "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\n"
+                       "C:\\TMP\\BULLETIN.TXT\r\n");
+       },
+       70,
+       "0043:0000",
+       "gtbull: refusing 'C:\\TMP\\BULLETIN.TXT' (/tmp/BULLETIN.TXT) as root: its directory "
+       "/tmp is writable by group or others\n",
+       {"bulletin.ans"}},
+      {"a configuration of nobody's",
+       app::gtbull,
+       [](FakeSeam& seam) { seam.set_owner(GameDirectory::path("cfg.txt"), kNobody, kNobody); },
+       70,
+       "0041:0001",
+       "gtbull: refusing 'CFG.TXT' (/game/cfg.txt) as root: it belongs to user 65534, not root\n",
+       {}},
+      {"a root-only game directory and configuration",
+       app::gtbull,
+       nullptr,
+       0,
+       "",
+       "",
+       {"bulletin.ans", "bulletin.txt"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::vector<std::string> arguments =
+        c.program == app::gtbull ? std::vector<std::string>{"cfg.txt"} : std::vector<std::string>{};
+    GameDirectory game(kGame);
+    game.seam.add_file(kRootsFile, "root's own", 0600);
+    if (c.arrange != nullptr) c.arrange(game.seam);
+    GameDirectory clean(kGame);
+    ASSERT_EQ(clean.run(c.program(), arguments).status, 0);
+    const DirectoryFiles before = game.files();
+
+    const testing_support::ProgramRun run = game.run(c.program(), arguments);
+
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(game.seam.standard_error(), c.error);
+    if (*c.report != '\0') {
+      EXPECT_TRUE(run.output.starts_with("\r\nPermission denied in module "));
+      EXPECT_TRUE(run.output.ends_with(std::string(" at address ") + c.report + "\r\n"))
+          << run.output;
+    }
+    EXPECT_EQ(game.seam.contents(kRootsFile), "root's own");
+    EXPECT_FALSE(game.seam.exists("/tmp/BULLETIN.TXT"));
+    for (const auto& [name, bytes] : before) {
+      if (game.seam.status(GameDirectory::path(name))->type != host::FileType::kRegular) continue;
+      EXPECT_EQ(game.file(name), c.written.count(name) != 0 ? clean.file(name) : bytes) << name;
+    }
+    if (c.written.empty()) {
+      for (const SeamRecord& r : game.seam.mutations()) {
+        ADD_FAILURE() << host::seam_call_name(r.call) << " " << r.path << " changed something";
+      }
+    }
+  }
+}
+
 }  // namespace

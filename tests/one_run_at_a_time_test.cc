@@ -11,7 +11,7 @@
 #include "app/programs.h"
 #include "host/files.h"
 #include "support/game_directory.h"
-#include "textio/directory_lock.h"
+#include "textio/game_directory.h"
 
 namespace {
 

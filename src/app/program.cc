@@ -8,7 +8,7 @@
 #include "host/process.h"
 #include "host/real_host.h"
 #include "textio/channels.h"
-#include "textio/directory_lock.h"
+#include "textio/game_directory.h"
 
 #ifndef GT_VERSION
 #define GT_VERSION "0.0.0"
@@ -32,7 +32,8 @@ constexpr int kAnswerNotWritten = 1;
 constexpr int kRefusedCommandLine = 2;
 
 // Where a fatal report says a run stopped before its program's first step: area 0000.
-//   0000:0000  becoming the owner of the working directory, for a run started by root
+//   0000:0000  becoming the owner of the working directory, or judging it, for a run started by
+//              root
 //   0000:0001  taking the lock of the game directory
 constexpr frame::Location kAtSwitchOfUser{0x0000, 0x0000};
 constexpr frame::Location kAtDirectoryLock{0x0000, 0x0001};
@@ -83,7 +84,7 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     case CommandLine::Request::kRun:
       break;
   }
-  frame::Frame frame(process, program.module_name);
+  frame::Frame frame(process, program.module_name, program.name);
   textio::Channels channels(files, frame);
   return frame.run([&] {
     // Started by root in a directory of the game's user: from here on that user, before the
@@ -91,6 +92,9 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     frame.at(kAtSwitchOfUser);
     if (!process.become_working_directory_owner())
       frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    // Root that stays root, in a directory of its own that another user could write, could be
+    // led by a planted link to any file of root's.
+    textio::trust_game_directory(files, frame);
     // Another run of ours in the directory ends before this one touches a file.
     frame.at(kAtDirectoryLock);
     textio::lock_game_directory(files, frame);

@@ -40,7 +40,7 @@ BulletinPaths read_bulletin_paths(textio::Channels& channels) {
 void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
   frame.at(kOpenConfiguration);
   const std::string configuration = frame.command_tail();
-  channels.open_channel(configuration, kChannel, textio::Mode::kInput);
+  channels.open_configuration_channel(configuration, kChannel);
 
   frame.at(kReadConfiguration);
   const BulletinPaths paths = read_bulletin_paths(channels);

@@ -15,6 +15,7 @@
 #include "host/posix_path.h"
 #include "host/read_ahead.h"
 #include "host/replacement.h"
+#include "host/root_trust.h"
 #include "host/seam.h"
 
 namespace host {
@@ -211,6 +212,15 @@ std::optional<std::string> Files::current_directory(char drive) const {
 }
 
 HostError Files::open_for_reading(std::string_view host_path, Handle* handle) {
+  return open_resolved_for_reading(host_path, false, handle);
+}
+
+HostError Files::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
+  return open_resolved_for_reading(host_path, true, handle);
+}
+
+HostError Files::open_resolved_for_reading(std::string_view host_path, bool configuration,
+                                           Handle* handle) {
   ResolvedPath resolved;
   if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
       error != HostError::kNone) {
@@ -218,6 +228,10 @@ HostError Files::open_for_reading(std::string_view host_path, Handle* handle) {
   }
   if (resolved.device != Device::kNone) {
     return open_entered(device_path(resolved.device), kOpenRead, handle);
+  }
+  if (const HostError error = refuse_untrusted(resolved.path(), configuration);
+      error != HostError::kNone) {
+    return error;
   }
   if (!resolved.found) return HostError::kFileNotFound;
   // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
@@ -234,6 +248,30 @@ HostError Files::open_for_reading(std::string_view host_path, Handle* handle) {
   return open_entered(target, kOpenRead | kOpenNoFollow, handle, true);
 }
 
+HostError Files::refuse_untrusted(const std::string& path, bool file_too) {
+  constexpr std::uint32_t kRoot = 0;
+  if (seam_.effective_user() != kRoot) return HostError::kNone;
+  std::optional<std::string> distrust = distrust_of_file(seam_, path, file_too);
+  if (!distrust) return HostError::kNone;
+  note_failure(path, std::move(*distrust));
+  return HostError::kUntrusted;
+}
+
+HostError Files::trust_working_directory() {
+  constexpr std::uint32_t kRoot = 0;
+  if (seam_.effective_user() != kRoot) return HostError::kNone;
+  std::optional<std::string> distrust = distrust_of_directory(seam_, ".");
+  if (!distrust) return HostError::kNone;
+  std::string working;
+  if (seam_.getcwd(&working) != 0) working = ".";
+  note_failure(std::move(working), std::move(*distrust));
+  return HostError::kUntrusted;
+}
+
+void Files::note_failure(std::string host_file, std::string reason) {
+  last_failure_ = FailureNote{std::move(host_file), std::move(reason)};
+}
+
 HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
   ResolvedPath resolved;
   if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
@@ -242,6 +280,9 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
   }
   if (resolved.device != Device::kNone) {
     return open_entered(device_path(resolved.device), kOpenWrite, handle);
+  }
+  if (const HostError error = refuse_untrusted(resolved.path(), false); error != HostError::kNone) {
+    return error;
   }
   if (!resolved.found) return HostError::kFileNotFound;
 
@@ -309,6 +350,9 @@ HostError Files::create(std::string_view host_path) {
       return error;
     }
     return close(handle);
+  }
+  if (const HostError error = refuse_untrusted(resolved.path(), false); error != HostError::kNone) {
+    return error;
   }
   std::string path = resolved.directory;
   if (resolved.found) {

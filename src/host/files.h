@@ -20,6 +20,13 @@ class Seam;
 // A handle of an open host file. Valid from a successful open until its close or abandon.
 using Handle = int;
 
+// What the host knows of a failure it reported, for the operator's eyes: the file on the host's
+// own file system that it concerned, and what went wrong, in the system's words.
+struct FailureNote {
+  std::string host_file;
+  std::string reason;
+};
+
 // Which file a handle leads to and how it stood: the same file, the same size and the
 // same modification time mean nobody has written it in between, as far as the file system's clock
 // can tell.
@@ -51,8 +58,15 @@ class Files {
   // Opens an existing file for reading. On success *handle is set and kNone returned. Only a
   // regular file is opened, and the devices that NUL and CON name: a directory, any other device,
   // a FIFO or a socket is refused with kAccessDenied before it is opened, so that no open waits
-  // or acts on a device and no read runs without end.
+  // or acts on a device and no read runs without end. Run as root, this and every other open and
+  // create refuse a file that another user could have set up for root (root_trust.h) with
+  // kUntrusted, before anything is opened.
   virtual HostError open_for_reading(std::string_view host_path, Handle* handle);
+
+  // Opens a file as open_for_reading does, for a file whose contents say which files the run
+  // writes (a configuration): run as root, the file itself must be root's and writable by root
+  // alone too.
+  virtual HostError open_configuration_for_reading(std::string_view host_path, Handle* handle);
 
   // Opens an existing file for writing, leaving its contents as they are until written; refuses
   // a directory, a FIFO, a socket and any other file that is neither a regular file nor a
@@ -112,6 +126,13 @@ class Files {
   // exactly as it was. Never fails.
   virtual void abandon(Handle handle);
 
+  // Run as root, kUntrusted when the working directory belongs to another user or can be written
+  // by group or others; kNone otherwise, and for every other user.
+  virtual HostError trust_working_directory();
+
+  // The last failure noted, for the operator: a refusal of kUntrusted says why.
+  const FailureNote& last_failure() const { return last_failure_; }
+
   // Takes the exclusive advisory lock of the working directory without waiting, and holds it
   // until these services end, so that the runs that take it run one at a time in a directory.
   // kNone once it is held, and also where the directory has no lock to give (the user may not
@@ -119,15 +140,24 @@ class Files {
   // another holds it, kSharingViolation; otherwise the class of the failure.
   virtual HostError lock_working_directory();
 
+ protected:
+  // Keeps what is known of a failure that is being reported.
+  void note_failure(std::string host_file, std::string reason);
+
  private:
   struct State;
   // Opens `path` with the seam's `flags` and enters the handle; a directory is refused, and with
   // `regular_only` anything but a regular file.
   HostError open_entered(const std::string& path, unsigned flags, Handle* handle,
                          bool regular_only = false);
+  HostError open_resolved_for_reading(std::string_view host_path, bool configuration,
+                                      Handle* handle);
+  // Run as root: kUntrusted, noted, when root must not rely on the POSIX file `path`.
+  HostError refuse_untrusted(const std::string& path, bool file_too);
 
   Seam& seam_;
   std::unique_ptr<State> state_;
+  FailureNote last_failure_;
 };
 
 }  // namespace host

@@ -60,7 +60,9 @@ class TinyFileSystem {
       why_not_ = "mounting a tmpfs needs root";
       return;
     }
-    if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, options.c_str()) != 0) {
+    // Writable by root alone, as a directory must be for root to write in it.
+    const std::string root_only = options + ",mode=0755";
+    if (::mount("tmpfs", where_.c_str(), "tmpfs", 0, root_only.c_str()) != 0) {
       why_not_ = std::string("mount failed: ") + std::strerror(errno);
       return;
     }

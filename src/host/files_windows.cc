@@ -371,6 +371,12 @@ HostError WindowsFiles::open_for_reading(std::string_view host_path, Handle* han
   return table_->open_existing_file(path.c_str(), GENERIC_READ, handle);
 }
 
+HostError WindowsFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
+  return open_for_reading(host_path, handle);
+}
+
+HostError WindowsFiles::trust_working_directory() { return HostError::kNone; }
+
 HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
   if (const Device device = device_of(host_path); device != Device::kNone) {
     return table_->open_existing_file(device_name(device, true), GENERIC_WRITE, handle);

@@ -40,6 +40,9 @@ class WindowsFiles final : public Files {
   char current_drive() const override;
   std::optional<std::string> current_directory(char drive) const override;
   HostError open_for_reading(std::string_view host_path, Handle* handle) override;
+  // Windows has no rule of an owner that root would rely on: these trust what they open.
+  HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
+  HostError trust_working_directory() override;
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
   HostError create(std::string_view host_path) override;
   HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;

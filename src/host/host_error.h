@@ -19,6 +19,7 @@ enum class HostError {
   kOutOfMemory,       // the system had no memory for the call
   kOther,             // a refusal that the host cannot explain
   kFileChanged,       // a guarded file was changed by someone else since it was read
+  kUntrusted,         // run as root: a place that another user could have set up for root
   // Device failures: what DOS reported through its critical-error path; each has an error
   // number of its own.
   kWriteProtected,

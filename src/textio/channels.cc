@@ -51,6 +51,14 @@ Channel* Channels::find(int number) const {
 }
 
 void Channels::open_channel(std::string_view path, int number, Mode mode) {
+  open(path, number, mode, false);
+}
+
+void Channels::open_configuration_channel(std::string_view path, int number) {
+  open(path, number, Mode::kInput, true);
+}
+
+void Channels::open(std::string_view path, int number, Mode mode, bool configuration) {
   if (path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   const bool reserved_device = names_reserved_device(path);
   std::string host_path;
@@ -66,7 +74,7 @@ void Channels::open_channel(std::string_view path, int number, Mode mode) {
   if (reserved_device) frame_.fatal(ErrorNumber::kDeviceUnavailable);
 
   host::Handle handle = 0;
-  open_on_host(host_path, mode, &handle);
+  open_on_host(path, host_path, mode, configuration, &handle);
 
   bool character_device = false;
   const HostError information = files_.device_information(handle, &character_device);
@@ -98,14 +106,29 @@ void Channels::open_channel(std::string_view path, int number, Mode mode) {
   table_[static_cast<std::size_t>(number)] = std::move(channel);
 }
 
-void Channels::open_on_host(std::string_view host_path, Mode mode, host::Handle* handle) {
-  if (mode == Mode::kInput) {
-    const HostError error = files_.open_for_reading(host_path, handle);
-    if (error != HostError::kNone) fail(HostStep::kOpenForInput, error, false);
-    return;
+void Channels::open_on_host(std::string_view path, std::string_view host_path, Mode mode,
+                            bool configuration, host::Handle* handle) {
+  const HostStep step = mode == Mode::kInput ? HostStep::kOpenForInput : HostStep::kOpenForOutput;
+  HostError error = HostError::kNone;
+  if (mode == Mode::kOutput) {
+    error = files_.open_for_output(host_path, handle);
+  } else if (configuration) {
+    error = files_.open_configuration_for_reading(host_path, handle);
+  } else {
+    error = files_.open_for_reading(host_path, handle);
   }
-  const HostError error = files_.open_for_output(host_path, handle);
-  if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false);
+  if (error == HostError::kNone) return;
+  if (error == HostError::kUntrusted) {
+    const host::FailureNote& note = files_.last_failure();
+    std::string explanation = "refusing '";
+    explanation += path;
+    explanation += "' (";
+    explanation += note.host_file;
+    explanation += ") as root: ";
+    explanation += note.reason;
+    frame_.fatal(error_for_host_failure(step, error, DeviceKind::kDisk), std::move(explanation));
+  }
+  fail(step, error, false);
 }
 
 void Channels::fail(HostStep step, HostError failure, bool character_device) {

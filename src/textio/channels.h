@@ -125,6 +125,9 @@ class Channels {
   Channels& operator=(const Channels&) = delete;
 
   void open_channel(std::string_view path, int number, Mode mode);
+  // Opens `path` for input as open_channel does, for a file whose fields name the files that the
+  // run writes (a configuration): run as root, the host must trust the file itself too.
+  void open_configuration_channel(std::string_view path, int number);
   void write_string_line(int number, std::string_view text);
   void close_channel(int number);
   void close_all_channels();
@@ -158,7 +161,10 @@ class Channels {
   void flush(Channel& channel);
   void hand_over(Channel& channel, const std::uint8_t* data, std::size_t size);
   [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error);
-  void open_on_host(std::string_view host_path, Mode mode, host::Handle* handle);
+  // What open_channel and open_configuration_channel do.
+  void open(std::string_view path, int number, Mode mode, bool configuration);
+  void open_on_host(std::string_view path, std::string_view host_path, Mode mode,
+                    bool configuration, host::Handle* handle);
   // The fatal error of a refused host operation.
   [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device);
 

@@ -1,4 +1,4 @@
-#include "textio/directory_lock.h"
+#include "textio/game_directory.h"
 
 #include <algorithm>
 
@@ -7,6 +7,14 @@
 #include "textio/host_failure.h"
 
 namespace textio {
+
+void trust_game_directory(host::Files& files, frame::Frame& frame) {
+  const host::HostError error = files.trust_working_directory();
+  if (error == host::HostError::kNone) return;
+  const host::FailureNote& note = files.last_failure();
+  frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, DeviceKind::kDisk),
+              "refusing the game directory " + note.host_file + " as root: " + note.reason);
+}
 
 void lock_game_directory(host::Files& files, frame::Frame& frame) {
   int waited = 0;

@@ -1,8 +1,9 @@
-// Our runs one at a time in a game directory: each program holds the lock of its working
-// directory for its whole run, and a run that finds it held waits a while for the other to end.
-// The game takes no lock, so a run beside the game is as it was.
-#ifndef TEXTIO_DIRECTORY_LOCK_H_
-#define TEXTIO_DIRECTORY_LOCK_H_
+// The game directory, the working directory, as a run starts in it: root that stays root there
+// relies on it only when no one else can write it, and our runs go one at a time in it: each
+// program holds the directory's lock for its whole run, and a run that finds it held waits a
+// while for the other to end. The game takes no lock, so a run beside the game is as it was.
+#ifndef TEXTIO_GAME_DIRECTORY_H_
+#define TEXTIO_GAME_DIRECTORY_H_
 
 namespace frame {
 class Frame;
@@ -20,6 +21,10 @@ inline constexpr int kDirectoryLockWaitMilliseconds = 10'000;
 inline constexpr int kFirstDirectoryLockPauseMilliseconds = 10;
 inline constexpr int kLongestDirectoryLockPauseMilliseconds = 1'000;
 
+// Run as root: the fatal error 70 "Permission denied" when the working directory belongs to
+// another user or can be written by group or others, before any file is read.
+void trust_game_directory(host::Files& files, frame::Frame& frame);
+
 // Takes the lock of the working directory for the rest of the run through `files`, trying again
 // after each pause while another run holds it. Still held once the pauses add up to
 // kDirectoryLockWaitMilliseconds: the fatal error 70 "Permission denied", as for a file that
@@ -28,4 +33,4 @@ void lock_game_directory(host::Files& files, frame::Frame& frame);
 
 }  // namespace textio
 
-#endif  // TEXTIO_DIRECTORY_LOCK_H_
+#endif  // TEXTIO_GAME_DIRECTORY_H_

@@ -59,6 +59,8 @@ constexpr Row kRows[] = {
     one(kOpens, HostError::kFileNotFound, ErrorNumber::kFileNotFound),
     one(step_bit(HostStep::kOpenForOutput), HostError::kDirectoryFull, ErrorNumber::kTooManyFiles),
     one(kOpens | kTransfers, HostError::kSharingViolation, ErrorNumber::kPermissionDenied),
+    // Root that will not read or write where another user could steer it.
+    one(kOpens, HostError::kUntrusted, ErrorNumber::kPermissionDenied),
     // A guarded file that another program changed meanwhile: it holds the file, in effect.
     one(kTransfers, HostError::kFileChanged, ErrorNumber::kPermissionDenied),
     one(kOpens, HostError::kAccessDenied, ErrorNumber::kPathFileAccessError),
