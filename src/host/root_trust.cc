@@ -111,7 +111,8 @@ std::optional<std::string> distrust_of_file(Seam& seam, const std::string& path,
   if (const std::optional<std::string> fault = fault_of(directory)) {
     return "its directory " + followed->directory + " " + *fault;
   }
-  if (file_too && followed->exists) {
+  // What a file holds counts only for a regular file: the open refuses anything else itself.
+  if (file_too && followed->exists && followed->status.type == FileType::kRegular) {
     if (const std::optional<std::string> fault = fault_of(followed->status)) {
       return "it " + *fault;
     }
