@@ -19,8 +19,8 @@ class Seam;
 // of a sentence ("its directory /srv/gt is writable by group or others"): a symbolic link on the
 // way belongs to another user, or the directory that holds the file it leads to belongs to
 // another user or can be written by group or others; with `file_too`, or the file itself (a
-// regular file) does or can. Nothing when all is well, and when the path cannot be followed to its end: the open that
-// comes next meets that failure itself.
+// regular file) does or can. Nothing when all is well, and when the path cannot be followed to
+// its end: the open that comes next meets that failure itself.
 std::optional<std::string> distrust_of_file(Seam& seam, const std::string& path, bool file_too);
 
 // The same for the directory `path` itself, such as the game directory ("it is writable ...").
