@@ -68,12 +68,19 @@ constexpr std::string_view kMaintHelp =
     "  0  the period was closed\n";
 
 constexpr ErrorNumber kMaintErrors[] = {
-    ErrorNumber::kIllegalFunctionCall, ErrorNumber::kOverflow,
-    ErrorNumber::kOutOfMemory,         ErrorNumber::kTypeMismatch,
-    ErrorNumber::kFileNotFound,        ErrorNumber::kDiskFull,
-    ErrorNumber::kInputPastEndOfFile,  ErrorNumber::kBadFileName,
-    ErrorNumber::kTooManyFiles,        ErrorNumber::kDeviceUnavailable,
-    ErrorNumber::kPermissionDenied,    ErrorNumber::kPathFileAccessError,
+    ErrorNumber::kIllegalFunctionCall,
+    ErrorNumber::kOverflow,
+    ErrorNumber::kOutOfMemory,
+    ErrorNumber::kTypeMismatch,
+    ErrorNumber::kFileNotFound,
+    ErrorNumber::kDeviceIoError,
+    ErrorNumber::kDiskFull,
+    ErrorNumber::kInputPastEndOfFile,
+    ErrorNumber::kBadFileName,
+    ErrorNumber::kTooManyFiles,
+    ErrorNumber::kDeviceUnavailable,
+    ErrorNumber::kPermissionDenied,
+    ErrorNumber::kPathFileAccessError,
     ErrorNumber::kPathNotFound,
 };
 
@@ -91,10 +98,11 @@ constexpr std::string_view kGtinitHelp =
     "  0  both files were written\n";
 
 constexpr ErrorNumber kGtinitErrors[] = {
-    ErrorNumber::kOutOfMemory,         ErrorNumber::kDiskFull,
-    ErrorNumber::kBadFileName,         ErrorNumber::kTooManyFiles,
-    ErrorNumber::kDeviceUnavailable,   ErrorNumber::kPermissionDenied,
-    ErrorNumber::kPathFileAccessError, ErrorNumber::kPathNotFound,
+    ErrorNumber::kOutOfMemory,      ErrorNumber::kDeviceIoError,
+    ErrorNumber::kDiskFull,         ErrorNumber::kBadFileName,
+    ErrorNumber::kTooManyFiles,     ErrorNumber::kDeviceUnavailable,
+    ErrorNumber::kPermissionDenied, ErrorNumber::kPathFileAccessError,
+    ErrorNumber::kPathNotFound,
 };
 
 // Where the whole manual is: the manual page, or on a host whose package carries the manual
