@@ -98,7 +98,7 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     // Another run of ours in the directory ends before this one touches a file.
     frame.at(kAtDirectoryLock);
     textio::lock_game_directory(files, frame);
-    program.main_routine(channels, frame);
+    program.main_routine(channels, frame, line);
   });
 }
 

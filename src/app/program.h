@@ -24,7 +24,9 @@ class Channels;
 
 namespace app {
 
-using MainRoutine = std::function<void(textio::Channels& channels, frame::Frame& frame)>;
+// Runs with the options and their values as the command line gave them.
+using MainRoutine = std::function<void(textio::Channels& channels, frame::Frame& frame,
+                                       const CommandLine& command_line)>;
 
 struct ProgramInfo {
   std::string_view name;         // the command's name, such as "gtbull"

@@ -1,6 +1,7 @@
 #include "app/programs.h"
 
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,18 +21,22 @@ using frame::ErrorNumber;
 // options, then the exit statuses. The numbers a failure can give are listed with their messages
 // below, from the error table.
 constexpr std::string_view kGtbullHelp =
-    "Usage: gtbull [--] CONFIG\n"
+    "Usage: gtbull [--html PAGE] [--json FILE] [--] CONFIG\n"
     "  or:  gtbull --help | --version\n"
     "Write the top-ten bulletins of the current playing period: rank the players\n"
     "of player.dat in the current directory and write an ANSI bulletin and a plain\n"
     "one to the paths in the sixth and seventh fields of the configuration file\n"
     "CONFIG.\n"
     "\n"
-    "      --help     display this help and exit (/? does the same)\n"
-    "      --version  output version information and exit\n"
+    "      --html=PAGE  then also write the standings as a web page to PAGE\n"
+    "      --json=FILE  then also write the standings as JSON to FILE\n"
+    "      --help       display this help and exit (/? does the same)\n"
+    "      --version    output version information and exit\n"
+    "PAGE and FILE are paths as typed, not made into DOS names; each is replaced\n"
+    "whole, after both bulletins are written.\n"
     "\n"
     "Exit status:\n"
-    "  0  the bulletins were written\n";
+    "  0  the bulletins, and the standings asked for, were written\n";
 
 constexpr ErrorNumber kGtbullErrors[] = {
     ErrorNumber::kIllegalFunctionCall,
@@ -152,15 +157,39 @@ std::string help_text(std::string_view name, std::string_view head,
   return text;
 }
 
+constexpr std::string_view kPageOption = "--html";
+constexpr std::string_view kJsonOption = "--json";
+constexpr std::string_view kGtbullValueOptions[] = {kPageOption, kJsonOption};
+
+std::optional<std::string> value_of(const CommandLine& line, std::string_view option) {
+  const std::optional<std::string_view> value = line.value(option);
+  if (!value) return std::nullopt;
+  return std::string(*value);
+}
+
+void run_gtbull(textio::Channels& channels, frame::Frame& frame, const CommandLine& line) {
+  bulletin::run_bulletin(
+      channels, frame, {.page = value_of(line, kPageOption), .json = value_of(line, kJsonOption)});
+}
+
+void run_maint(textio::Channels& channels, frame::Frame& frame, const CommandLine&) {
+  maint::close_period(channels, frame);
+}
+
+void run_gtinit(textio::Channels& channels, frame::Frame& frame, const CommandLine&) {
+  init::initialize_data_files(channels, frame);
+}
+
 }  // namespace
 
 const ProgramInfo& gtbull() {
   static const std::string help = help_text("gtbull", kGtbullHelp, kGtbullErrors);
-  static const ProgramInfo program{.name = "gtbull",
-                                   .module_name = "GTBULL  ",
-                                   .help = help,
-                                   .main_routine = bulletin::run_bulletin,
-                                   .command_line = {.value_options = {}, .takes_operands = true}};
+  static const ProgramInfo program{
+      .name = "gtbull",
+      .module_name = "GTBULL  ",
+      .help = help,
+      .main_routine = run_gtbull,
+      .command_line = {.value_options = kGtbullValueOptions, .takes_operands = true}};
   return program;
 }
 
@@ -169,7 +198,7 @@ const ProgramInfo& maint() {
   static const ProgramInfo program{.name = "maint",
                                    .module_name = "MAINT   ",
                                    .help = help,
-                                   .main_routine = maint::close_period,
+                                   .main_routine = run_maint,
                                    .command_line = {}};
   return program;
 }
@@ -179,7 +208,7 @@ const ProgramInfo& gtinit() {
   static const ProgramInfo program{.name = "gtinit",
                                    .module_name = "GTINIT  ",
                                    .help = help,
-                                   .main_routine = init::initialize_data_files,
+                                   .main_routine = run_gtinit,
                                    .command_line = {}};
   return program;
 }

@@ -5,9 +5,13 @@
 
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/plain_bulletin.h"
+#include "bulletin/standings.h"
+#include "bulletin/standings_json.h"
+#include "bulletin/standings_page.h"
 #include "bulletin/steps.h"
 #include "frame/frame.h"
 #include "scores/game_files.h"
+#include "scores/players_count.h"
 #include "scores/roster_loading.h"
 #include "scores/settled_read.h"
 #include "textio/channels.h"
@@ -37,7 +41,8 @@ BulletinPaths read_bulletin_paths(textio::Channels& channels) {
 
 }  // namespace
 
-void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
+void run_bulletin(textio::Channels& channels, frame::Frame& frame,
+                  const StandingsOutputs& outputs) {
   frame.at(kOpenConfiguration);
   const std::string configuration = frame.command_tail();
   channels.open_configuration_channel(configuration, kChannel);
@@ -56,12 +61,27 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame) {
 
   frame.at(kRankRoster);
   const float shown = roster.count > kMostShown ? kMostShown : roster.count;
+  // Taken before the ANSI bulletin cuts the names, so that the standings show them whole.
+  std::optional<Standings> standings;
+  if (outputs.page || outputs.json) {
+    standings = make_standings(kGameTitle, roster, shown, scores::players_count(roster.count),
+                               frame.local_time());
+  }
 
   frame.at(kWriteAnsiBulletin);
   write_ansi_bulletin(channels, paths.ansi, kGameTitle, roster, shown);
 
   frame.at(kWritePlainBulletin);
   write_plain_bulletin(channels, paths.plain, kGameTitle, roster, shown);
+
+  if (outputs.page) {
+    frame.at(kWriteStandingsPage);
+    write_standings_page(channels, *outputs.page, *standings);
+  }
+  if (outputs.json) {
+    frame.at(kWriteStandingsJson);
+    write_standings_json(channels, *outputs.json, *standings);
+  }
 }
 
 }  // namespace bulletin

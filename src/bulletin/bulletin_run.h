@@ -4,6 +4,8 @@
 #ifndef BULLETIN_BULLETIN_RUN_H_
 #define BULLETIN_BULLETIN_RUN_H_
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace frame {
@@ -17,8 +19,17 @@ namespace bulletin {
 
 inline constexpr std::string_view kGameTitle = "Glyphtangle";
 
-// The main routine of gtbull. Every failure is a fatal error of the frame.
-void run_bulletin(textio::Channels& channels, frame::Frame& frame);
+// What gtbull writes besides the two bulletins when it is asked to: the standings page (--html)
+// and the standings as JSON (--json), at host paths as the operator types them.
+struct StandingsOutputs {
+  std::optional<std::string> page;
+  std::optional<std::string> json;
+};
+
+// The main routine of gtbull. Every failure is a fatal error of the frame. The standings page and
+// the JSON come after the bulletins, so that the bulletins never depend on them.
+void run_bulletin(textio::Channels& channels, frame::Frame& frame,
+                  const StandingsOutputs& outputs = {});
 
 }  // namespace bulletin
 

@@ -8,6 +8,8 @@
 //   0041:0004  rank the roster
 //   0041:0005  write the ANSI bulletin (the writer then marks its own steps)
 //   0041:0006  write the plain bulletin (likewise)
+//   0041:0007  write the standings page of --html (likewise)
+//   0041:0008  write the standings as JSON of --json (likewise)
 //   0042:NNNN  ANSI bulletin: 0000 the open, NNNN the number of the line being written (from 1),
 //              one past the last line the close
 //   0043:NNNN  plain bulletin, numbered the same way
@@ -37,6 +39,8 @@ inline constexpr frame::Location kLoadRoster{kRunArea, 3};
 inline constexpr frame::Location kRankRoster{kRunArea, 4};
 inline constexpr frame::Location kWriteAnsiBulletin{kRunArea, 5};
 inline constexpr frame::Location kWritePlainBulletin{kRunArea, 6};
+inline constexpr frame::Location kWriteStandingsPage{kRunArea, 7};
+inline constexpr frame::Location kWriteStandingsJson{kRunArea, 8};
 
 }  // namespace bulletin
 
