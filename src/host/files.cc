@@ -72,6 +72,9 @@ struct Files::State {
     bool collected = false;
     std::string text;
     bool cut = false;  // a write of zero bytes asked for the file to end where the text ends
+    // A new file of create_native: the close syncs it and its directory.
+    bool synced_at_close = false;
+    std::string path;  // of a new file
     // Set by require_unchanged until the guard has been passed.
     std::optional<FileIdentity> expected;
     ReadAhead ahead;  // for a disk file
@@ -154,6 +157,23 @@ std::string device_path(Device device) {
   return device == Device::kNull ? kNullDevice : kConsoleDevice;
 }
 
+// Closes the new file `fd` at `path` once it and its name are on disk; a file that could not be
+// put on disk is removed again.
+HostError close_synced(Seam& seam, int fd, const std::string& path) {
+  int error = seam.fsync(fd);
+  if (const int closed = seam.close(fd); error == 0) error = closed;
+  if (error == 0) {
+    int directory = -1;
+    error = seam.open(directory_of(path), kOpenRead | kOpenDirectory, 0, &directory);
+    if (error == 0) {
+      error = seam.fsync(directory);
+      seam.close(directory);
+    }
+  }
+  if (error != 0) seam.unlink(path);
+  return last_component_error(error, FileStep::kClose);
+}
+
 }  // namespace
 
 HostError Files::State::put_collected_text(Seam& seam, OpenFile& file) {
@@ -234,13 +254,17 @@ HostError Files::open_resolved_for_reading(std::string_view host_path, bool conf
     return error;
   }
   if (!resolved.found) return HostError::kFileNotFound;
+  return open_found_for_reading(resolved.path(), handle);
+}
+
+HostError Files::open_found_for_reading(const std::string& path, Handle* handle) {
   // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
   // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name leads
   // to is looked at before anything is opened, and the open takes that very file, refusing a link
   // that has taken its place since.
   std::string target;
   FileStatus status;
-  if (const HostError error = follow_links(seam_, resolved.path(), &target, &status);
+  if (const HostError error = follow_links(seam_, path, &target, &status);
       error != HostError::kNone) {
     return error;
   }
@@ -285,11 +309,14 @@ HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
     return error;
   }
   if (!resolved.found) return HostError::kFileNotFound;
+  return open_found_for_writing(resolved.path(), handle);
+}
 
+HostError Files::open_found_for_writing(const std::string& path, Handle* handle) {
   // A symbolic link stays as it is: the file it leads to is the one replaced.
   std::string target;
   FileStatus status;
-  if (const HostError error = follow_links(seam_, resolved.path(), &target, &status);
+  if (const HostError error = follow_links(seam_, path, &target, &status);
       error != HostError::kNone) {
     return error;
   }
@@ -508,6 +535,7 @@ HostError Files::close(Handle handle) {
   State::OpenFile file;
   if (!state_->take(handle, &file)) return HostError::kOther;
   if (file.collected) return State::put_collected_text(seam_, file);
+  if (file.synced_at_close) return close_synced(seam_, file.fd, file.path);
   if (!file.replacement) {
     return last_component_error(seam_.close(file.fd), FileStep::kClose, file.character_device);
   }
@@ -550,7 +578,54 @@ void Files::abandon(Handle handle) {
     file.replacement->discard();
   } else {
     seam_.close(file.fd);
+    // A new file that is not complete is no file of ours.
+    if (file.synced_at_close) seam_.unlink(file.path);
   }
+}
+
+HostError Files::missing_file_or_path(const std::string& path, HostError error) {
+  if (error != HostError::kFileNotFound) return error;
+  FileStatus status;
+  const std::string directory = directory_of(path);
+  if (directory.empty() || seam_.lstat(directory, &status) == 0) return error;
+  return HostError::kPathNotFound;
+}
+
+HostError Files::open_native_for_reading(std::string_view native_path, Handle* handle) {
+  const std::string path(native_path);
+  return missing_file_or_path(path, open_found_for_reading(path, handle));
+}
+
+HostError Files::open_native_for_output(std::string_view native_path, Handle* handle) {
+  const std::string path(native_path);
+  const HostError error = open_found_for_writing(path, handle);
+  if (error != HostError::kFileNotFound) return error;
+  int fd = -1;
+  if (const int created =
+          seam_.open(path, kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
+    return missing_file_or_path(path, last_component_error(created, FileStep::kCreate));
+  }
+  if (const int closed = seam_.close(fd)) return last_component_error(closed, FileStep::kClose);
+  return open_found_for_writing(path, handle);
+}
+
+HostError Files::create_native(std::string_view native_path, Handle* handle) {
+  const std::string path(native_path);
+  int fd = -1;
+  if (const int error = seam_.open(
+          path, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
+          kCreateMode, &fd)) {
+    if (error == EEXIST) return HostError::kNameTaken;
+    return missing_file_or_path(path, last_component_error(error, FileStep::kCreate));
+  }
+  State::OpenFile file;
+  file.fd = fd;
+  file.status.type = FileType::kRegular;
+  file.synced_at_close = true;
+  file.path = path;
+  state_->open[fd] = std::move(file);
+  *handle = fd;
+  return HostError::kNone;
 }
 
 }  // namespace host

@@ -140,6 +140,20 @@ class Files {
   // another holds it, kSharingViolation; otherwise the class of the failure.
   virtual HostError lock_working_directory();
 
+  // Native paths: a path as the operator types it for the host's own programs (a web root, an
+  // archive folder), relative to the working directory or absolute; never shaped by the path
+  // rules and found as it is spelled. The opens take what the host-path opens above take and
+  // answer as they do, kPathNotFound where a directory of the path does not exist.
+  //
+  // For reading, as open_for_reading.
+  virtual HostError open_native_for_reading(std::string_view native_path, Handle* handle);
+  // For output, as open_for_output: a regular file is replaced crash-safely at the close, and a
+  // missing one is created empty first.
+  virtual HostError open_native_for_output(std::string_view native_path, Handle* handle);
+  // Creates a new file for writing, never one that exists: kNameTaken when the name is taken by
+  // any entry. The close puts the file and its name on disk before it returns.
+  virtual HostError create_native(std::string_view native_path, Handle* handle);
+
  protected:
   // Keeps what is known of a failure that is being reported.
   void note_failure(std::string host_file, std::string reason);
@@ -154,6 +168,11 @@ class Files {
                                       Handle* handle);
   // Run as root: kUntrusted, noted, when root must not rely on the POSIX file `path`.
   HostError refuse_untrusted(const std::string& path, bool file_too);
+  // The opens of a POSIX path that names an existing entry.
+  HostError open_found_for_reading(const std::string& path, Handle* handle);
+  HostError open_found_for_writing(const std::string& path, Handle* handle);
+  // kPathNotFound for kFileNotFound where a directory of `path` does not exist.
+  HostError missing_file_or_path(const std::string& path, HostError error);
 
   Seam& seam_;
   std::unique_ptr<State> state_;

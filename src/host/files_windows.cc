@@ -103,6 +103,8 @@ struct OpenFile {
   bool collected = false;
   std::string text;
   bool cut = false;
+  // A new file of create_native, at `temporary` until its close: marked for removal until then.
+  bool created_new = false;
   ReadAhead ahead;  // for a disk file
   // Set by require_unchanged until the guard has been passed.
   std::optional<host::FileIdentity> expected;
@@ -538,6 +540,21 @@ HostError WindowsFiles::close(Handle handle) {
     return CloseHandle(file.handle) ? HostError::kNone
                                     : last_error(FileStep::kClose, file.character_device);
   }
+  if (file.created_new) {
+    // On disk before it loses its mark for removal, so that a new file is there whole or not at
+    // all.
+    DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
+    if (error == ERROR_SUCCESS && file.marked_for_removal) {
+      if (mark_for_removal(file.handle, false)) {
+        file.marked_for_removal = false;
+      } else {
+        error = GetLastError();
+      }
+    }
+    if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
+    if (error != ERROR_SUCCESS) remove_unmarked(file);
+    return host_error_from_win32(error, {FileStep::kClose, false, false});
+  }
   // The new contents reach the disk before they take the old file's place; until then, and on
   // any failure, the old file stays exactly as it was. The temporary file loses its mark for
   // removal only once it is complete, just before it goes in.
@@ -616,6 +633,48 @@ HostError WindowsFiles::lock_working_directory() {
     return host_error_from_win32(error, {FileStep::kOpen, false, false});
   }
   table_->directory_lock = handle;
+  return HostError::kNone;
+}
+
+HostError WindowsFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
+  return open_for_reading(native_path, handle);
+}
+
+HostError WindowsFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
+  const HostError error = open_for_writing(native_path, handle);
+  if (error != HostError::kFileNotFound) return error;
+  // Created as it is spelled, then replaced like any other file.
+  std::wstring path;
+  if (const HostError refused = win32_path(native_path, &path); refused != HostError::kNone) {
+    return refused;
+  }
+  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
+  if (!CloseHandle(created)) return last_error(FileStep::kClose);
+  return open_for_writing(native_path, handle);
+}
+
+HostError WindowsFiles::create_native(std::string_view native_path, Handle* handle) {
+  std::wstring path;
+  if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
+    return error;
+  }
+  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (created == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostError::kNameTaken;
+    return host_error_from_win32(error, {FileStep::kCreate, false, false});
+  }
+  OpenFile file;
+  file.handle = created;
+  file.disk = true;
+  file.created_new = true;
+  file.temporary = path;
+  file.marked_for_removal = mark_for_removal(created, true);
+  *handle = table_->next++;
+  table_->open[*handle] = std::move(file);
   return HostError::kNone;
 }
 

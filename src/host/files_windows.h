@@ -54,6 +54,11 @@ class WindowsFiles final : public Files {
   HostError identify(Handle handle, FileIdentity* identity) override;
   HostError require_unchanged(Handle handle, const FileIdentity& expected) override;
   void abandon(Handle handle) override;
+  // A native path is a host path that the path rules have not shaped: both go to Win32 as they
+  // stand, their bytes in the OEM code page.
+  HostError open_native_for_reading(std::string_view native_path, Handle* handle) override;
+  HostError open_native_for_output(std::string_view native_path, Handle* handle) override;
+  HostError create_native(std::string_view native_path, Handle* handle) override;
   // Held through a lock file that its last holder's close removes.
   HostError lock_working_directory() override;
 

@@ -20,6 +20,7 @@ enum class HostError {
   kOther,             // a refusal that the host cannot explain
   kFileChanged,       // a guarded file was changed by someone else since it was read
   kUntrusted,         // run as root: a place that another user could have set up for root
+  kNameTaken,         // a file to be created new: its name is taken
   // Device failures: what DOS reported through its critical-error path; each has an error
   // number of its own.
   kWriteProtected,
