@@ -6,10 +6,15 @@
 
 namespace bulletin {
 
-NumberedLines::NumberedLines(textio::Channels& channels, std::uint16_t area, std::string_view path)
+NumberedLines::NumberedLines(textio::Channels& channels, std::uint16_t area, std::string_view path,
+                             PathForm form)
     : channels_(channels), area_(area) {
   mark(0);
-  channels_.open_channel(path, kChannel, textio::Mode::kOutput);
+  if (form == PathForm::kNative) {
+    channels_.open_native_channel(path, kChannel, textio::Mode::kOutput);
+  } else {
+    channels_.open_channel(path, kChannel, textio::Mode::kOutput);
+  }
 }
 
 void NumberedLines::write(std::string_view line) {

@@ -13,10 +13,15 @@ class Channels;
 
 namespace bulletin {
 
+// How the path of a file is taken: shaped by the DOS path rules, as the configuration's bulletin
+// paths are, or as the operator typed it for the host's own programs.
+enum class PathForm { kDos, kNative };
+
 class NumberedLines {
  public:
   // Opens `path` for output on the bulletin channel.
-  NumberedLines(textio::Channels& channels, std::uint16_t area, std::string_view path);
+  NumberedLines(textio::Channels& channels, std::uint16_t area, std::string_view path,
+                PathForm form = PathForm::kDos);
   NumberedLines(const NumberedLines&) = delete;
   NumberedLines& operator=(const NumberedLines&) = delete;
 

@@ -43,7 +43,7 @@ std::string json_string(std::string_view text) {
 
 void write_standings_json(textio::Channels& channels, std::string_view path,
                           const Standings& standings) {
-  NumberedLines lines(channels, kJsonArea, path);
+  NumberedLines lines(channels, kJsonArea, path, PathForm::kNative);
   lines.write("{");
   lines.write("  \"title\": " + json_string(standings.title) + ",");
   lines.write("  \"made\": " + json_string(scores::iso_8601_text(standings.made)) + ",");

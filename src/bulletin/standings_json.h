@@ -32,7 +32,8 @@ namespace bulletin {
 // The text as a JSON string, quotation marks included.
 std::string json_string(std::string_view text);
 
-// Writes the standings to `path`, line by line as the bulletins are written.
+// Writes the standings to the native path `path` (as the operator typed it), line by line as the
+// bulletins are written.
 void write_standings_json(textio::Channels& channels, std::string_view path,
                           const Standings& standings);
 

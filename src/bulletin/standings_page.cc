@@ -127,7 +127,7 @@ std::string html_text(std::string_view text) {
 
 void write_standings_page(textio::Channels& channels, std::string_view path,
                           const Standings& standings) {
-  NumberedLines lines(channels, kPageArea, path);
+  NumberedLines lines(channels, kPageArea, path, PathForm::kNative);
   for (const std::string_view line : kHead) lines.write(line);
   lines.write("<title>" + html_text(standings.title) + ": top ten</title>");
   for (const std::string_view line : kStyle) lines.write(line);

@@ -22,7 +22,8 @@ namespace bulletin {
 // references, so that whatever a name holds shows as its characters.
 std::string html_text(std::string_view text);
 
-// Writes the page to `path`, line by line as the bulletins are written.
+// Writes the page to the native path `path` (as the operator typed it), line by line as the
+// bulletins are written.
 void write_standings_page(textio::Channels& channels, std::string_view path,
                           const Standings& standings);
 

@@ -69,13 +69,45 @@ void Channels::open(std::string_view path, int number, Mode mode, bool configura
     if (made.error != ErrorNumber::kNone) frame_.fatal(made.error);
     host_path = std::move(made.path);
   }
-  if (number <= 0 || number >= kChannelNumbers) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
-  if (find(number) != nullptr) frame_.fatal(ErrorNumber::kFileAlreadyOpen);
+  check_free(number);
   if (reserved_device) frame_.fatal(ErrorNumber::kDeviceUnavailable);
 
   host::Handle handle = 0;
   open_on_host(path, host_path, mode, configuration, &handle);
+  enter(handle, std::move(host_path), number, mode);
+}
 
+void Channels::check_free(int number) {
+  if (number <= 0 || number >= kChannelNumbers) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (find(number) != nullptr) frame_.fatal(ErrorNumber::kFileAlreadyOpen);
+}
+
+void Channels::open_native_channel(std::string_view native_path, int number, Mode mode) {
+  if (native_path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  check_free(number);
+  host::Handle handle = 0;
+  if (mode == Mode::kInput) {
+    const HostError error = files_.open_native_for_reading(native_path, &handle);
+    if (error != HostError::kNone) fail(HostStep::kOpenForInput, error, false);
+  } else {
+    const HostError error = files_.open_native_for_output(native_path, &handle);
+    if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false);
+  }
+  enter(handle, std::string(native_path), number, mode);
+}
+
+bool Channels::open_new_native_channel(std::string_view native_path, int number) {
+  if (native_path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  check_free(number);
+  host::Handle handle = 0;
+  const HostError error = files_.create_native(native_path, &handle);
+  if (error == HostError::kNameTaken) return false;
+  if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false);
+  enter(handle, std::string(native_path), number, Mode::kOutput);
+  return true;
+}
+
+void Channels::enter(host::Handle handle, std::string host_path, int number, Mode mode) {
   bool character_device = false;
   const HostError information = files_.device_information(handle, &character_device);
   if (information != HostError::kNone) {
@@ -223,6 +255,32 @@ void Channels::require_unchanged(int number, const host::FileIdentity& expected)
   if (files_.require_unchanged(channel->handle, expected) != HostError::kNone) {
     frame_.fatal(ErrorNumber::kDeviceIoError);
   }
+}
+
+void Channels::copy_channel(int from, int to) {
+  Channel* source = find(from);
+  Channel* target = find(to);
+  if (source == nullptr || target == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (source->mode != Mode::kInput || target->mode != Mode::kOutput) {
+    frame_.fatal(ErrorNumber::kBadFileMode);
+  }
+  flush(*target);
+  ChannelBuffer& buffer = source->buffer;
+  if (buffer.position < buffer.count) {
+    hand_over(*target, buffer.bytes.data() + buffer.position, buffer.count - buffer.position);
+    buffer.position = buffer.count;
+  }
+  // A block as large as the host's read-ahead: a copy costs a few calls for each 64 KiB.
+  constexpr std::size_t kCopyBlockBytes = 64 * 1024;
+  const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kCopyBlockBytes]);
+  for (;;) {
+    std::size_t got = 0;
+    const HostError error = files_.read(source->handle, block.get(), kCopyBlockBytes, &got);
+    if (error != HostError::kNone) fail(HostStep::kRead, error, source->character_device);
+    if (got == 0) break;
+    hand_over(*target, block.get(), got);
+  }
+  buffer.at_end_of_data = true;
 }
 
 void Channels::close_all_channels() {

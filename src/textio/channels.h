@@ -128,6 +128,16 @@ class Channels {
   // Opens `path` for input as open_channel does, for a file whose fields name the files that the
   // run writes (a configuration): run as root, the host must trust the file itself too.
   void open_configuration_channel(std::string_view path, int number);
+  // Opens a native path (host/files.h: as the operator types it, not shaped by the path rules),
+  // for input or for output as open_channel does; its failures are those of open_channel.
+  void open_native_channel(std::string_view native_path, int number, Mode mode);
+  // Opens a new file at a native path for output, never one that exists: false, with nothing
+  // opened, when the name is taken. The close puts the file and its name on disk, and a file
+  // that fails before its close is removed.
+  bool open_new_native_channel(std::string_view native_path, int number);
+  // Copies the bytes of the input channel `from` that have not been delivered, to the end of
+  // its file and 1Ah bytes included, to the output channel `to`, in large blocks.
+  void copy_channel(int from, int to);
   void write_string_line(int number, std::string_view text);
   void close_channel(int number);
   void close_all_channels();
@@ -165,6 +175,10 @@ class Channels {
   void open(std::string_view path, int number, Mode mode, bool configuration);
   void open_on_host(std::string_view path, std::string_view host_path, Mode mode,
                     bool configuration, host::Handle* handle);
+  // The checks of an open channel number, before the host is asked.
+  void check_free(int number);
+  // Enters the file open as `handle` as channel `number`.
+  void enter(host::Handle handle, std::string host_path, int number, Mode mode);
   // The fatal error of a refused host operation.
   [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device);
 
