@@ -628,4 +628,18 @@ HostError Files::create_native(std::string_view native_path, Handle* handle) {
   return HostError::kNone;
 }
 
+HostError Files::remove_native(std::string_view native_path) {
+  const std::string path(native_path);
+  if (const int error = seam_.unlink(path)) {
+    return missing_file_or_path(path, last_component_error(error, FileStep::kClose));
+  }
+  int directory = -1;
+  int error = seam_.open(directory_of(path), kOpenRead | kOpenDirectory, 0, &directory);
+  if (error == 0) {
+    error = seam_.fsync(directory);
+    seam_.close(directory);
+  }
+  return last_component_error(error, FileStep::kClose);
+}
+
 }  // namespace host

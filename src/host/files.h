@@ -153,6 +153,8 @@ class Files {
   // Creates a new file for writing, never one that exists: kNameTaken when the name is taken by
   // any entry. The close puts the file and its name on disk before it returns.
   virtual HostError create_native(std::string_view native_path, Handle* handle);
+  // Removes the file at a native path, and makes its removal last.
+  virtual HostError remove_native(std::string_view native_path);
 
  protected:
   // Keeps what is known of a failure that is being reported.

@@ -678,4 +678,12 @@ HostError WindowsFiles::create_native(std::string_view native_path, Handle* hand
   return HostError::kNone;
 }
 
+HostError WindowsFiles::remove_native(std::string_view native_path) {
+  std::wstring path;
+  if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
+    return error;
+  }
+  return DeleteFileW(path.c_str()) ? HostError::kNone : last_error(FileStep::kClose);
+}
+
 }  // namespace host

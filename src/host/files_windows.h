@@ -59,6 +59,7 @@ class WindowsFiles final : public Files {
   HostError open_native_for_reading(std::string_view native_path, Handle* handle) override;
   HostError open_native_for_output(std::string_view native_path, Handle* handle) override;
   HostError create_native(std::string_view native_path, Handle* handle) override;
+  HostError remove_native(std::string_view native_path) override;
   // Held through a lock file that its last holder's close removes.
   HostError lock_working_directory() override;
 

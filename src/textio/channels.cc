@@ -1,5 +1,6 @@
 #include "textio/channels.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -257,7 +258,7 @@ void Channels::require_unchanged(int number, const host::FileIdentity& expected)
   }
 }
 
-void Channels::copy_channel(int from, int to) {
+int Channels::copy_channel(int from, int to, std::uint64_t most) {
   Channel* source = find(from);
   Channel* target = find(to);
   if (source == nullptr || target == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
@@ -265,22 +266,45 @@ void Channels::copy_channel(int from, int to) {
     frame_.fatal(ErrorNumber::kBadFileMode);
   }
   flush(*target);
+  int last = kEndOfData;
+  const auto copy = [&](const std::uint8_t* data, std::size_t size) {
+    hand_over(*target, data, size);
+    if (size > 0) last = data[size - 1];
+    most -= size;
+  };
   ChannelBuffer& buffer = source->buffer;
   if (buffer.position < buffer.count) {
-    hand_over(*target, buffer.bytes.data() + buffer.position, buffer.count - buffer.position);
-    buffer.position = buffer.count;
+    const std::size_t size =
+        static_cast<std::size_t>(std::min<std::uint64_t>(buffer.count - buffer.position, most));
+    copy(buffer.bytes.data() + buffer.position, size);
+    buffer.position += size;
   }
   // A block as large as the host's read-ahead: a copy costs a few calls for each 64 KiB.
   constexpr std::size_t kCopyBlockBytes = 64 * 1024;
   const std::unique_ptr<std::uint8_t[]> block(new std::uint8_t[kCopyBlockBytes]);
-  for (;;) {
+  while (most > 0) {
     std::size_t got = 0;
-    const HostError error = files_.read(source->handle, block.get(), kCopyBlockBytes, &got);
+    const std::size_t wanted =
+        static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlockBytes, most));
+    const HostError error = files_.read(source->handle, block.get(), wanted, &got);
     if (error != HostError::kNone) fail(HostStep::kRead, error, source->character_device);
     if (got == 0) break;
-    hand_over(*target, block.get(), got);
+    copy(block.get(), got);
   }
   buffer.at_end_of_data = true;
+  return last;
+}
+
+void Channels::discard_channel(int number) {
+  Channel* channel = find(number);
+  if (channel == nullptr) return;
+  files_.abandon(channel->handle);
+  table_[static_cast<std::size_t>(number)].reset();
+}
+
+void Channels::remove_native_file(std::string_view native_path) {
+  const HostError error = files_.remove_native(native_path);
+  if (error != HostError::kNone) fail(HostStep::kClose, error, false);
 }
 
 void Channels::close_all_channels() {

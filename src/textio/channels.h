@@ -136,8 +136,14 @@ class Channels {
   // that fails before its close is removed.
   bool open_new_native_channel(std::string_view native_path, int number);
   // Copies the bytes of the input channel `from` that have not been delivered, to the end of
-  // its file and 1Ah bytes included, to the output channel `to`, in large blocks.
-  void copy_channel(int from, int to);
+  // its file or `most` bytes, 1Ah bytes included, to the output channel `to`, in large blocks.
+  // Returns the last byte copied, kEndOfData when none was.
+  int copy_channel(int from, int to, std::uint64_t most = UINT64_MAX);
+  // Closes channel `number` keeping nothing of what was written: a replaced file stays as it was,
+  // a new file is removed.
+  void discard_channel(int number);
+  // Removes the file at a native path; failures are those of a close.
+  void remove_native_file(std::string_view native_path);
   void write_string_line(int number, std::string_view text);
   void close_channel(int number);
   void close_all_channels();
