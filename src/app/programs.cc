@@ -60,32 +60,29 @@ constexpr ErrorNumber kGtbullErrors[] = {
 };
 
 constexpr std::string_view kMaintHelp =
-    "Usage: maint\n"
+    "Usage: maint [--archive DIR]\n"
     "  or:  maint --help | --version\n"
     "Close the playing period of the game in the current directory: record the\n"
     "leader of the roster player.dat as the second entry of hiscore.dat, keep its\n"
     "first entry, and empty the roster. maint takes no operands.\n"
     "\n"
-    "      --help     display this help and exit (/? does the same)\n"
-    "      --version  output version information and exit\n"
+    "      --archive=DIR  first keep the closing roster in the folder DIR, as\n"
+    "                     player-YYYYMMDD-HHMMSS.dat, and add its line to\n"
+    "                     DIR/history.csv (DIR as typed, not made a DOS name)\n"
+    "      --help         display this help and exit (/? does the same)\n"
+    "      --version      output version information and exit\n"
     "\n"
     "Exit status:\n"
     "  0  the period was closed\n";
 
 constexpr ErrorNumber kMaintErrors[] = {
-    ErrorNumber::kIllegalFunctionCall,
-    ErrorNumber::kOverflow,
-    ErrorNumber::kOutOfMemory,
-    ErrorNumber::kTypeMismatch,
-    ErrorNumber::kFileNotFound,
-    ErrorNumber::kDeviceIoError,
-    ErrorNumber::kDiskFull,
-    ErrorNumber::kInputPastEndOfFile,
-    ErrorNumber::kBadFileName,
-    ErrorNumber::kTooManyFiles,
-    ErrorNumber::kDeviceUnavailable,
-    ErrorNumber::kPermissionDenied,
-    ErrorNumber::kPathFileAccessError,
+    ErrorNumber::kIllegalFunctionCall, ErrorNumber::kOverflow,
+    ErrorNumber::kOutOfMemory,         ErrorNumber::kTypeMismatch,
+    ErrorNumber::kBadFileNameOrNumber, ErrorNumber::kFileNotFound,
+    ErrorNumber::kDeviceIoError,       ErrorNumber::kDiskFull,
+    ErrorNumber::kInputPastEndOfFile,  ErrorNumber::kBadFileName,
+    ErrorNumber::kTooManyFiles,        ErrorNumber::kDeviceUnavailable,
+    ErrorNumber::kPermissionDenied,    ErrorNumber::kPathFileAccessError,
     ErrorNumber::kPathNotFound,
 };
 
@@ -172,8 +169,11 @@ void run_gtbull(textio::Channels& channels, frame::Frame& frame, const CommandLi
       channels, frame, {.page = value_of(line, kPageOption), .json = value_of(line, kJsonOption)});
 }
 
-void run_maint(textio::Channels& channels, frame::Frame& frame, const CommandLine&) {
-  maint::close_period(channels, frame);
+constexpr std::string_view kArchiveOption = "--archive";
+constexpr std::string_view kMaintValueOptions[] = {kArchiveOption};
+
+void run_maint(textio::Channels& channels, frame::Frame& frame, const CommandLine& line) {
+  maint::close_period(channels, frame, value_of(line, kArchiveOption));
 }
 
 void run_gtinit(textio::Channels& channels, frame::Frame& frame, const CommandLine&) {
@@ -199,7 +199,7 @@ const ProgramInfo& maint() {
                                    .module_name = "MAINT   ",
                                    .help = help,
                                    .main_routine = run_maint,
-                                   .command_line = {}};
+                                   .command_line = {.value_options = kMaintValueOptions}};
   return program;
 }
 

@@ -1,10 +1,13 @@
 #include "maint/close_out.h"
 
 #include <cstdint>
+#include <optional>
 
 #include "frame/frame.h"
+#include "maint/archive.h"
 #include "scores/game_files.h"
 #include "scores/high_scores.h"
+#include "scores/players_count.h"
 #include "scores/roster.h"
 #include "scores/roster_loading.h"
 #include "scores/settled_read.h"
@@ -24,6 +27,9 @@ using scores::kRosterFile;
 //   0051:0003  ranking the roster
 //   0051:0004  writing hiscore.dat
 //   0051:0005  emptying player.dat
+//   0051:0006  --archive: copying player.dat into the archive folder (maint/archive.cc)
+//   0051:0007  --archive: adding the line of history.csv
+//   0051:0008  --archive: taking both back when the roster was not emptied
 constexpr std::uint16_t kArea = 0x0051;
 constexpr frame::Location kAtReadHighScores{kArea, 0x0001};
 constexpr frame::Location kAtLoadRoster{kArea, 0x0002};
@@ -43,7 +49,8 @@ constexpr int kFirstCloseOutPauseMilliseconds = 10;
 // the one that was read as it is to be replaced. When hiscore.dat has changed, both files stay as
 // they are; when player.dat has, hiscore.dat records the leader of the roster read, and the
 // roster stays as the game wrote it.
-bool close_out(textio::Channels& channels, frame::Frame& frame) {
+bool close_out(textio::Channels& channels, frame::Frame& frame,
+               const std::optional<std::string>& archive_directory) {
   frame.at(kAtReadHighScores);
   // The game alone writes the first entry: only the file read is replaced, so that an entry the
   // game writes meanwhile is not lost.
@@ -65,24 +72,39 @@ bool close_out(textio::Channels& channels, frame::Frame& frame) {
   high_scores.second_name = leader.name;
   high_scores.second_score = leader.score;
 
+  // The roster is in the archive before anything of the game is replaced, so that no roster is
+  // ever emptied without its copy. A close-out whose roster is not emptied takes its archive
+  // back: only a roster that was emptied stands as a closed period.
+  std::optional<Archived> archived;
+  if (archive_directory) {
+    archived = archive_roster(channels, frame, *archive_directory, roster_read, leader,
+                              scores::players_count(roster.count));
+    if (!archived) return false;
+  }
+  const auto withdrawn = [&] {
+    if (archived) withdraw_archive(channels, frame, *archived);
+    return false;
+  };
+
   frame.at(kAtWriteHighScores);
   channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, high_scores_read);
   scores::write_high_scores(channels, kFileChannel, high_scores);
-  if (!channels.close_channel_unless_changed(kFileChannel)) return false;
+  if (!channels.close_channel_unless_changed(kFileChannel)) return withdrawn();
 
   frame.at(kAtEmptyRoster);
   channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, roster_read);
   scores::write_empty_roster(channels, kFileChannel);
-  return channels.close_channel_unless_changed(kFileChannel);
+  return channels.close_channel_unless_changed(kFileChannel) || withdrawn();
 }
 
 }  // namespace
 
-void close_period(textio::Channels& channels, frame::Frame& frame) {
+void close_period(textio::Channels& channels, frame::Frame& frame,
+                  const std::optional<std::string>& archive_directory) {
   int pause = kFirstCloseOutPauseMilliseconds;
-  for (int attempt = 1; !close_out(channels, frame); ++attempt, pause *= 2) {
+  for (int attempt = 1; !close_out(channels, frame, archive_directory); ++attempt, pause *= 2) {
     // The sharing violation's message: the game keeps its files busy.
     if (attempt == kCloseOutAttempts) frame.fatal(frame::ErrorNumber::kPermissionDenied);
     frame.pause(pause);

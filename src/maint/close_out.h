@@ -3,6 +3,9 @@
 #ifndef MAINT_CLOSE_OUT_H_
 #define MAINT_CLOSE_OUT_H_
 
+#include <optional>
+#include <string>
+
 namespace frame {
 class Frame;
 }
@@ -17,7 +20,11 @@ namespace maint {
 // the game has written one since, the whole close-out is done again, reading both anew, a few
 // times at most before the run ends with 70 "Permission denied" and the file as the game left
 // it.
-void close_period(textio::Channels& channels, frame::Frame& frame);
+//
+// With `archive_directory` (--archive DIR), the roster is archived there first (maint/archive.h),
+// and a close-out that is done again takes back the archive of the roster it did not empty.
+void close_period(textio::Channels& channels, frame::Frame& frame,
+                  const std::optional<std::string>& archive_directory = std::nullopt);
 
 }  // namespace maint
 
