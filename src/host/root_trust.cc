@@ -122,7 +122,9 @@ std::optional<std::string> distrust_of_file(Seam& seam, const std::string& path,
 
 std::optional<std::string> distrust_of_directory(Seam& seam, const std::string& path) {
   FileStatus status;
-  if (seam.lstat(path, &status) != 0) return std::nullopt;
+  // No open comes after this look that would meet its failure: a directory that cannot be
+  // looked at is not relied on.
+  if (seam.lstat(path, &status) != 0) return std::string("it cannot be looked at");
   if (const std::optional<std::string> fault = fault_of(status)) return "it " + *fault;
   return std::nullopt;
 }

@@ -23,7 +23,8 @@ class Seam;
 // its end: the open that comes next meets that failure itself.
 std::optional<std::string> distrust_of_file(Seam& seam, const std::string& path, bool file_too);
 
-// The same for the directory `path` itself, such as the game directory ("it is writable ...").
+// The same for the directory `path` itself, such as the game directory ("it is writable ...");
+// also when it cannot be looked at.
 std::optional<std::string> distrust_of_directory(Seam& seam, const std::string& path);
 
 }  // namespace host

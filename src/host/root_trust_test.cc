@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <optional>
 #include <string>
 
@@ -106,6 +107,8 @@ TEST(RootTrust, JudgesADirectoryItself) {
   EXPECT_EQ(distrust_of_directory(seam, "/srv/sticky"), "it is writable by group or others");
   EXPECT_EQ(distrust_of_directory(seam, "/srv/group"), "it is writable by group or others");
   EXPECT_EQ(distrust_of_directory(seam, "/home/nobody"), "it belongs to user 65534, not root");
+  seam.fail_nth_call(1, EIO);
+  EXPECT_EQ(distrust_of_directory(seam, "/srv/gt"), "it cannot be looked at");
 }
 
 }  // namespace
