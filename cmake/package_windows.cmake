@@ -1,8 +1,10 @@
 # The Windows package: `cpack` in the windows build directory makes a ZIP archive of the three
-# programs in bin\, their manual pages as text in doc\, the README with its picture, the licence
-# and the example configuration. The manual pages are formatted here (cmake/manual_text.sh).
+# programs in bin\, their manuals as Windows text in doc\, the README with its picture, the Windows
+# guide, the licence and the example game. The operator's documents only: the Linux guide, the
+# developers' guide and the performance figures stay in the source tree. Every text file is Windows
+# text: CR LF line ends, plain ASCII.
 find_program(GT_GROFF groff REQUIRED)
-set(gt_manual_texts)
+set(gt_windows_texts)
 foreach(program IN LISTS programs)
   set(text ${CMAKE_BINARY_DIR}/doc/${program}.txt)
   add_custom_command(
@@ -12,15 +14,34 @@ foreach(program IN LISTS programs)
             ${CMAKE_SOURCE_DIR}/man/${program}.1 ${text}
     DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 ${CMAKE_SOURCE_DIR}/cmake/manual_text.sh
     VERBATIM)
-  list(APPEND gt_manual_texts ${text})
+  list(APPEND gt_windows_texts ${text})
 endforeach()
-add_custom_target(manual_texts ALL DEPENDS ${gt_manual_texts})
+install(FILES ${gt_windows_texts} DESTINATION doc)
 
-install(FILES ${gt_manual_texts} DESTINATION doc)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION .)
-install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+function(gt_windows_text source destination)
+  set(output ${CMAKE_BINARY_DIR}/windows_text/${destination})
+  add_custom_command(
+    OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${CMAKE_SOURCE_DIR}/${source} -DOUTPUT=${output}
+            -P ${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake
+    DEPENDS ${CMAKE_SOURCE_DIR}/${source} ${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake
+    VERBATIM)
+  set(gt_windows_texts ${gt_windows_texts} ${output} PARENT_SCOPE)
+  get_filename_component(directory ${destination} DIRECTORY)
+  install(FILES ${output} DESTINATION ./${directory})
+endfunction()
+gt_windows_text(README.md README.md)
+gt_windows_text(LICENSE LICENSE.txt)
+gt_windows_text(docs/windows.md docs/windows.md)
+add_custom_target(windows_texts ALL DEPENDS ${gt_windows_texts})
+
 install(FILES ${CMAKE_SOURCE_DIR}/docs/bulletin.png DESTINATION docs)
-install(FILES ${CMAKE_SOURCE_DIR}/examples/gtbull.cfg DESTINATION examples)
+# The game's own files, CR LF already, byte for byte.
+install(FILES ${CMAKE_SOURCE_DIR}/examples/gtbull.cfg ${CMAKE_SOURCE_DIR}/examples/player.dat
+        DESTINATION examples)
+install(FILES ${CMAKE_SOURCE_DIR}/examples/empty/hiscore.dat
+              ${CMAKE_SOURCE_DIR}/examples/empty/player.dat
+        DESTINATION examples/empty)
 
 set(CPACK_PACKAGE_NAME glyphtangle-tools)
 set(CPACK_PACKAGE_VENDOR "Glyphtangle tools authors")
