@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The Windows package as an operator gets it: the ZIP archive holds the three programs, their
-# manual pages as text, the README and the licence; each program needs no DLL besides the
-# system's; and the unpacked programs answer --version under Wine, write the bulletins of the
-# example game, and on a console wait at the return prompt after a failure.
+# manuals, the Windows guide, the README, the licence and the example game, every text file as
+# Windows text (CR LF, plain ASCII) and the guide and manuals without a word of another system's
+# tools; each program needs no DLL besides the system's; and the unpacked programs answer
+# --version under Wine, run the guide's quick start, and on a console wait at the return prompt
+# after a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -24,9 +26,30 @@ unzip -q "${archives[0]}" -d "$scratch"
 root=("$scratch"/glyphtangle-tools-*)
 root=${root[0]}
 
-for file in bin/gtbull.exe bin/maint.exe bin/gtinit.exe doc/gtbull.txt doc/maint.txt \
-  doc/gtinit.txt README.md LICENSE.txt; do
+texts=(doc/gtbull.txt doc/maint.txt doc/gtinit.txt docs/windows.md README.md LICENSE.txt)
+for file in bin/gtbull.exe bin/maint.exe bin/gtinit.exe "${texts[@]}" docs/bulletin.png \
+  examples/gtbull.cfg examples/player.dat examples/empty/hiscore.dat examples/empty/player.dat; do
   [[ -f $root/$file ]] || fail "the package lacks $file"
+done
+for file in docs/operators.md docs/developers.md docs/performance.md; do
+  [[ ! -e $root/$file ]] || fail "the package holds $file, which is not a Windows operator's"
+done
+# Windows text: every line ended by CR LF, plain ASCII.
+for file in "${texts[@]}"; do
+  [[ -f $root/$file ]] || continue
+  if LC_ALL=C grep -q "[^ -~$(printf '\t\r')]" "$root/$file"; then
+    fail "$file holds a character beyond ASCII"
+  fi
+  lines=$(wc -l <"$root/$file")
+  crlf=$(grep -c $'\r$' "$root/$file" || true)
+  ((lines == crlf)) || fail "$file: $((lines - crlf)) of its $lines lines end without CR LF"
+done
+# No word of another system's tools in the Windows guide or the manuals' Windows form.
+linux_terms='cron|systemd|systemctl|journalctl|sudo|\broot\b|apt-get|\bapt\b|dpkg|/usr/|/dev/|/etc/|/srv/|/tmp/|/var/|/home/|chmod|chown|chattr|iconv|findmnt|ulimit|dmesg|\bls -|\bdf -|pwd\(|posix|fifo'
+for file in docs/windows.md doc/gtbull.txt doc/maint.txt doc/gtinit.txt; do
+  [[ -f $root/$file ]] || continue
+  found=$(grep -noiE "$linux_terms" "$root/$file" | head -n 3 | tr '\n' ' ' || true)
+  [[ -z $found ]] || fail "$file names what Windows does not have: $found"
 done
 
 # The DLLs that every Windows installation has.
@@ -39,12 +62,21 @@ for program in gtbull maint gtinit; do
   [[ $version == "$program (glyphtangle-tools) "* ]] || fail "$program.exe --version: $version"
 done
 
+# The guide's quick start from the package: the example game's bulletins, then its close-out.
 game=$scratch/game
 mkdir "$game"
-cp examples/player.dat examples/gtbull.cfg "$game"
-(cd "$game" && wine "$root/bin/gtbull.exe" gtbull.cfg >/dev/null) || fail "gtbull.exe on the example game"
-bulletins=$(find "$game" -type f ! -name player.dat ! -name gtbull.cfg | wc -l)
+for file in examples/gtbull.cfg examples/player.dat examples/empty/hiscore.dat \
+  examples/empty/player.dat; do
+  cmp -s "$file" "$root/$file" || fail "the package's $file is not the source tree's"
+done
+(cd "$game" && wine "$root/bin/gtinit.exe" && cp "$root/examples/gtbull.cfg" \
+  "$root/examples/player.dat" . && wine "$root/bin/gtbull.exe" gtbull.cfg >/dev/null) ||
+  fail "gtinit.exe and gtbull.exe on the example game"
+bulletins=$(find "$game" -type f -name 'bulletin.*' | wc -l)
 ((bulletins == 2)) || fail "gtbull.exe wrote $bulletins bulletins, not 2"
+(cd "$game" && wine "$root/bin/maint.exe" >/dev/null) || fail "maint.exe on the example game"
+[[ $(tr -d '\r' <"$game/hiscore.dat" | sed -n 3,4p | tr '\n' /) == "ada/ 7735 /" ]] ||
+  fail "maint.exe did not record ada with 7735"
 
 # Wine makes a console of a pseudo-terminal (script gives the run one): a failed run there shows
 # the return prompt and waits for a key, then ends with its error number.
