@@ -222,7 +222,7 @@ check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
 docs_in_deb=./usr/share/doc/glyphtangle-tools
 for file in README.md docs/operators.md docs/bulletin.png examples/gtbull.cfg \
-  examples/player.dat examples/crontab; do
+  examples/player.dat examples/crontab examples/empty/hiscore.dat examples/empty/player.dat; do
   check ".deb holds $file" grep -qx "$docs_in_deb/$file" "$scratch/deb.list"
 done
 check ".deb holds no developers' document" \

@@ -67,6 +67,10 @@ configure_file(${CMAKE_SOURCE_DIR}/examples/crontab.in ${CMAKE_BINARY_DIR}/examp
 install(FILES ${CMAKE_SOURCE_DIR}/examples/gtbull.cfg ${CMAKE_SOURCE_DIR}/examples/player.dat
               ${CMAKE_BINARY_DIR}/examples/crontab
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+# The data files as gtinit writes them, to put back one that was lost without blanking the other.
+install(FILES ${CMAKE_SOURCE_DIR}/examples/empty/hiscore.dat
+              ${CMAKE_SOURCE_DIR}/examples/empty/player.dat
+        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/empty)
 list(APPEND gt_path_files ${CMAKE_INSTALL_DOCDIR}/examples/crontab)
 
 # An install into another prefix than the configured one (`cmake --install --prefix`, or the
