@@ -83,4 +83,30 @@ HostError host_error_from_win32(std::uint32_t error, ErrnoContext context) {
   }
 }
 
+std::string win32_message(std::uint32_t error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message = length == 0 ? L"" : std::wstring(text, length);
+  if (text != nullptr) LocalFree(text);
+  while (!message.empty() &&
+         (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ')) {
+    message.pop_back();
+  }
+  if (!message.empty() && message.back() == L'.') message.pop_back();
+  if (message.empty()) return "error " + std::to_string(error);
+  UINT code_page = GetConsoleOutputCP();
+  if (code_page == 0) code_page = CP_OEMCP;
+  const int size = static_cast<int>(message.size());
+  const int bytes =
+      WideCharToMultiByte(code_page, 0, message.data(), size, nullptr, 0, nullptr, nullptr);
+  std::string converted(static_cast<std::size_t>(bytes > 0 ? bytes : 0), '\0');
+  if (bytes > 0) {
+    WideCharToMultiByte(code_page, 0, message.data(), size, converted.data(), bytes, nullptr,
+                        nullptr);
+  }
+  return converted;
+}
+
 }  // namespace host

@@ -4,6 +4,7 @@
 #define HOST_ERROR_MAPPING_WINDOWS_H_
 
 #include <cstdint>
+#include <string>
 
 #include "host/errno_mapping.h"
 #include "host/host_error.h"
@@ -12,6 +13,10 @@ namespace host {
 
 // kNone for 0 (ERROR_SUCCESS); kOther for a code that the host cannot explain.
 HostError host_error_from_win32(std::uint32_t error, ErrnoContext context);
+
+// The system's message for the Win32 error `error` in the console's code page (the OEM code
+// page where there is no console), without the full stop and line end that end it.
+std::string win32_message(std::uint32_t error);
 
 }  // namespace host
 

@@ -35,8 +35,50 @@ bool refuses_writing(const FileStatus& status) {
          (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0);
 }
 
-HostError last_component_error(int error, FileStep step, bool character_device = false) {
+// The class of `error`; the system's words for it go to *reason.
+HostError last_component_error(std::string* reason, int error, FileStep step,
+                               bool character_device = false) {
+  if (error != 0 && reason != nullptr) *reason = std::strerror(error);
   return host_error_from_errno(error, {step, false, character_device});
+}
+
+// The words for a refusal that the host decides without the system: what a failure of the
+// class means when nothing more is known.
+std::string reason_for(HostError error) {
+  switch (error) {
+    case HostError::kFileNotFound:
+    case HostError::kPathNotFound:
+      return std::strerror(ENOENT);
+    case HostError::kAccessDenied:
+      return std::strerror(EACCES);
+    case HostError::kDirectoryFull:
+      return "every name tried for a temporary file is taken";
+    case HostError::kFileChanged:
+      return "another program has changed it since it was read";
+    default:
+      return std::strerror(EIO);
+  }
+}
+
+constexpr const char* kNotRegular = "not a regular file";
+
+// Why a file that is no regular file is not read: a directory as the system says it.
+std::string not_regular_reason(const FileStatus& status) {
+  return status.type == FileType::kDirectory ? std::strerror(EISDIR) : kNotRegular;
+}
+
+// Why refuses_writing refused the file.
+std::string refused_writing_reason(const FileStatus& status) {
+  if (status.type == FileType::kRegular) return "read-only: no write permission bit is set";
+  return not_regular_reason(status);
+}
+
+// The POSIX form of a host path that was not found: C:\SRV\GT\X.DAT is /SRV/GT/X.DAT.
+std::string posix_form(std::string_view host_path) {
+  if (host_path.size() >= 2 && host_path[1] == ':') host_path.remove_prefix(2);
+  std::string path;
+  for (const char byte : host_path) path += byte == '\\' ? '/' : byte;
+  return path;
 }
 
 FileIdentity identity_of(const FileStatus& status) {
@@ -63,6 +105,7 @@ int write_all_at(Seam& seam, int fd, const char* data, std::size_t size, std::ui
 struct Files::State {
   struct OpenFile {
     int fd = -1;
+    std::string path;            // on the POSIX file system, for the operator's eyes
     std::uint64_t position = 0;  // where the next read or write starts, for the cut
     bool character_device = false;
     FileStatus status;  // as the open found it
@@ -74,7 +117,6 @@ struct Files::State {
     bool cut = false;  // a write of zero bytes asked for the file to end where the text ends
     // A new file of create_native: the close syncs it and its directory.
     bool synced_at_close = false;
-    std::string path;  // of a new file
     // Set by require_unchanged until the guard has been passed.
     std::optional<FileIdentity> expected;
     ReadAhead ahead;  // for a disk file
@@ -85,13 +127,15 @@ struct Files::State {
   std::set<std::string> cleaned;
   // The descriptor that holds the lock of the working directory.
   int directory_lock = -1;
+  // The system's words for the failure of the call under way, when the system gave it.
+  std::string reason;
   // The handle found last, as a channel reads block after block of one file. A map entry stays
   // where it is until it is taken out.
   Handle last_handle = -1;
   OpenFile* last_file = nullptr;
 
   // Puts the collected text of a file written in place into it, and closes it.
-  static HostError put_collected_text(Seam& seam, OpenFile& file);
+  HostError put_collected_text(Seam& seam, OpenFile& file);
 
   OpenFile* find(Handle handle) {
     if (last_file != nullptr && handle == last_handle) return last_file;
@@ -120,12 +164,12 @@ struct Files::State {
 namespace {
 
 // Follows symbolic links from `path` to the file that they lead to.
-HostError follow_links(Seam& seam, const std::string& path, std::string* target,
-                       FileStatus* status) {
+HostError follow_links(Seam& seam, const std::string& path, std::string* target, FileStatus* status,
+                       std::string* reason) {
   std::string current = path;
   for (int followed = 0; followed <= kMaxSymbolicLinks; ++followed) {
     if (const int error = seam.lstat(current, status)) {
-      return last_component_error(error, FileStep::kOpen);
+      return last_component_error(reason, error, FileStep::kOpen);
     }
     if (status->type != FileType::kSymbolicLink) {
       *target = current;
@@ -133,7 +177,7 @@ HostError follow_links(Seam& seam, const std::string& path, std::string* target,
     }
     std::string link;
     if (const int error = seam.read_link(current, &link)) {
-      return last_component_error(error, FileStep::kOpen);
+      return last_component_error(reason, error, FileStep::kOpen);
     }
     if (link.empty()) return HostError::kFileNotFound;
     if (link[0] == '/') {
@@ -149,7 +193,7 @@ HostError follow_links(Seam& seam, const std::string& path, std::string* target,
 bool names_a_fifo_or_socket(Seam& seam, const std::string& path) {
   std::string target;
   FileStatus status;
-  return follow_links(seam, path, &target, &status) == HostError::kNone &&
+  return follow_links(seam, path, &target, &status, nullptr) == HostError::kNone &&
          status.type == FileType::kOther;
 }
 
@@ -159,7 +203,7 @@ std::string device_path(Device device) {
 
 // Closes the new file `fd` at `path` once it and its name are on disk; a file that could not be
 // put on disk is removed again.
-HostError close_synced(Seam& seam, int fd, const std::string& path) {
+HostError close_synced(Seam& seam, int fd, const std::string& path, std::string* reason) {
   int error = seam.fsync(fd);
   if (const int closed = seam.close(fd); error == 0) error = closed;
   if (error == 0) {
@@ -171,7 +215,7 @@ HostError close_synced(Seam& seam, int fd, const std::string& path) {
     }
   }
   if (error != 0) seam.unlink(path);
-  return last_component_error(error, FileStep::kClose);
+  return last_component_error(reason, error, FileStep::kClose);
 }
 
 }  // namespace
@@ -179,7 +223,7 @@ HostError close_synced(Seam& seam, int fd, const std::string& path) {
 HostError Files::State::put_collected_text(Seam& seam, OpenFile& file) {
   const auto fail = [&](int error) {
     seam.close(file.fd);
-    return last_component_error(error, FileStep::kClose);
+    return last_component_error(&reason, error, FileStep::kClose);
   };
   FileStatus now;
   if (const int error = seam.fstat(file.fd, &now)) return fail(error);
@@ -209,7 +253,7 @@ HostError Files::State::put_collected_text(Seam& seam, OpenFile& file) {
     if (const int error = seam.truncate(file.fd, length)) return fail(error);
   }
   if (const int error = seam.fsync(file.fd)) return fail(error);
-  return last_component_error(seam.close(file.fd), FileStep::kClose);
+  return last_component_error(&reason, seam.close(file.fd), FileStep::kClose);
 }
 
 Files::Files(Seam& seam) : seam_(seam), state_(std::make_unique<State>()) {}
@@ -241,20 +285,22 @@ HostError Files::open_configuration_for_reading(std::string_view host_path, Hand
 
 HostError Files::open_resolved_for_reading(std::string_view host_path, bool configuration,
                                            Handle* handle) {
+  state_->reason.clear();
   ResolvedPath resolved;
+  const auto failed = [&](HostError error) { return noted(error, host_path, resolved); };
   if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
       error != HostError::kNone) {
-    return error;
+    return failed(error);
   }
   if (resolved.device != Device::kNone) {
-    return open_entered(device_path(resolved.device), kOpenRead, handle);
+    return failed(open_entered(device_path(resolved.device), kOpenRead, handle));
   }
   if (const HostError error = refuse_untrusted(resolved.path(), configuration);
       error != HostError::kNone) {
     return error;
   }
-  if (!resolved.found) return HostError::kFileNotFound;
-  return open_found_for_reading(resolved.path(), handle);
+  if (!resolved.found) return failed(HostError::kFileNotFound);
+  return failed(open_found_for_reading(resolved.path(), handle));
 }
 
 HostError Files::open_found_for_reading(const std::string& path, Handle* handle) {
@@ -264,11 +310,14 @@ HostError Files::open_found_for_reading(const std::string& path, Handle* handle)
   // that has taken its place since.
   std::string target;
   FileStatus status;
-  if (const HostError error = follow_links(seam_, path, &target, &status);
+  if (const HostError error = follow_links(seam_, path, &target, &status, &state_->reason);
       error != HostError::kNone) {
     return error;
   }
-  if (status.type != FileType::kRegular) return HostError::kAccessDenied;
+  if (status.type != FileType::kRegular) {
+    state_->reason = not_regular_reason(status);
+    return HostError::kAccessDenied;
+  }
   return open_entered(target, kOpenRead | kOpenNoFollow, handle, true);
 }
 
@@ -292,35 +341,55 @@ HostError Files::trust_working_directory() {
   return HostError::kUntrusted;
 }
 
+std::string Files::default_reason(HostError error) { return reason_for(error); }
+
 void Files::note_failure(std::string host_file, std::string reason) {
   last_failure_ = FailureNote{std::move(host_file), std::move(reason)};
 }
 
+HostError Files::noted(HostError error, const std::string& host_file) {
+  if (error != HostError::kNone) {
+    note_failure(host_file, state_->reason.empty() ? reason_for(error) : state_->reason);
+  }
+  return error;
+}
+
+HostError Files::noted(HostError error, std::string_view host_path, const ResolvedPath& resolved) {
+  if (error == HostError::kNone) return error;
+  if (resolved.device != Device::kNone) return noted(error, device_path(resolved.device));
+  return noted(error, resolved.directory.empty() ? posix_form(host_path) : resolved.path());
+}
+
 HostError Files::open_for_writing(std::string_view host_path, Handle* handle) {
+  state_->reason.clear();
   ResolvedPath resolved;
+  const auto failed = [&](HostError error) { return noted(error, host_path, resolved); };
   if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
       error != HostError::kNone) {
-    return error;
+    return failed(error);
   }
   if (resolved.device != Device::kNone) {
-    return open_entered(device_path(resolved.device), kOpenWrite, handle);
+    return failed(open_entered(device_path(resolved.device), kOpenWrite, handle));
   }
   if (const HostError error = refuse_untrusted(resolved.path(), false); error != HostError::kNone) {
     return error;
   }
-  if (!resolved.found) return HostError::kFileNotFound;
-  return open_found_for_writing(resolved.path(), handle);
+  if (!resolved.found) return failed(HostError::kFileNotFound);
+  return failed(open_found_for_writing(resolved.path(), handle));
 }
 
 HostError Files::open_found_for_writing(const std::string& path, Handle* handle) {
   // A symbolic link stays as it is: the file it leads to is the one replaced.
   std::string target;
   FileStatus status;
-  if (const HostError error = follow_links(seam_, path, &target, &status);
+  if (const HostError error = follow_links(seam_, path, &target, &status, &state_->reason);
       error != HostError::kNone) {
     return error;
   }
-  if (refuses_writing(status)) return HostError::kAccessDenied;
+  if (refuses_writing(status)) {
+    state_->reason = refused_writing_reason(status);
+    return HostError::kAccessDenied;
+  }
   Handle opened = -1;
   if (const HostError error = open_entered(target, kOpenWrite | kOpenNoFollow, &opened);
       error != HostError::kNone) {
@@ -345,7 +414,7 @@ HostError Files::open_found_for_writing(const std::string& path, Handle* handle)
     if (error == EEXIST) return HostError::kDirectoryFull;
     // The file was found and opened: whatever refused its temporary file, reporting it missing
     // would have open_for_output create it anew, cutting the old contents.
-    const HostError refused = last_component_error(error, FileStep::kOpen);
+    const HostError refused = last_component_error(&state_->reason, error, FileStep::kOpen);
     return refused == HostError::kFileNotFound ? HostError::kPathNotFound : refused;
   }
   // Where no replacement can be set up, the file is written in place through `opened`.
@@ -353,6 +422,7 @@ HostError Files::open_found_for_writing(const std::string& path, Handle* handle)
   if (replacement) {
     State::OpenFile replacing;
     replacing.fd = replacement->fd();
+    replacing.path = target;
     replacing.status = current;
     replacing.replacement = std::move(replacement);
     seam_.close(file.fd);
@@ -365,16 +435,21 @@ HostError Files::open_found_for_writing(const std::string& path, Handle* handle)
 }
 
 HostError Files::create(std::string_view host_path) {
+  state_->reason.clear();
   ResolvedPath resolved;
+  const auto failed = [&](HostError error) {
+    if (noted(error, host_path, resolved) != HostError::kNone) last_failure_.creating = true;
+    return error;
+  };
   if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
       error != HostError::kNone) {
-    return error;
+    return failed(error);
   }
   Handle handle = -1;
   if (resolved.device != Device::kNone) {
     if (const HostError error = open_entered(device_path(resolved.device), kOpenWrite, &handle);
         error != HostError::kNone) {
-      return error;
+      return failed(error);
     }
     return close(handle);
   }
@@ -385,21 +460,28 @@ HostError Files::create(std::string_view host_path) {
   if (resolved.found) {
     // An existing file is cut to nothing, as creating a file that exists does on the host.
     FileStatus status;
-    if (const HostError error = follow_links(seam_, resolved.path(), &path, &status);
+    if (const HostError error =
+            follow_links(seam_, resolved.path(), &path, &status, &state_->reason);
         error != HostError::kNone) {
-      return error;
+      return failed(error);
     }
-    if (refuses_writing(status)) return HostError::kAccessDenied;
+    if (refuses_writing(status)) {
+      state_->reason = refused_writing_reason(status);
+      return failed(HostError::kAccessDenied);
+    }
   } else {
     // The host creates its names in lower case.
     path = join_path(path, lower_case(resolved.name));
   }
+  // From here on the failures concern the file as it is made, under its own name.
+  resolved.directory = directory_of(path);
+  resolved.name = path.substr(resolved.directory.size() + (resolved.directory == "/" ? 0 : 1));
   int fd = -1;
   if (const int error = seam_.open(
           path, kOpenWrite | kOpenCreate | kOpenTruncate | kOpenNonBlocking, kCreateMode, &fd)) {
-    return last_component_error(error, FileStep::kCreate);
+    return failed(last_component_error(&state_->reason, error, FileStep::kCreate));
   }
-  return last_component_error(seam_.close(fd), FileStep::kClose);
+  return failed(last_component_error(&state_->reason, seam_.close(fd), FileStep::kClose));
 }
 
 HostError Files::open_for_output(std::string_view host_path, Handle* handle) {
@@ -414,7 +496,9 @@ HostError Files::identify(Handle handle, FileIdentity* identity) {
   if (file == nullptr) return HostError::kOther;
   FileStatus status;
   if (const int error = seam_.fstat(file->fd, &status)) {
-    return last_component_error(error, FileStep::kRead, file->character_device);
+    return noted(
+        last_component_error(&state_->reason, error, FileStep::kRead, file->character_device),
+        file->path);
   }
   *identity = identity_of(status);
   return HostError::kNone;
@@ -432,28 +516,33 @@ HostError Files::open_entered(const std::string& path, unsigned flags, Handle* h
   int fd = -1;
   // The open never waits; what it opened is looked at before anything is read or written.
   if (const int error = seam_.open(path, flags | kOpenNonBlocking, 0, &fd)) {
-    if (error == ENXIO && names_a_fifo_or_socket(seam_, path)) return HostError::kAccessDenied;
-    return last_component_error(error, FileStep::kOpen);
+    if (error == ENXIO && names_a_fifo_or_socket(seam_, path)) {
+      state_->reason = kNotRegular;
+      return HostError::kAccessDenied;
+    }
+    return last_component_error(&state_->reason, error, FileStep::kOpen);
   }
   FileStatus status;
   if (const int error = seam_.fstat(fd, &status)) {
     seam_.close(fd);
-    return last_component_error(error, FileStep::kOpen);
+    return last_component_error(&state_->reason, error, FileStep::kOpen);
   }
   if (status.type == FileType::kDirectory || status.type == FileType::kOther ||
       (regular_only && status.type != FileType::kRegular)) {
     seam_.close(fd);
+    state_->reason = not_regular_reason(status);
     return HostError::kAccessDenied;
   }
   // A device is read and written as usual, waiting for its data.
   if (status.type == FileType::kCharacterDevice) {
     if (const int error = seam_.set_blocking(fd)) {
       seam_.close(fd);
-      return last_component_error(error, FileStep::kOpen, true);
+      return last_component_error(&state_->reason, error, FileStep::kOpen, true);
     }
   }
   State::OpenFile file;
   file.fd = fd;
+  file.path = path;
   file.character_device = status.type == FileType::kCharacterDevice;
   file.status = status;
   file.ahead.size_for(status.size);
@@ -463,12 +552,15 @@ HostError Files::open_entered(const std::string& path, unsigned flags, Handle* h
 }
 
 HostError Files::read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) {
+  state_->reason.clear();
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *got = 0;
   if (file->character_device || file->status.type != FileType::kRegular) {
     if (const int error = seam_.read(file->fd, buffer, size, got)) {
-      return last_component_error(error, FileStep::kRead, file->character_device);
+      return noted(
+          last_component_error(&state_->reason, error, FileStep::kRead, file->character_device),
+          file->path);
     }
     file->position += *got;
     return HostError::kNone;
@@ -479,7 +571,7 @@ HostError Files::read(Handle handle, std::uint8_t* buffer, std::size_t size, std
                           error = seam_.read(file->fd, data, wanted, filled);
                           return error == 0;
                         })) {
-    return last_component_error(error, FileStep::kRead, false);
+    return noted(last_component_error(&state_->reason, error, FileStep::kRead, false), file->path);
   }
   file->position += *got;
   return HostError::kNone;
@@ -487,6 +579,7 @@ HostError Files::read(Handle handle, std::uint8_t* buffer, std::size_t size, std
 
 HostError Files::write(Handle handle, const std::uint8_t* data, std::size_t size,
                        std::size_t* stored) {
+  state_->reason.clear();
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
@@ -503,17 +596,21 @@ HostError Files::write(Handle handle, const std::uint8_t* data, std::size_t size
   if (file->expected && !file->replacement) {
     FileStatus now;
     if (seam_.fstat(file->fd, &now) != 0 || identity_of(now) != *file->expected) {
-      return HostError::kFileChanged;
+      return noted(HostError::kFileChanged, file->path);
     }
     file->expected.reset();  // what changes it from now on is this handle's own writing
   }
   if (size == 0) {
     if (file->character_device) return HostError::kNone;
-    return last_component_error(seam_.truncate(file->fd, file->position), FileStep::kWrite);
+    return noted(last_component_error(&state_->reason, seam_.truncate(file->fd, file->position),
+                                      FileStep::kWrite),
+                 file->path);
   }
   if (const int error = seam_.write(file->fd, data, size, stored)) {
     *stored = 0;
-    return last_component_error(error, FileStep::kWrite, file->character_device);
+    return noted(
+        last_component_error(&state_->reason, error, FileStep::kWrite, file->character_device),
+        file->path);
   }
   file->position += *stored;
   return HostError::kNone;
@@ -532,12 +629,17 @@ HostError Files::set_raw_mode(Handle handle) {
 }
 
 HostError Files::close(Handle handle) {
+  state_->reason.clear();
   State::OpenFile file;
   if (!state_->take(handle, &file)) return HostError::kOther;
-  if (file.collected) return State::put_collected_text(seam_, file);
-  if (file.synced_at_close) return close_synced(seam_, file.fd, file.path);
+  if (file.collected) return noted(state_->put_collected_text(seam_, file), file.path);
+  if (file.synced_at_close) {
+    return noted(close_synced(seam_, file.fd, file.path, &state_->reason), file.path);
+  }
   if (!file.replacement) {
-    return last_component_error(seam_.close(file.fd), FileStep::kClose, file.character_device);
+    return noted(last_component_error(&state_->reason, seam_.close(file.fd), FileStep::kClose,
+                                      file.character_device),
+                 file.path);
   }
   std::function<bool(const std::string&)> unchanged;
   if (file.expected) {
@@ -547,16 +649,22 @@ HostError Files::close(Handle handle) {
     };
   }
   const int error = file.replacement->commit(unchanged);
-  if (error == ECANCELED && file.expected) return HostError::kFileChanged;
-  return last_component_error(error, FileStep::kClose, false);
+  if (error == ECANCELED && file.expected) return noted(HostError::kFileChanged, file.path);
+  return noted(last_component_error(&state_->reason, error, FileStep::kClose, false), file.path);
 }
 
 HostError Files::lock_working_directory() {
   if (state_->directory_lock >= 0) return HostError::kNone;
+  state_->reason.clear();
+  const auto failed = [&](HostError error) {
+    std::string working;
+    if (seam_.getcwd(&working) != 0) working = ".";
+    return noted(error, working);
+  };
   int fd = -1;
   if (const int error = seam_.open(".", kOpenRead | kOpenDirectory | kOpenNonBlocking, 0, &fd)) {
     if (error == EACCES || error == EPERM) return HostError::kNone;
-    return last_component_error(error, FileStep::kOpen);
+    return failed(last_component_error(&state_->reason, error, FileStep::kOpen));
   }
   const int error = seam_.lock(fd);
   if (error == 0) {
@@ -564,11 +672,14 @@ HostError Files::lock_working_directory() {
     return HostError::kNone;
   }
   seam_.close(fd);
-  if (error == EWOULDBLOCK) return HostError::kSharingViolation;
+  if (error == EWOULDBLOCK) {
+    state_->reason = "another run of these programs holds it";
+    return failed(HostError::kSharingViolation);
+  }
   if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL) {
     return HostError::kNone;
   }
-  return last_component_error(error, FileStep::kOpen);
+  return failed(last_component_error(&state_->reason, error, FileStep::kOpen));
 }
 
 void Files::abandon(Handle handle) {
@@ -592,31 +703,40 @@ HostError Files::missing_file_or_path(const std::string& path, HostError error) 
 }
 
 HostError Files::open_native_for_reading(std::string_view native_path, Handle* handle) {
+  state_->reason.clear();
   const std::string path(native_path);
-  return missing_file_or_path(path, open_found_for_reading(path, handle));
+  return noted(missing_file_or_path(path, open_found_for_reading(path, handle)), path);
 }
 
 HostError Files::open_native_for_output(std::string_view native_path, Handle* handle) {
+  state_->reason.clear();
   const std::string path(native_path);
-  const HostError error = open_found_for_writing(path, handle);
+  const HostError error = noted(open_found_for_writing(path, handle), path);
   if (error != HostError::kFileNotFound) return error;
   int fd = -1;
   if (const int created =
           seam_.open(path, kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
-    return missing_file_or_path(path, last_component_error(created, FileStep::kCreate));
+    return noted(missing_file_or_path(
+                     path, last_component_error(&state_->reason, created, FileStep::kCreate)),
+                 path);
   }
-  if (const int closed = seam_.close(fd)) return last_component_error(closed, FileStep::kClose);
-  return open_found_for_writing(path, handle);
+  if (const int closed = seam_.close(fd)) {
+    return noted(last_component_error(&state_->reason, closed, FileStep::kClose), path);
+  }
+  return noted(open_found_for_writing(path, handle), path);
 }
 
 HostError Files::create_native(std::string_view native_path, Handle* handle) {
+  state_->reason.clear();
   const std::string path(native_path);
   int fd = -1;
   if (const int error = seam_.open(
           path, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
           kCreateMode, &fd)) {
     if (error == EEXIST) return HostError::kNameTaken;
-    return missing_file_or_path(path, last_component_error(error, FileStep::kCreate));
+    return noted(
+        missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kCreate)),
+        path);
   }
   State::OpenFile file;
   file.fd = fd;
@@ -629,9 +749,12 @@ HostError Files::create_native(std::string_view native_path, Handle* handle) {
 }
 
 HostError Files::remove_native(std::string_view native_path) {
+  state_->reason.clear();
   const std::string path(native_path);
   if (const int error = seam_.unlink(path)) {
-    return missing_file_or_path(path, last_component_error(error, FileStep::kClose));
+    return noted(
+        missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kClose)),
+        path);
   }
   int directory = -1;
   int error = seam_.open(directory_of(path), kOpenRead | kOpenDirectory, 0, &directory);
@@ -639,7 +762,7 @@ HostError Files::remove_native(std::string_view native_path) {
     error = seam_.fsync(directory);
     seam_.close(directory);
   }
-  return last_component_error(error, FileStep::kClose);
+  return noted(last_component_error(&state_->reason, error, FileStep::kClose), path);
 }
 
 }  // namespace host

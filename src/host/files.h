@@ -16,6 +16,7 @@
 namespace host {
 
 class Seam;
+struct ResolvedPath;
 
 // A handle of an open host file. Valid from a successful open until its close or abandon.
 using Handle = int;
@@ -24,7 +25,8 @@ using Handle = int;
 // own file system that it concerned, and what went wrong, in the system's words.
 struct FailureNote {
   std::string host_file;
-  std::string reason;
+  std::string reason;     // "No such file or directory"
+  bool creating = false;  // the failure came as the file was being created
 };
 
 // Which file a handle leads to and how it stood: the same file, the same size and the
@@ -130,7 +132,11 @@ class Files {
   // by group or others; kNone otherwise, and for every other user.
   virtual HostError trust_working_directory();
 
-  // The last failure noted, for the operator: a refusal of kUntrusted says why.
+  // What is known of the last failure that these services reported (any class but kNone and,
+  // for a handle that is not open, kOther), for the operator: the POSIX path that they resolved
+  // or would have made (for a refusal of the working directory, its path), and the system's
+  // words for the failure (errno's text, or on Windows the system's message), or the host's own
+  // for what it refused by itself ("not a regular file").
   const FailureNote& last_failure() const { return last_failure_; }
 
   // Takes the exclusive advisory lock of the working directory without waiting, and holds it
@@ -159,6 +165,8 @@ class Files {
  protected:
   // Keeps what is known of a failure that is being reported.
   void note_failure(std::string host_file, std::string reason);
+  // The words for a failure of the class `error` that the host found without the system's.
+  static std::string default_reason(HostError error);
 
  private:
   struct State;
@@ -168,6 +176,11 @@ class Files {
                          bool regular_only = false);
   HostError open_resolved_for_reading(std::string_view host_path, bool configuration,
                                       Handle* handle);
+  // Notes `error` (unless kNone), the failure of the call under way on `host_file`, with the
+  // system's words for it or, where the host decided alone, its own; returns `error`.
+  HostError noted(HostError error, const std::string& host_file);
+  // The same, for the file that a host path named, as far as it was resolved.
+  HostError noted(HostError error, std::string_view host_path, const ResolvedPath& resolved);
   // Run as root: kUntrusted, noted, when root must not rely on the POSIX file `path`.
   HostError refuse_untrusted(const std::string& path, bool file_too);
   // The opens of a POSIX path that names an existing entry.

@@ -26,6 +26,19 @@ HostError last_error(FileStep step, bool character_device = false) {
   return host_error_from_win32(GetLastError(), {step, false, character_device});
 }
 
+// The class of the saved Win32 error `error`, which becomes the system's last error again, so
+// that the failure is told in its words.
+HostError from_win32(DWORD error, FileStep step) {
+  SetLastError(error);
+  return host_error_from_win32(error, {step, false, false});
+}
+
+// A guarded file that someone else has changed: no error of the system's.
+HostError changed() {
+  SetLastError(ERROR_SUCCESS);
+  return HostError::kFileChanged;
+}
+
 // The absolute form of `path` as the system makes it (with the current directory of the drive
 // that the path names); empty when the system refuses the path.
 std::wstring full_path_of(const std::wstring& path) {
@@ -320,6 +333,13 @@ TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
 
 WindowsFiles::WindowsFiles(Seam& seam) : Files(seam), table_(std::make_unique<Table>(seam)) {}
 
+HostError WindowsFiles::noted(HostError error) {
+  if (error == HostError::kNone) return error;
+  const DWORD code = GetLastError();
+  note_failure({}, code == ERROR_SUCCESS ? default_reason(error) : win32_message(code));
+  return error;
+}
+
 WindowsFiles::~WindowsFiles() {
   while (!table_->open.empty()) abandon(table_->open.begin()->first);
   if (table_->directory_lock != INVALID_HANDLE_VALUE) CloseHandle(table_->directory_lock);
@@ -363,14 +383,17 @@ std::optional<std::string> WindowsFiles::current_directory(char drive) const {
 }
 
 HostError WindowsFiles::open_for_reading(std::string_view host_path, Handle* handle) {
-  if (const Device device = device_of(host_path); device != Device::kNone) {
-    return table_->open_existing_file(device_name(device, false), GENERIC_READ, handle);
-  }
-  std::wstring path;
-  if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
-    return error;
-  }
-  return table_->open_existing_file(path.c_str(), GENERIC_READ, handle);
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    if (const Device device = device_of(host_path); device != Device::kNone) {
+      return table_->open_existing_file(device_name(device, false), GENERIC_READ, handle);
+    }
+    std::wstring path;
+    if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
+      return error;
+    }
+    return table_->open_existing_file(path.c_str(), GENERIC_READ, handle);
+  }());
 }
 
 HostError WindowsFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
@@ -380,131 +403,145 @@ HostError WindowsFiles::open_configuration_for_reading(std::string_view host_pat
 HostError WindowsFiles::trust_working_directory() { return HostError::kNone; }
 
 HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
-  if (const Device device = device_of(host_path); device != Device::kNone) {
-    return table_->open_existing_file(device_name(device, true), GENERIC_WRITE, handle);
-  }
-  std::wstring path;
-  if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
-    return error;
-  }
-  const DWORD attributes = GetFileAttributesW(path.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(FileStep::kOpen);
-  if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return HostError::kAccessDenied;
-  }
-  Handle opened = -1;
-  if (const HostError error =
-          table_->open_existing_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, &opened);
-      error != HostError::kNone) {
-    return error;
-  }
-  OpenFile& file = *table_->find(opened);
-  // A file with several names, or no disk file, is written in place through `opened`.
-  if (file.disk && has_one_name(file.handle)) {
-    OpenFile replacing;
-    replacing.disk = true;
-    if (const HostError error =
-            create_temporary(table_->seam, final_path_of(file.handle, path), &replacing);
-        error != HostError::kNone) {
-      // No room, no handle or no free name for the temporary file: the old file stays as it is.
-      abandon(opened);
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    if (const Device device = device_of(host_path); device != Device::kNone) {
+      return table_->open_existing_file(device_name(device, true), GENERIC_WRITE, handle);
+    }
+    std::wstring path;
+    if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
       return error;
     }
-    // Where the directory takes no new file, the file is written in place too.
-    if (!replacing.temporary.empty()) {
-      CloseHandle(file.handle);
-      file = std::move(replacing);
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(FileStep::kOpen);
+    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+      SetLastError(ERROR_SUCCESS);
+      return HostError::kAccessDenied;
     }
-  }
-  file.collected = file.disk && file.temporary.empty();
-  *handle = opened;
-  return HostError::kNone;
+    Handle opened = -1;
+    if (const HostError error =
+            table_->open_existing_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, &opened);
+        error != HostError::kNone) {
+      return error;
+    }
+    OpenFile& file = *table_->find(opened);
+    // A file with several names, or no disk file, is written in place through `opened`.
+    if (file.disk && has_one_name(file.handle)) {
+      OpenFile replacing;
+      replacing.disk = true;
+      if (const HostError error =
+              create_temporary(table_->seam, final_path_of(file.handle, path), &replacing);
+          error != HostError::kNone) {
+        // No room, no handle or no free name for the temporary file: the old file stays as it is.
+        abandon(opened);
+        return error;
+      }
+      // Where the directory takes no new file, the file is written in place too.
+      if (!replacing.temporary.empty()) {
+        CloseHandle(file.handle);
+        file = std::move(replacing);
+      }
+    }
+    file.collected = file.disk && file.temporary.empty();
+    *handle = opened;
+    return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::create(std::string_view host_path) {
-  Handle handle = -1;
-  if (const Device device = device_of(host_path); device != Device::kNone) {
-    if (const HostError error =
-            table_->open_existing_file(device_name(device, true), GENERIC_WRITE, &handle);
-        error != HostError::kNone) {
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    Handle handle = -1;
+    if (const Device device = device_of(host_path); device != Device::kNone) {
+      if (const HostError error =
+              table_->open_existing_file(device_name(device, true), GENERIC_WRITE, &handle);
+          error != HostError::kNone) {
+        return error;
+      }
+      return close(handle);
+    }
+    // A new name takes the spelling that the host gives the names it creates, as on POSIX; an
+    // existing file keeps its own.
+    const std::size_t name = last_component_start(host_path);
+    const std::string spelled =
+        std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
+    std::wstring path;
+    if (const HostError error = win32_path(spelled, &path); error != HostError::kNone) {
       return error;
     }
-    return close(handle);
-  }
-  // A new name takes the spelling that the host gives the names it creates, as on POSIX; an
-  // existing file keeps its own.
-  const std::size_t name = last_component_start(host_path);
-  const std::string spelled =
-      std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
-  std::wstring path;
-  if (const HostError error = win32_path(spelled, &path); error != HostError::kNone) {
-    return error;
-  }
-  // An existing file is cut to nothing, as creating a file that exists does on the host; a
-  // read-only file or a directory refuses, whoever runs the program (Wine as root would not).
-  if (const DWORD attributes = GetFileAttributesW(path.c_str());
-      attributes != INVALID_FILE_ATTRIBUTES &&
-      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-    return HostError::kAccessDenied;
-  }
-  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, CREATE_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
-  if (!CloseHandle(created)) return last_error(FileStep::kClose);
-  return HostError::kNone;
+    // An existing file is cut to nothing, as creating a file that exists does on the host; a
+    // read-only file or a directory refuses, whoever runs the program (Wine as root would not).
+    if (const DWORD attributes = GetFileAttributesW(path.c_str());
+        attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
+      SetLastError(ERROR_SUCCESS);
+      return HostError::kAccessDenied;
+    }
+    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
+                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
+    if (!CloseHandle(created)) return last_error(FileStep::kClose);
+    return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size,
                              std::size_t* got) {
-  OpenFile* file = table_->find(handle);
-  if (file == nullptr) return HostError::kOther;
-  *got = 0;
-  const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
-    DWORD count = 0;
-    const BOOL done = ReadFile(file->handle, into, static_cast<DWORD>(wanted), &count, nullptr);
-    *transferred = count;
-    // A pipe whose writer has gone is at its end.
-    return done || GetLastError() == ERROR_BROKEN_PIPE;
-  };
-  if (!file->disk) {
-    if (!read_some(buffer, size, got)) return last_error(FileStep::kRead, file->character_device);
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    OpenFile* file = table_->find(handle);
+    if (file == nullptr) return HostError::kOther;
+    *got = 0;
+    const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
+      DWORD count = 0;
+      const BOOL done = ReadFile(file->handle, into, static_cast<DWORD>(wanted), &count, nullptr);
+      *transferred = count;
+      // A pipe whose writer has gone is at its end.
+      return done || GetLastError() == ERROR_BROKEN_PIPE;
+    };
+    if (!file->disk) {
+      if (!read_some(buffer, size, got)) return last_error(FileStep::kRead, file->character_device);
+      return HostError::kNone;
+    }
+    if (!file->ahead.take(buffer, size, got, read_some)) return last_error(FileStep::kRead);
     return HostError::kNone;
-  }
-  if (!file->ahead.take(buffer, size, got, read_some)) return last_error(FileStep::kRead);
-  return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size_t size,
                               std::size_t* stored) {
-  OpenFile* file = table_->find(handle);
-  if (file == nullptr) return HostError::kOther;
-  *stored = 0;
-  if (file->collected) {
-    // Every write so far ends where the next begins: the text is the file from its start.
-    if (size == 0) {
-      file->cut = true;
-    } else {
-      file->text.append(reinterpret_cast<const char*>(data), size);
-      *stored = size;
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    OpenFile* file = table_->find(handle);
+    if (file == nullptr) return HostError::kOther;
+    *stored = 0;
+    if (file->collected) {
+      // Every write so far ends where the next begins: the text is the file from its start.
+      if (size == 0) {
+        file->cut = true;
+      } else {
+        file->text.append(reinterpret_cast<const char*>(data), size);
+        *stored = size;
+      }
+      return HostError::kNone;
     }
+    if (file->expected && file->temporary.empty()) {
+      const std::optional<host::FileIdentity> now = full_identity_of(file->handle);
+      if (!now || *now != *file->expected) return changed();
+      file->expected.reset();  // what changes it from now on is this handle's own writing
+    }
+    if (size == 0) {
+      if (!file->disk) return HostError::kNone;
+      // Writes go on from where the last one ended, so the file pointer is where the cut is.
+      return SetEndOfFile(file->handle) ? HostError::kNone : last_error(FileStep::kWrite);
+    }
+    DWORD written = 0;
+    if (!WriteFile(file->handle, data, static_cast<DWORD>(size), &written, nullptr)) {
+      return last_error(FileStep::kWrite, file->character_device);
+    }
+    *stored = written;
     return HostError::kNone;
-  }
-  if (file->expected && file->temporary.empty()) {
-    const std::optional<host::FileIdentity> now = full_identity_of(file->handle);
-    if (!now || *now != *file->expected) return HostError::kFileChanged;
-    file->expected.reset();  // what changes it from now on is this handle's own writing
-  }
-  if (size == 0) {
-    if (!file->disk) return HostError::kNone;
-    // Writes go on from where the last one ended, so the file pointer is where the cut is.
-    return SetEndOfFile(file->handle) ? HostError::kNone : last_error(FileStep::kWrite);
-  }
-  DWORD written = 0;
-  if (!WriteFile(file->handle, data, static_cast<DWORD>(size), &written, nullptr)) {
-    return last_error(FileStep::kWrite, file->character_device);
-  }
-  *stored = written;
-  return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::device_information(Handle handle, bool* character_device) {
@@ -520,29 +557,46 @@ HostError WindowsFiles::set_raw_mode(Handle handle) {
 }
 
 HostError WindowsFiles::close(Handle handle) {
-  const auto entry = table_->open.find(handle);
-  if (entry == table_->open.end()) return HostError::kOther;
-  OpenFile file = std::move(entry->second);
-  table_->open.erase(entry);
-  if (file.collected) {
-    if (file.expected) {
-      const std::optional<host::FileIdentity> now = full_identity_of(file.handle);
-      if (!now || *now != *file.expected) {
-        CloseHandle(file.handle);
-        return HostError::kFileChanged;
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    const auto entry = table_->open.find(handle);
+    if (entry == table_->open.end()) return HostError::kOther;
+    OpenFile file = std::move(entry->second);
+    table_->open.erase(entry);
+    if (file.collected) {
+      if (file.expected) {
+        const std::optional<host::FileIdentity> now = full_identity_of(file.handle);
+        if (!now || *now != *file.expected) {
+          CloseHandle(file.handle);
+          return changed();
+        }
       }
+      DWORD error = put_collected_text(file);
+      if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
+      return from_win32(error, FileStep::kClose);
     }
-    DWORD error = put_collected_text(file);
-    if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
-    return host_error_from_win32(error, {FileStep::kClose, false, false});
-  }
-  if (file.temporary.empty()) {
-    return CloseHandle(file.handle) ? HostError::kNone
-                                    : last_error(FileStep::kClose, file.character_device);
-  }
-  if (file.created_new) {
-    // On disk before it loses its mark for removal, so that a new file is there whole or not at
-    // all.
+    if (file.temporary.empty()) {
+      return CloseHandle(file.handle) ? HostError::kNone
+                                      : last_error(FileStep::kClose, file.character_device);
+    }
+    if (file.created_new) {
+      // On disk before it loses its mark for removal, so that a new file is there whole or not at
+      // all.
+      DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
+      if (error == ERROR_SUCCESS && file.marked_for_removal) {
+        if (mark_for_removal(file.handle, false)) {
+          file.marked_for_removal = false;
+        } else {
+          error = GetLastError();
+        }
+      }
+      if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
+      if (error != ERROR_SUCCESS) remove_unmarked(file);
+      return from_win32(error, FileStep::kClose);
+    }
+    // The new contents reach the disk before they take the old file's place; until then, and on
+    // any failure, the old file stays exactly as it was. The temporary file loses its mark for
+    // removal only once it is complete, just before it goes in.
     DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
     if (error == ERROR_SUCCESS && file.marked_for_removal) {
       if (mark_for_removal(file.handle, false)) {
@@ -552,37 +606,26 @@ HostError WindowsFiles::close(Handle handle) {
       }
     }
     if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
-    if (error != ERROR_SUCCESS) remove_unmarked(file);
-    return host_error_from_win32(error, {FileStep::kClose, false, false});
-  }
-  // The new contents reach the disk before they take the old file's place; until then, and on
-  // any failure, the old file stays exactly as it was. The temporary file loses its mark for
-  // removal only once it is complete, just before it goes in.
-  DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
-  if (error == ERROR_SUCCESS && file.marked_for_removal) {
-    if (mark_for_removal(file.handle, false)) {
-      file.marked_for_removal = false;
-    } else {
-      error = GetLastError();
+    if (error == ERROR_SUCCESS && file.expected && !still(file.target, *file.expected)) {
+      remove_unmarked(file);
+      return changed();
     }
-  }
-  if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
-  if (error == ERROR_SUCCESS && file.expected && !still(file.target, *file.expected)) {
-    remove_unmarked(file);
-    return HostError::kFileChanged;
-  }
-  if (error == ERROR_SUCCESS) error = put_in_place(file.temporary, file.target);
-  if (error != ERROR_SUCCESS) remove_unmarked(file);
-  return host_error_from_win32(error, {FileStep::kClose, false, false});
+    if (error == ERROR_SUCCESS) error = put_in_place(file.temporary, file.target);
+    if (error != ERROR_SUCCESS) remove_unmarked(file);
+    return from_win32(error, FileStep::kClose);
+  }());
 }
 
 HostError WindowsFiles::identify(Handle handle, FileIdentity* identity) {
-  const OpenFile* file = table_->find(handle);
-  if (file == nullptr) return HostError::kOther;
-  const std::optional<FileIdentity> now = full_identity_of(file->handle);
-  if (!now) return last_error(FileStep::kRead, file->character_device);
-  *identity = *now;
-  return HostError::kNone;
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    const OpenFile* file = table_->find(handle);
+    if (file == nullptr) return HostError::kOther;
+    const std::optional<FileIdentity> now = full_identity_of(file->handle);
+    if (!now) return last_error(FileStep::kRead, file->character_device);
+    *identity = *now;
+    return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
@@ -604,36 +647,42 @@ void WindowsFiles::abandon(Handle handle) {
 // to it closes, however the process ends; the lock is a byte range of it. A file whose removal is
 // pending refuses every open until its last handle closes: it is held still.
 HostError WindowsFiles::lock_working_directory() {
-  if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
-  std::wstring path;
-  if (const HostError error = win32_path(kDirectoryLockName, &path); error != HostError::kNone) {
-    return error;
-  }
-  const HANDLE handle =
-      CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
-                  OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_ACCESS_DENIED) {
-      // No lock file and none allowed: the directory takes no new file from this user.
-      const bool missing = GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
-                           GetLastError() == ERROR_FILE_NOT_FOUND;
-      return missing ? HostError::kNone : HostError::kSharingViolation;
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
+    std::wstring path;
+    if (const HostError error = win32_path(kDirectoryLockName, &path); error != HostError::kNone) {
+      return error;
     }
-    if (error == ERROR_WRITE_PROTECT) return HostError::kNone;
-    return host_error_from_win32(error, {FileStep::kOpen, false, false});
-  }
-  OVERLAPPED first_byte{};
-  if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                  &first_byte)) {
-    const DWORD error = GetLastError();
-    CloseHandle(handle);
-    if (error == ERROR_LOCK_VIOLATION) return HostError::kSharingViolation;
-    if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return HostError::kNone;
-    return host_error_from_win32(error, {FileStep::kOpen, false, false});
-  }
-  table_->directory_lock = handle;
-  return HostError::kNone;
+    const HANDLE handle =
+        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
+                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_ACCESS_DENIED) {
+        // No lock file and none allowed: the directory takes no new file from this user.
+        const bool missing = GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
+                             GetLastError() == ERROR_FILE_NOT_FOUND;
+        return missing ? HostError::kNone : HostError::kSharingViolation;
+      }
+      if (error == ERROR_WRITE_PROTECT) return HostError::kNone;
+      return from_win32(error, FileStep::kOpen);
+    }
+    OVERLAPPED first_byte{};
+    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                    &first_byte)) {
+      const DWORD error = GetLastError();
+      CloseHandle(handle);
+      if (error == ERROR_LOCK_VIOLATION) {
+        SetLastError(error);
+        return HostError::kSharingViolation;
+      }
+      if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return HostError::kNone;
+      return from_win32(error, FileStep::kOpen);
+    }
+    table_->directory_lock = handle;
+    return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
@@ -641,49 +690,58 @@ HostError WindowsFiles::open_native_for_reading(std::string_view native_path, Ha
 }
 
 HostError WindowsFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
-  const HostError error = open_for_writing(native_path, handle);
-  if (error != HostError::kFileNotFound) return error;
-  // Created as it is spelled, then replaced like any other file.
-  std::wstring path;
-  if (const HostError refused = win32_path(native_path, &path); refused != HostError::kNone) {
-    return refused;
-  }
-  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
-  if (!CloseHandle(created)) return last_error(FileStep::kClose);
-  return open_for_writing(native_path, handle);
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    const HostError error = open_for_writing(native_path, handle);
+    if (error != HostError::kFileNotFound) return error;
+    // Created as it is spelled, then replaced like any other file.
+    std::wstring path;
+    if (const HostError refused = win32_path(native_path, &path); refused != HostError::kNone) {
+      return refused;
+    }
+    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
+    if (!CloseHandle(created)) return last_error(FileStep::kClose);
+    return open_for_writing(native_path, handle);
+  }());
 }
 
 HostError WindowsFiles::create_native(std::string_view native_path, Handle* handle) {
-  std::wstring path;
-  if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
-    return error;
-  }
-  const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (created == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostError::kNameTaken;
-    return host_error_from_win32(error, {FileStep::kCreate, false, false});
-  }
-  OpenFile file;
-  file.handle = created;
-  file.disk = true;
-  file.created_new = true;
-  file.temporary = path;
-  file.marked_for_removal = mark_for_removal(created, true);
-  *handle = table_->next++;
-  table_->open[*handle] = std::move(file);
-  return HostError::kNone;
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    std::wstring path;
+    if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
+      return error;
+    }
+    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                       FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (created == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostError::kNameTaken;
+      return from_win32(error, FileStep::kCreate);
+    }
+    OpenFile file;
+    file.handle = created;
+    file.disk = true;
+    file.created_new = true;
+    file.temporary = path;
+    file.marked_for_removal = mark_for_removal(created, true);
+    *handle = table_->next++;
+    table_->open[*handle] = std::move(file);
+    return HostError::kNone;
+  }());
 }
 
 HostError WindowsFiles::remove_native(std::string_view native_path) {
-  std::wstring path;
-  if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
-    return error;
-  }
-  return DeleteFileW(path.c_str()) ? HostError::kNone : last_error(FileStep::kClose);
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    std::wstring path;
+    if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
+      return error;
+    }
+    return DeleteFileW(path.c_str()) ? HostError::kNone : last_error(FileStep::kClose);
+  }());
 }
 
 }  // namespace host

@@ -65,6 +65,9 @@ class WindowsFiles final : public Files {
 
  private:
   struct Table;
+  // Notes `error` (unless kNone) in the words of the system's last error, or in the host's own
+  // where the system reported none; returns `error`.
+  HostError noted(HostError error);
   std::unique_ptr<Table> table_;
 };
 

@@ -83,11 +83,21 @@ void Process::discard_type_ahead_and_wait_for_key() {
   seam_.read_key_without_echo(kStandardInput);
 }
 
-bool Process::become_working_directory_owner() {
+bool Process::become_working_directory_owner(std::string* failure) {
   constexpr std::uint32_t kRoot = 0;
   if (seam_.effective_user() != kRoot) return true;
+  const auto working = [this] {
+    std::string path;
+    return seam_.getcwd(&path) == 0 ? path : std::string(".");
+  };
   FileStatus directory;
-  if (seam_.lstat(".", &directory) != 0) return false;
+  if (const int error = seam_.lstat(".", &directory)) {
+    if (failure != nullptr) {
+      *failure = "cannot find the owner of the working directory " + working() + ": " +
+                 std::strerror(error);
+    }
+    return false;
+  }
   if (directory.owner == kRoot) return true;
   std::uint32_t group = directory.group;
   std::vector<std::uint32_t> groups;
@@ -95,7 +105,12 @@ bool Process::become_working_directory_owner() {
     group = directory.group;
     groups.clear();
   }
-  return seam_.switch_identity(directory.owner, group, groups) == 0;
+  const int error = seam_.switch_identity(directory.owner, group, groups);
+  if (error != 0 && failure != nullptr) {
+    *failure = "cannot become user " + std::to_string(directory.owner) +
+               ", the owner of the working directory " + working() + ": " + std::strerror(error);
+  }
+  return error == 0;
 }
 
 void Process::switch_break_checking_off() {

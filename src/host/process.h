@@ -57,8 +57,9 @@ class Process {
   // that user for good (its primary and supplementary groups from the user database, or the
   // directory's group alone for a user that the database does not know), so that the run can
   // open, create and replace only what the game's user could. Called before any file is
-  // touched. False when the switch was due and failed: the run must not go on.
-  bool become_working_directory_owner();
+  // touched. False when the switch was due and failed: the run must not go on, and *failure
+  // (when given) says why, for the operator.
+  bool become_working_directory_owner(std::string* failure = nullptr);
 
   // Switches break checking off for the run (the interrupt key is ignored) and back to what it
   // was at the start; also keeps a closed pipe on standard output from ending the process.
