@@ -33,6 +33,8 @@ constexpr auto kPatience = 10s;  // bounds every wait, so a hanging child fails 
 constexpr std::string_view kFileNotFoundReport =
     "\r\nFile not found in module GTBULL   at address 0002:0005\r\n";
 constexpr std::string_view kPromptLine = "\r\nHit any key to return to system";
+// What standard error is told beside the report, on the console too.
+constexpr std::string_view kFileNotFoundLine = "gtbull: File not found\n";
 
 // In the child: runs a frame whose main routine fails with `error` (none: returns normally) and
 // ends the process with the frame's exit status. `end_step_marker`, when given, is a file that
@@ -40,7 +42,7 @@ constexpr std::string_view kPromptLine = "\r\nHit any key to return to system";
 [[noreturn]] void run_child_frame(ErrorNumber error, const std::string& end_step_marker = {}) {
   host::PosixSeam seam;
   host::Process process(seam, {});
-  frame::Frame program(process, "GTBULL  ");
+  frame::Frame program(process, "GTBULL  ", "gtbull");
   if (!end_step_marker.empty()) {
     program.register_end_step([&] {
       const int fd = ::open(end_step_marker.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -174,7 +176,8 @@ TEST(FrameProcess, OnTheConsoleThePromptWaitsForOneKey) {
     const auto deadline = Clock::now() + kPatience;
     std::string got;
     read_until(master, got, kPromptLine, deadline);
-    ASSERT_EQ(got, std::string(kFileNotFoundReport) + std::string(kPromptLine));
+    ASSERT_EQ(got, std::string(kFileNotFoundReport) + std::string(kFileNotFoundLine) +
+                       std::string(kPromptLine));
 
     // Past the pause and the discarding of type-ahead, the child is waiting for the key; the
     // interrupt signal does not end it either.
@@ -191,7 +194,8 @@ TEST(FrameProcess, OnTheConsoleThePromptWaitsForOneKey) {
     read_until(master, got, {}, deadline);
     ::close(master);
     EXPECT_EQ(status, 53);
-    EXPECT_EQ(got, std::string(kFileNotFoundReport) + std::string(kPromptLine) + "\r\n")
+    EXPECT_EQ(got, std::string(kFileNotFoundReport) + std::string(kFileNotFoundLine) +
+                       std::string(kPromptLine) + "\r\n")
         << "the key is not echoed";
     reap(child);
   }
@@ -230,10 +234,10 @@ TEST(FrameProcess, NoPromptAndNoWaitUnlessBothHandlesAreTheConsole) {
     read_until(master, console, {}, deadline);
     ::close(master);
     if (c.redirect_output) {
-      EXPECT_EQ(console, "");
+      EXPECT_EQ(console, kFileNotFoundLine);
       EXPECT_EQ(scratch.read("out"), kFileNotFoundReport);
     } else {
-      EXPECT_EQ(console, kFileNotFoundReport);
+      EXPECT_EQ(console, std::string(kFileNotFoundReport) + std::string(kFileNotFoundLine));
     }
     reap(child);
   }

@@ -12,6 +12,9 @@ namespace frame {
 // upper-cases a to z; every other byte, 80h to FFh included, and trailing blanks stay.
 std::string shape_command_tail(std::string_view raw);
 
+// The same without the upper-casing: the tail as it was typed, for the operator's eyes.
+std::string typed_command_tail(std::string_view raw);
+
 }  // namespace frame
 
 #endif  // FRAME_COMMAND_TAIL_H_

@@ -70,6 +70,10 @@ int Frame::run(const std::function<void()>& main_routine) {
 
 std::string Frame::command_tail() const { return shape_command_tail(process_.command_tail()); }
 
+std::string Frame::typed_command_tail() const {
+  return frame::typed_command_tail(process_.command_tail());
+}
+
 void Frame::register_end_step(std::function<void()> step) { end_steps_.push_back(std::move(step)); }
 
 void Frame::at(Location location) { location_ = location; }
@@ -80,11 +84,13 @@ void Frame::fatal(ErrorNumber number, std::string explanation) {
   throw FatalUnwind{number, std::move(explanation)};
 }
 
-bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation) {
+bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation,
+                    std::string* explanation) {
   try {
     operation();
-  } catch (const FatalUnwind& unwind) {
+  } catch (FatalUnwind& unwind) {
     if (unwind.number != number) throw;
+    if (explanation != nullptr) *explanation = std::move(unwind.explanation);
     return false;
   }
   return true;
@@ -132,10 +138,11 @@ void Frame::write_fatal_report(const FatalUnwind& fatal) {
   write_text(std::string_view(location, sizeof location));
   write_text(kLineEnd);
 
-  if (fatal.explanation.empty()) return;
+  // The report's words are the system's of old; beside them, the operator is told which file and
+  // why, in the form that other tools use.
   std::string line = command_name_;
   if (!line.empty()) line += ": ";
-  line += fatal.explanation;
+  line += fatal.explanation.empty() ? error_message(number) : std::string_view(fatal.explanation);
   line += '\n';
   process_.write_standard_error(line);
 }

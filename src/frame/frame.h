@@ -30,7 +30,7 @@ struct Location {
 // derives from nothing, so that no handler for standard exceptions can swallow it.
 struct FatalUnwind {
   ErrorNumber number;
-  std::string explanation;  // for standard error; empty when the report says all there is
+  std::string explanation;  // for standard error; empty when the error's message is all there is
 };
 
 class Frame {
@@ -49,6 +49,8 @@ class Frame {
   // The processed command tail: leading blanks skipped, cut at the first CR or NUL, a to z
   // upper-cased, trailing blanks kept.
   std::string command_tail() const;
+  // The same as it was typed, before the upper-casing: what the operator is told of it.
+  std::string typed_command_tail() const;
 
   // Appends an operation to the end-of-run steps, which run in the order registered. A step
   // that raises a fatal error must first drop whatever failed: the end sequence then starts again
@@ -62,15 +64,17 @@ class Frame {
 
   // Ends the program with the error's fatal report. Never returns to its caller.
   [[noreturn]] void fatal(ErrorNumber number);
-  // The same, and beside the report one line on standard error for the operator: the command
-  // name, ": " and `explanation` (which file, what was being done and why it failed).
+  // The same, and `explanation` (which file, what was being done and why it failed) for the line
+  // that the frame writes to standard error beside every report: the command name, ": " and the
+  // explanation, or the error's message where there is none.
   [[noreturn]] void fatal(ErrorNumber number, std::string explanation);
 
   // Runs `operation` as an attempt that may be repeated: when it ends with the fatal error
   // `number`, nothing is reported and false comes back, and the caller must put right whatever
-  // the operation left open. Any other fatal error ends the program as usual. True when the
-  // operation returned.
-  bool attempt(ErrorNumber number, const std::function<void()>& operation);
+  // the operation left open (*explanation, when given, takes the error's explanation). Any other
+  // fatal error ends the program as usual. True when the operation returned.
+  bool attempt(ErrorNumber number, const std::function<void()>& operation,
+               std::string* explanation = nullptr);
 
   // Waits `milliseconds` before the run goes on, as before an attempt is repeated.
   void pause(int milliseconds);
