@@ -453,7 +453,7 @@ TEST(HostileDirectory, RootRefusesWhatAnotherUserCouldHaveSetUp) {
        [](FakeSeam& seam) { seam.set_owner(GameDirectory::path("cfg.txt"), kNobody, kNobody); },
        70,
        "0041:0001",
-       "gtbull: refusing 'CFG.TXT' (/game/cfg.txt) as root: it belongs to user 65534, not root\n",
+       "gtbull: refusing 'cfg.txt' (/game/cfg.txt) as root: it belongs to user 65534, not root\n",
        {}},
       {"a root-only game directory and configuration",
        app::gtbull,

@@ -241,7 +241,7 @@ TEST_F(RootInItsOwnDirectory, RefusesWhatAnotherUserCouldHaveSetUpAndRunsWhereNo
          write(test.game() + "/player.dat", kRoster, 0644);
        },
        {"gtbull"},
-       "refusing 'GTBULL.CFG'"},
+       "refusing 'gtbull.cfg'"},
       {"a root-only game directory and configuration",
        0755,
        [](RootInItsOwnDirectory& test) {

@@ -90,8 +90,9 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     // Started by root in a directory of the game's user: from here on that user, before the
     // first file is touched.
     frame.at(kAtSwitchOfUser);
-    if (!process.become_working_directory_owner())
-      frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    if (std::string failure; !process.become_working_directory_owner(&failure)) {
+      frame.fatal(frame::ErrorNumber::kPermissionDenied, std::move(failure));
+    }
     // Root that stays root, in a directory of its own that another user could write, could be
     // led by a planted link to any file of root's.
     textio::trust_game_directory(files, frame);

@@ -45,7 +45,7 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
                   const StandingsOutputs& outputs) {
   frame.at(kOpenConfiguration);
   const std::string configuration = frame.command_tail();
-  channels.open_configuration_channel(configuration, kChannel);
+  channels.open_configuration_channel(configuration, kChannel, frame.typed_command_tail());
 
   frame.at(kReadConfiguration);
   const BulletinPaths paths = read_bulletin_paths(channels);

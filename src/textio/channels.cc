@@ -18,6 +18,7 @@ using host::HostError;
 constexpr std::size_t kDeviceBufferBytes = 1;
 constexpr std::uint8_t kEndOfFileByte = 0x1A;
 constexpr std::string_view kLineEnd = "\r\n";
+constexpr const char* kNoConfiguration = "no configuration file given";
 
 }  // namespace
 
@@ -25,7 +26,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 struct Channel {
   Mode mode = Mode::kInput;
   host::Handle handle = 0;
+  std::string given;  // the path as the operator is told of it
   std::string host_path;
+  FailedFile file() const { return FailedFile{given, host_path}; }
   bool character_device = false;
   bool cut_pending = false;
   // The guard of require_unchanged refused the first write: output goes nowhere from then on.
@@ -52,30 +55,36 @@ Channel* Channels::find(int number) const {
 }
 
 void Channels::open_channel(std::string_view path, int number, Mode mode) {
-  open(path, number, mode, false);
+  open(path, path, number, mode, false);
 }
 
-void Channels::open_configuration_channel(std::string_view path, int number) {
-  open(path, number, Mode::kInput, true);
+void Channels::open_configuration_channel(std::string_view path, int number,
+                                          std::string_view given) {
+  open(path, given.empty() ? path : given, number, Mode::kInput, true);
 }
 
-void Channels::open(std::string_view path, int number, Mode mode, bool configuration) {
-  if (path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+void Channels::open(std::string_view path, std::string_view given, int number, Mode mode,
+                    bool configuration) {
+  if (path.empty()) {
+    if (configuration) frame_.fatal(ErrorNumber::kBadFileNameOrNumber, kNoConfiguration);
+    refuse_path(ErrorNumber::kBadFileNameOrNumber, given);
+  }
   const bool reserved_device = names_reserved_device(path);
   std::string host_path;
   if (!reserved_device) {
     const StartingPoint start{files_.current_drive(),
                               [this](char drive) { return files_.current_directory(drive); }};
     HostPath made = make_host_path(path, start);
-    if (made.error != ErrorNumber::kNone) frame_.fatal(made.error);
+    if (made.error != ErrorNumber::kNone) refuse_path(made.error, given);
     host_path = std::move(made.path);
   }
   check_free(number);
-  if (reserved_device) frame_.fatal(ErrorNumber::kDeviceUnavailable);
+  if (reserved_device) refuse_path(ErrorNumber::kDeviceUnavailable, given);
 
+  const FailedFile file{given, host_path};
   host::Handle handle = 0;
-  open_on_host(path, host_path, mode, configuration, &handle);
-  enter(handle, std::move(host_path), number, mode);
+  open_on_host(file, mode, configuration, &handle);
+  enter(handle, file, number, mode);
 }
 
 void Channels::check_free(int number) {
@@ -84,48 +93,51 @@ void Channels::check_free(int number) {
 }
 
 void Channels::open_native_channel(std::string_view native_path, int number, Mode mode) {
-  if (native_path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (native_path.empty()) refuse_path(ErrorNumber::kBadFileNameOrNumber, native_path);
   check_free(number);
+  const FailedFile file{native_path, native_path};
   host::Handle handle = 0;
   if (mode == Mode::kInput) {
     const HostError error = files_.open_native_for_reading(native_path, &handle);
-    if (error != HostError::kNone) fail(HostStep::kOpenForInput, error, false);
+    if (error != HostError::kNone) fail(HostStep::kOpenForInput, error, false, file);
   } else {
     const HostError error = files_.open_native_for_output(native_path, &handle);
-    if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false);
+    if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false, file);
   }
-  enter(handle, std::string(native_path), number, mode);
+  enter(handle, file, number, mode);
 }
 
 bool Channels::open_new_native_channel(std::string_view native_path, int number) {
-  if (native_path.empty()) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  if (native_path.empty()) refuse_path(ErrorNumber::kBadFileNameOrNumber, native_path);
   check_free(number);
+  const FailedFile file{native_path, native_path};
   host::Handle handle = 0;
   const HostError error = files_.create_native(native_path, &handle);
   if (error == HostError::kNameTaken) return false;
-  if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false);
-  enter(handle, std::string(native_path), number, Mode::kOutput);
+  if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false, file);
+  enter(handle, file, number, Mode::kOutput);
   return true;
 }
 
-void Channels::enter(host::Handle handle, std::string host_path, int number, Mode mode) {
+void Channels::enter(host::Handle handle, const FailedFile& file, int number, Mode mode) {
   bool character_device = false;
   const HostError information = files_.device_information(handle, &character_device);
   if (information != HostError::kNone) {
     files_.abandon(handle);
-    fail(HostStep::kDeviceInformation, information, false);
+    fail(HostStep::kDeviceInformation, information, false, file);
   }
   if (character_device) {
     if (const HostError error = files_.set_raw_mode(handle); error != HostError::kNone) {
       files_.abandon(handle);
-      fail(HostStep::kRawMode, error, true);
+      fail(HostStep::kRawMode, error, true, file);
     }
   }
 
   std::unique_ptr<Channel> channel;
   try {
     channel = std::make_unique<Channel>();
-    channel->host_path = std::move(host_path);
+    channel->given = file.given;
+    channel->host_path = file.host_path;
   } catch (const std::bad_alloc&) {
     files_.abandon(handle);
     frame_.fatal(ErrorNumber::kOutOfMemory);
@@ -139,34 +151,52 @@ void Channels::enter(host::Handle handle, std::string host_path, int number, Mod
   table_[static_cast<std::size_t>(number)] = std::move(channel);
 }
 
-void Channels::open_on_host(std::string_view path, std::string_view host_path, Mode mode,
-                            bool configuration, host::Handle* handle) {
+void Channels::open_on_host(const FailedFile& file, Mode mode, bool configuration,
+                            host::Handle* handle) {
   const HostStep step = mode == Mode::kInput ? HostStep::kOpenForInput : HostStep::kOpenForOutput;
   HostError error = HostError::kNone;
   if (mode == Mode::kOutput) {
-    error = files_.open_for_output(host_path, handle);
+    error = files_.open_for_output(file.host_path, handle);
   } else if (configuration) {
-    error = files_.open_configuration_for_reading(host_path, handle);
+    error = files_.open_configuration_for_reading(file.host_path, handle);
   } else {
-    error = files_.open_for_reading(host_path, handle);
+    error = files_.open_for_reading(file.host_path, handle);
   }
-  if (error == HostError::kNone) return;
-  if (error == HostError::kUntrusted) {
-    const host::FailureNote& note = files_.last_failure();
-    std::string explanation = "refusing '";
-    explanation += path;
-    explanation += "' (";
-    explanation += note.host_file;
-    explanation += ") as root: ";
-    explanation += note.reason;
-    frame_.fatal(error_for_host_failure(step, error, DeviceKind::kDisk), std::move(explanation));
-  }
-  fail(step, error, false);
+  if (error != HostError::kNone) fail(step, error, false, file);
 }
 
-void Channels::fail(HostStep step, HostError failure, bool character_device) {
-  frame_.fatal(error_for_host_failure(
-      step, failure, character_device ? DeviceKind::kCharacterDevice : DeviceKind::kDisk));
+void Channels::fail(HostStep step, HostError failure, bool character_device, const FailedFile& file,
+                    const host::FailureNote* note) {
+  const DeviceKind device = character_device ? DeviceKind::kCharacterDevice : DeviceKind::kDisk;
+  frame_.fatal(error_for_host_failure(step, failure, device),
+               host_failure_explanation(step, failure, device, file,
+                                        note != nullptr ? *note : files_.last_failure()));
+}
+
+void Channels::refuse_path(ErrorNumber number, std::string_view given) {
+  std::string explanation = "cannot open '";
+  explanation += given;
+  explanation += "': ";
+  switch (number) {
+    case ErrorNumber::kBadFileNameOrNumber:
+      explanation += "the file name is empty";
+      break;
+    case ErrorNumber::kBadFileName:
+      explanation +=
+          "not a DOS path (names of 8 bytes, a dot and 3, none of \"+,:;<=>[]|*? "
+          "or control bytes), or longer than 129 bytes with the working directory";
+      break;
+    case ErrorNumber::kDeviceUnavailable:
+      explanation += "a DOS device, another drive, or a working directory that is gone";
+      break;
+    case ErrorNumber::kPathNotFound:
+      explanation += "no such directory";
+      break;
+    default:
+      explanation += frame::error_message(number);
+      break;
+  }
+  frame_.fatal(number, std::move(explanation));
 }
 
 void Channels::write_string_line(int number, std::string_view text) {
@@ -206,20 +236,30 @@ void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t
   }
   if (error != HostError::kNone) drop_and_fail(channel, error);
   // Fewer bytes stored than given: the disk had no room for the rest.
-  if (stored < size) drop_and_fail(channel, HostError::kDiskFull);
+  if (stored < size) drop_and_fail(channel, HostError::kDiskFull, true);
 }
 
 // A failed write: the channel is closed and forgotten before the fatal error, so that the end of
 // the run does not meet it again.
-void Channels::drop_and_fail(Channel& channel, HostError error) {
+void Channels::drop_and_fail(Channel& channel, HostError error, bool stored_less) {
   const bool character_device = channel.character_device;
+  const std::string given = std::move(channel.given);
+  const std::string host_path = std::move(channel.host_path);
   files_.abandon(channel.handle);
   table_[static_cast<std::size_t>(channel.number)].reset();
-  fail(HostStep::kWrite, error, character_device);
+  const host::FailureNote no_room{{}, "the disk took only part of what was written: it is full"};
+  fail(HostStep::kWrite, error, character_device, FailedFile{given, host_path},
+       stored_less ? &no_room : nullptr);
 }
 
 void Channels::close_channel(int number) {
-  if (!close_channel_unless_changed(number)) fail(HostStep::kClose, HostError::kFileChanged, false);
+  const Channel* channel = find(number);
+  if (channel == nullptr) return;
+  const std::string given = channel->given;
+  const std::string host_path = channel->host_path;
+  if (!close_channel_unless_changed(number)) {
+    fail(HostStep::kClose, HostError::kFileChanged, false, FailedFile{given, host_path});
+  }
 }
 
 bool Channels::close_channel_unless_changed(int number) {
@@ -234,9 +274,13 @@ bool Channels::close_channel_unless_changed(int number) {
     error = files_.close(channel->handle);
   }
   // Whatever the outcome, the host has let go of the handle: only the channel is left to forget.
+  const std::string given = std::move(channel->given);
+  const std::string host_path = std::move(channel->host_path);
   table_[static_cast<std::size_t>(number)].reset();
   if (error == HostError::kFileChanged) return false;
-  if (error != HostError::kNone) fail(HostStep::kClose, error, character_device);
+  if (error != HostError::kNone) {
+    fail(HostStep::kClose, error, character_device, FailedFile{given, host_path});
+  }
   return true;
 }
 
@@ -245,7 +289,9 @@ host::FileIdentity Channels::identify(int number) {
   if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   host::FileIdentity identity;
   const HostError error = files_.identify(channel->handle, &identity);
-  if (error != HostError::kNone) fail(HostStep::kRead, error, channel->character_device);
+  if (error != HostError::kNone) {
+    fail(HostStep::kRead, error, channel->character_device, channel->file());
+  }
   return identity;
 }
 
@@ -287,7 +333,9 @@ int Channels::copy_channel(int from, int to, std::uint64_t most) {
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlockBytes, most));
     const HostError error = files_.read(source->handle, block.get(), wanted, &got);
-    if (error != HostError::kNone) fail(HostStep::kRead, error, source->character_device);
+    if (error != HostError::kNone) {
+      fail(HostStep::kRead, error, source->character_device, source->file());
+    }
     if (got == 0) break;
     copy(block.get(), got);
   }
@@ -304,7 +352,9 @@ void Channels::discard_channel(int number) {
 
 void Channels::remove_native_file(std::string_view native_path) {
   const HostError error = files_.remove_native(native_path);
-  if (error != HostError::kNone) fail(HostStep::kClose, error, false);
+  if (error != HostError::kNone) {
+    fail(HostStep::kClose, error, false, FailedFile{native_path, native_path});
+  }
 }
 
 void Channels::close_all_channels() {
@@ -331,7 +381,9 @@ void Channels::fill(Channel& channel) {
   buffer.count = ChannelBuffer::kRestBytes;
   std::size_t got = 0;
   const HostError error = files_.read(channel.handle, block, buffer.capacity, &got);
-  if (error != HostError::kNone) fail(HostStep::kRead, error, channel.character_device);
+  if (error != HostError::kNone) {
+    fail(HostStep::kRead, error, channel.character_device, channel.file());
+  }
   buffer.count += got;
   if (const void* end_byte = std::memchr(block, kEndOfFileByte, got)) {
     buffer.count =

@@ -126,8 +126,9 @@ class Channels {
 
   void open_channel(std::string_view path, int number, Mode mode);
   // Opens `path` for input as open_channel does, for a file whose fields name the files that the
-  // run writes (a configuration): run as root, the host must trust the file itself too.
-  void open_configuration_channel(std::string_view path, int number);
+  // run writes (a configuration): run as root, the host must trust the file itself too. The
+  // operator is told of a failure by `given`, the path as they typed it, where it is not empty.
+  void open_configuration_channel(std::string_view path, int number, std::string_view given = {});
   // Opens a native path (host/files.h: as the operator types it, not shaped by the path rules),
   // for input or for output as open_channel does; its failures are those of open_channel.
   void open_native_channel(std::string_view native_path, int number, Mode mode);
@@ -176,17 +177,23 @@ class Channels {
   void put(Channel& channel, std::uint8_t byte);
   void flush(Channel& channel);
   void hand_over(Channel& channel, const std::uint8_t* data, std::size_t size);
-  [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error);
+  // `stored_less`: the host stored fewer bytes than it was given, and reported nothing.
+  [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error,
+                                  bool stored_less = false);
   // What open_channel and open_configuration_channel do.
-  void open(std::string_view path, int number, Mode mode, bool configuration);
-  void open_on_host(std::string_view path, std::string_view host_path, Mode mode,
-                    bool configuration, host::Handle* handle);
+  void open(std::string_view path, std::string_view given, int number, Mode mode,
+            bool configuration);
+  void open_on_host(const FailedFile& file, Mode mode, bool configuration, host::Handle* handle);
   // The checks of an open channel number, before the host is asked.
   void check_free(int number);
   // Enters the file open as `handle` as channel `number`.
-  void enter(host::Handle handle, std::string host_path, int number, Mode mode);
-  // The fatal error of a refused host operation.
-  [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device);
+  void enter(host::Handle handle, const FailedFile& file, int number, Mode mode);
+  // The fatal error of a refused host operation on `file`, told as the host noted it (or as
+  // `note` says, where given).
+  [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device,
+                         const FailedFile& file, const host::FailureNote* note = nullptr);
+  // The fatal error `number` of a path that cannot be opened, before the host is asked.
+  [[noreturn]] void refuse_path(frame::ErrorNumber number, std::string_view given);
 
   host::Files& files_;
   frame::Frame& frame_;

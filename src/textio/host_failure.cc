@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "host/files.h"
+
 namespace textio {
 
 namespace {
@@ -104,6 +106,36 @@ ErrorNumber error_for_host_failure(HostStep step, HostError failure, DeviceKind 
     if (matches(r, step, failure, device)) return r.number;
   }
   return ErrorNumber::kDeviceIoError;  // not reached: each step has a row that takes any refusal
+}
+
+std::string host_failure_explanation(HostStep step, host::HostError failure, DeviceKind device,
+                                     const FailedFile& file, const host::FailureNote& note) {
+  std::string_view doing;
+  if (failure == host::HostError::kUntrusted) {
+    doing = "refusing";
+  } else if (step == HostStep::kOpenForInput || step == HostStep::kRead) {
+    doing = "cannot read";
+  } else if (step == HostStep::kDeviceInformation || step == HostStep::kRawMode) {
+    doing = "cannot use";
+  } else if (device == DeviceKind::kCharacterDevice) {
+    doing = "cannot write";
+  } else {
+    doing = note.creating ? "cannot create" : "cannot replace";
+  }
+  const std::string_view host_file = note.host_file.empty() ? file.host_path : note.host_file;
+  std::string explanation(doing);
+  explanation += " '";
+  explanation += file.given;
+  explanation += '\'';
+  if (!host_file.empty() && host_file != file.given) {
+    explanation += " (";
+    explanation += host_file;
+    explanation += ')';
+  }
+  if (failure == host::HostError::kUntrusted) explanation += " as root";
+  explanation += ": ";
+  explanation += note.reason;
+  return explanation;
 }
 
 }  // namespace textio

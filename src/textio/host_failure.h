@@ -4,8 +4,15 @@
 #ifndef TEXTIO_HOST_FAILURE_H_
 #define TEXTIO_HOST_FAILURE_H_
 
+#include <string>
+#include <string_view>
+
 #include "frame/error_number.h"
 #include "host/host_error.h"
+
+namespace host {
+struct FailureNote;
+}
 
 namespace textio {
 
@@ -25,6 +32,20 @@ enum class DeviceKind { kDisk, kCharacterDevice };
 // The error number of `failure` (not kNone) in `step` on a `device`.
 frame::ErrorNumber error_for_host_failure(HostStep step, host::HostError failure,
                                           DeviceKind device);
+
+// The file that a failure concerns: its path as the program was given it ("hiscore.dat") and as
+// the path rules made it ("C:\SRV\GT\HISCORE.DAT").
+struct FailedFile {
+  std::string_view given;
+  std::string_view host_path;
+};
+
+// What the operator is told of the same failure: what was being done, the path as given, the
+// file on the host's own file system where that differs (as `note`, what the host noted of the
+// failure, names it, or else the host path), and why, in the system's words:
+// "cannot read 'hiscore.dat' (/srv/gt/HISCORE.DAT): No such file or directory".
+std::string host_failure_explanation(HostStep step, host::HostError failure, DeviceKind device,
+                                     const FailedFile& file, const host::FailureNote& note);
 
 }  // namespace textio
 
