@@ -1,5 +1,6 @@
 // The three programs as real processes on the real file system, against their runs over the
-// in-memory system: the same exit status, the same standard output, the same files.
+// in-memory system: the same exit status, the same standard output, the same files, and on POSIX
+// the same standard error, the scratch directory in place of the game directory.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -80,6 +81,15 @@ TEST(Binaries, RunAsTheyDoInProcess) {
     EXPECT_EQ(run.status, c.status);
     EXPECT_EQ(run.output, expected.output);
     EXPECT_EQ(snapshot(scratch), game.files());
+#ifndef _WIN32
+    std::string error = expected.error;
+    const std::string in_memory = std::string(GameDirectory::kPath) + "/";
+    for (std::size_t at = error.find(in_memory); at != std::string::npos;
+         at = error.find(in_memory, at + scratch.path().size() + 1)) {
+      error.replace(at, in_memory.size(), scratch.path() + "/");
+    }
+    EXPECT_EQ(run.error, error);
+#endif
   }
 }
 

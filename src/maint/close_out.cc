@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "frame/frame.h"
 #include "maint/archive.h"
@@ -106,7 +107,12 @@ void close_period(textio::Channels& channels, frame::Frame& frame,
   int pause = kFirstCloseOutPauseMilliseconds;
   for (int attempt = 1; !close_out(channels, frame, archive_directory); ++attempt, pause *= 2) {
     // The sharing violation's message: the game keeps its files busy.
-    if (attempt == kCloseOutAttempts) frame.fatal(frame::ErrorNumber::kPermissionDenied);
+    if (attempt == kCloseOutAttempts) {
+      frame.fatal(frame::ErrorNumber::kPermissionDenied,
+                  "cannot close the period: another program wrote hiscore.dat or player.dat "
+                  "during each of " +
+                      std::to_string(kCloseOutAttempts) + " close-outs");
+    }
     frame.pause(pause);
   }
 }

@@ -120,7 +120,10 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Dev
   } else if (device == DeviceKind::kCharacterDevice) {
     doing = "cannot write";
   } else {
-    doing = note.creating ? "cannot create" : "cannot replace";
+    // A file that is not there, or whose directory is not, was to be made.
+    const bool missing = failure == host::HostError::kFileNotFound ||
+                         failure == host::HostError::kPathNotFound;
+    doing = note.creating || missing ? "cannot create" : "cannot replace";
   }
   const std::string_view host_file = note.host_file.empty() ? file.host_path : note.host_file;
   std::string explanation(doing);

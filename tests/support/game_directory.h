@@ -24,6 +24,7 @@ inline constexpr const char* kNotAFile = "<not a file>";
 struct ProgramRun {
   int status = -1;     // the exit status
   std::string output;  // what the run wrote to standard output
+  std::string error;   // what it wrote to standard error
 };
 
 class GameDirectory {
@@ -50,9 +51,11 @@ class GameDirectory {
 
   ProgramRun run(const app::ProgramInfo& program, std::vector<std::string> arguments = {}) {
     const std::size_t start = seam.standard_output().size();
+    const std::size_t error_start = seam.standard_error().size();
     ProgramRun result;
     result.status = app::run_program(seam, std::move(arguments), program);
     result.output = seam.standard_output().substr(start);
+    result.error = seam.standard_error().substr(error_start);
     return result;
   }
 

@@ -1,0 +1,112 @@
+// What a failing run tells the operator, as whole runs over the in-memory system: the fatal
+// report on standard output as it always was, and beside it one line on standard error that
+// says what was being done, to which file, and why.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include "app/programs.h"
+#include "host/testing/seam_fake.h"
+#include "support/game_directory.h"
+
+namespace {
+
+using host::FakeSeam;
+using host::SeamCall;
+using host::SeamRecord;
+using testing_support::DirectoryFiles;
+using testing_support::GameDirectory;
+
+constexpr char kConfiguration[] =
+    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+constexpr char kRoster[] = "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
+constexpr char kHighScores[] = "Eve\r\n 900 \r\nOld\r\n 10 \r\n";
+
+void fail_open_of(FakeSeam& seam, const std::string& path, int error) {
+  seam.add_failure_rule([=](const SeamRecord& call) {
+    return call.call == SeamCall::kOpen && call.path == path ? error : 0;
+  });
+}
+
+struct Case {
+  const char* what;
+  const app::ProgramInfo& (*program)();
+  DirectoryFiles files;
+  void (*arrange)(FakeSeam& seam);
+  const char* report;  // standard output, byte for byte
+  const char* error;   // standard error, byte for byte
+};
+
+TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
+  const DirectoryFiles game = {
+      {"cfg.txt", kConfiguration}, {"player.dat", kRoster}, {"hiscore.dat", kHighScores}};
+  const Case cases[] = {
+      {"maint without hiscore.dat",
+       app::maint,
+       {{"player.dat", kRoster}},
+       nullptr,
+       "\r\nFile not found in module MAINT    at address 0051:0001\r\n",
+       "maint: cannot read 'hiscore.dat' (/game/HISCORE.DAT): No such file or directory\n"},
+      {"maint without player.dat",
+       app::maint,
+       {{"hiscore.dat", kHighScores}},
+       nullptr,
+       "\r\nFile not found in module MAINT    at address 0051:0002\r\n",
+       "maint: cannot read 'player.dat' (/game/PLAYER.DAT): No such file or directory\n"},
+      {"gtbull without its configuration",
+       app::gtbull,
+       {{"player.dat", kRoster}},
+       nullptr,
+       "\r\nFile not found in module GTBULL   at address 0041:0001\r\n",
+       "gtbull: cannot read 'cfg.txt' (/game/CFG.TXT): No such file or directory\n"},
+      {"gtbull without player.dat",
+       app::gtbull,
+       {{"cfg.txt", kConfiguration}},
+       nullptr,
+       "\r\nFile not found in module GTBULL   at address 0041:0003\r\n",
+       "gtbull: cannot read 'player.dat' (/game/PLAYER.DAT): No such file or directory\n"},
+      {"maint run in the wrong directory", app::maint, game,
+       [](FakeSeam& seam) {
+         seam.add_directory("/home/op");
+         seam.set_working_directory("/home/op");
+       },
+       "\r\nFile not found in module MAINT    at address 0051:0001\r\n",
+       "maint: cannot read 'hiscore.dat' (/home/op/HISCORE.DAT): No such file or directory\n"},
+      {"a roster that the user may not read", app::gtbull, game,
+       [](FakeSeam& seam) { fail_open_of(seam, "/game/player.dat", EACCES); },
+       "\r\nPath/File access error in module GTBULL   at address 0041:0003\r\n",
+       "gtbull: cannot read 'player.dat' (/game/player.dat): Permission denied\n"},
+      {"a full disk under the ANSI bulletin", app::gtbull, game,
+       [](FakeSeam& seam) { seam.set_disk_capacity(0); },
+       "\r\nDisk full in module GTBULL   at address 0042:0007\r\n",
+       "gtbull: cannot replace 'bulletin.ans' (/game/bulletin.ans): No space left on device\n"},
+      {"a bulletin path into a directory that does not exist",
+       app::gtbull,
+       {{"cfg.txt",
+         "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nnone\\bulletin.ans\r\nbulletin.txt\r\n"},
+        {"player.dat", kRoster}},
+       nullptr,
+       "\r\nPath not found in module GTBULL   at address 0042:0000\r\n",
+       "gtbull: cannot create 'none\\bulletin.ans' (/game/NONE/BULLETIN.ANS): No such file or "
+       "directory\n"},
+      {"no configuration given", app::gtbull, game, nullptr,
+       "\r\nBad file name or number in module GTBULL   at address 0041:0001\r\n",
+       "gtbull: no configuration file given\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GameDirectory directory(c.files);
+    if (c.arrange != nullptr) c.arrange(directory.seam);
+    const std::vector<std::string> arguments =
+        c.program == app::gtbull && std::string(c.what) != "no configuration given"
+            ? std::vector<std::string>{"cfg.txt"}
+            : std::vector<std::string>{};
+    const testing_support::ProgramRun run = directory.run(c.program(), arguments);
+    EXPECT_EQ(run.output, c.report);
+    EXPECT_EQ(run.error, c.error);
+  }
+}
+
+}  // namespace
