@@ -121,8 +121,8 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Dev
     doing = "cannot write";
   } else {
     // A file that is not there, or whose directory is not, was to be made.
-    const bool missing = failure == host::HostError::kFileNotFound ||
-                         failure == host::HostError::kPathNotFound;
+    const bool missing =
+        failure == host::HostError::kFileNotFound || failure == host::HostError::kPathNotFound;
     doing = note.creating || missing ? "cannot create" : "cannot replace";
   }
   const std::string_view host_file = note.host_file.empty() ? file.host_path : note.host_file;
