@@ -16,7 +16,8 @@ namespace {
 
 using scores::kFileChannel;
 
-void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/) {
+void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/,
+                      const app::CommandLine& /*command_line*/) {
   channels.open_channel(scores::kHighScoreFile, kFileChannel, textio::Mode::kInput);
   const scores::HighScores high_scores = scores::read_high_scores(channels, kFileChannel);
   channels.close_channel(kFileChannel);
