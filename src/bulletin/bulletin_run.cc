@@ -32,9 +32,13 @@ struct BulletinPaths {
 // The configuration holds seven fields; the game uses the first five, the bulletins the last
 // two. Each is read on its own.
 BulletinPaths read_bulletin_paths(textio::Channels& channels) {
-  for (int field = 1; field <= 5; ++field) textio::read_string_field(channels, kChannel);
+  int field = 1;
+  channels.set_reading_context(kChannel,
+                               [&field] { return "field " + std::to_string(field) + " of 7"; });
+  for (; field <= 5; ++field) textio::read_string_field(channels, kChannel);
   BulletinPaths paths;
   paths.ansi = textio::read_string_field(channels, kChannel);
+  ++field;
   paths.plain = textio::read_string_field(channels, kChannel);
   return paths;
 }

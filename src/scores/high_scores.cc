@@ -1,6 +1,7 @@
 #include "scores/high_scores.h"
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "scores/name_line.h"
@@ -18,11 +19,18 @@ constexpr std::string_view kBlankName = " ";
 }  // namespace
 
 HighScores read_high_scores(textio::Channels& channels, int number) {
+  std::string_view field;
+  channels.set_reading_context(number, [&field] { return std::string(field); });
   HighScores scores;
+  field = "the first name";
   scores.first_name = textio::read_string_field(channels, number);
+  field = "the first score";
   scores.first_score = textio::read_double_field(channels, number);
+  field = "the second name";
   scores.second_name = textio::read_string_field(channels, number);
+  field = "the second score";
   scores.second_score = textio::read_double_field(channels, number);
+  channels.set_reading_context(number, {});
   return scores;
 }
 

@@ -29,6 +29,7 @@ struct Channel {
   std::string given;  // the path as the operator is told of it
   std::string host_path;
   FailedFile file() const { return FailedFile{given, host_path}; }
+  std::function<std::string()> reading_context;
   bool character_device = false;
   bool cut_pending = false;
   // The guard of require_unchanged refused the first write: output goes nowhere from then on.
@@ -359,6 +360,23 @@ void Channels::remove_native_file(std::string_view native_path) {
 
 void Channels::close_all_channels() {
   for (int number = 1; number < kChannelNumbers; ++number) close_channel(number);
+}
+
+void Channels::set_reading_context(int number, std::function<std::string()> context) {
+  Channel* channel = find(number);
+  if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
+  channel->reading_context = std::move(context);
+}
+
+void InputChannel::fail(ErrorNumber number, std::string_view reason) {
+  std::string explanation = channel_.given;
+  explanation += ": ";
+  if (channel_.reading_context) {
+    explanation += channel_.reading_context();
+    explanation += ": ";
+  }
+  explanation += reason;
+  channels_.frame_.fatal(number, std::move(explanation));
 }
 
 InputChannel Channels::input(int number) {

@@ -103,6 +103,11 @@ class InputChannel {
   void hold_at_hand(std::string_view bytes) { buffer_.held = bytes; }
   std::string_view held() const { return buffer_.held; }
 
+  // Ends the run with the fatal error `number` of what was read, told to the operator as the
+  // file's path, the reading context where one is set (Channels::set_reading_context) and
+  // `reason`: "player.dat: entry 3 of 5: the file ends too soon".
+  [[noreturn]] void fail(frame::ErrorNumber number, std::string_view reason);
+
  private:
   friend class Channels;
   InputChannel(Channels& channels, Channel& channel, ChannelBuffer& buffer)
@@ -164,6 +169,11 @@ class Channels {
   // The open input channel `number`, for the field reader: 52 "Bad file name or number" when it
   // is not open, 62 "Input past end of file" when it is open for output.
   InputChannel input(int number);
+
+  // Says what is being read from the open channel `number`, until it closes, for the operator
+  // when a read fails ("entry 3 of 5"): `context` is asked only then, so that it may read a
+  // counter that the reading loop keeps anyway, and costs nothing while all goes well.
+  void set_reading_context(int number, std::function<std::string()> context);
 
   frame::Frame& frame() { return frame_; }
 
