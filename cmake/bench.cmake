@@ -6,7 +6,9 @@ if(GT_BENCH)
   foreach(bench_source IN LISTS bench_sources)
     get_filename_component(bench ${bench_source} NAME_WE)
     add_executable(${bench} ${bench_source})
-    target_link_libraries(${bench} PRIVATE gt_app benchmark::benchmark_main)
+    # The in-memory system and the test support run a main routine without the OS around it.
+    target_link_libraries(${bench} PRIVATE gt_app gt_host_testing benchmark::benchmark_main)
+    target_include_directories(${bench} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   endforeach()
   # The reference run of bench/whole_runs.py --floor: maint without its field reading, linked as
   # the programs are.
