@@ -242,10 +242,6 @@ int decimal_digits(std::uint64_t value) {
   return at;
 }
 
-}  // namespace
-
-namespace {
-
 // parse_plain_double, inline in the reader of field texts: the plain forms are nearly every number
 // there, short whole scores and scores with decimals alike, and one pass over their digits reads
 // them.
@@ -315,21 +311,6 @@ namespace {
   }
   return taken;
 }
-
-}  // namespace
-
-std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
-  return read_plain(text, parsed);
-}
-
-std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed) {
-  ParsedDouble wide;
-  const std::size_t taken = parse_plain_double(text, wide);
-  if (taken != 0) parsed = single_of(wide);
-  return taken;
-}
-
-namespace {
 
 // The decimal form. Its syntax is read with the ignored bytes skipped before every byte:
 // sign, mantissa (digits with at most one point), exponent (E or D, sign, digits), mark.
@@ -471,10 +452,6 @@ ParsedDouble parse_radix(std::string_view text, std::size_t after_ampersand) {
   return {value, NumberFault::kNone};
 }
 
-}  // namespace
-
-namespace {
-
 // Where the number starts: after the blanks, TAB and LF bytes that lead the field text.
 std::size_t number_start(std::string_view field_text) {
   std::size_t start = 0;
@@ -505,6 +482,17 @@ bool ends_the_number(std::string_view field_text, std::size_t start, std::size_t
 }
 
 }  // namespace
+
+std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed) {
+  return read_plain(text, parsed);
+}
+
+std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed) {
+  ParsedDouble wide;
+  const std::size_t taken = parse_plain_double(text, wide);
+  if (taken != 0) parsed = single_of(wide);
+  return taken;
+}
 
 ParsedDouble parse_double_text(std::string_view field_text) { return parse_number(field_text); }
 
