@@ -181,9 +181,9 @@ bool few_decimals_value(std::uint64_t kept, int shift, double& value) {
 }
 
 // The magnitude of the `digits` significant digits `kept` (at most kKeptDigits, the first not 0)
-// whose point stands `point` places after the first; false on an overflow.
+// whose point stands `point` places after the first, when it is no score with a few decimals
+// (few_decimals_value); false on an overflow.
 bool decimal_magnitude(std::uint64_t kept, int digits, int point, double& magnitude) {
-  if (few_decimals_value(kept, point - digits, magnitude)) return true;
   if (exact_whole_value(kept, point - digits, magnitude)) return true;
   const std::uint64_t mantissa = kept * exact_power_of_ten(kKeptDigits - digits);
   int decimal_exponent = point - kKeptDigits;
@@ -386,7 +386,8 @@ ParsedDouble parse_decimal(Cursor cursor) {
   if (significant > 0) {
     const int digits = significant < kKeptDigits ? significant : kKeptDigits;
     double magnitude;
-    if (!decimal_magnitude(kept, digits, point + exponent, magnitude)) {
+    if (!few_decimals_value(kept, point + exponent - digits, magnitude) &&
+        !decimal_magnitude(kept, digits, point + exponent, magnitude)) {
       return fault(NumberFault::kOverflow);
     }
     value = negative ? -magnitude : magnitude;
