@@ -10,6 +10,7 @@
 #include <optional>
 #include <string_view>
 
+#include "numeric/digit_words.h"
 #include "numeric/extended.h"
 #include "numeric/powers_of_ten.h"
 
@@ -36,29 +37,6 @@ constexpr int kExponentSaturation = 100'000;
 // The bytes the decimal form passes over wherever they stand.
 bool is_ignored(char byte) { return byte == ' ' || byte == '\t' || byte == '\n' || byte == '\r'; }
 
-// The value of eight decimal digits, one a byte from 0 to 9, the first in the lowest byte.
-std::uint32_t eight_digit_value(std::uint64_t word) {
-  word = word * 10 + (word >> 8);  // pairs of digits, in every other byte
-  const std::uint64_t pairs = 0x000000FF000000FF;
-  return static_cast<std::uint32_t>(((word & pairs) * (100 + (std::uint64_t{1000000} << 32)) +
-                                     ((word >> 16) & pairs) * (1 + (std::uint64_t{10000} << 32))) >>
-                                    32);
-}
-
-// The value of the eight bytes at `bytes` when they are all decimal digits. A run of digits is
-// read eight at a time, as one 64-bit word.
-std::optional<std::uint32_t> eight_digits(const char* bytes) {
-  if constexpr (std::endian::native != std::endian::little) return std::nullopt;
-  std::uint64_t word;
-  std::memcpy(&word, bytes, 8);
-  // Every byte 30h to 39h: its high half is 3, and adding 6 does not carry out of its low half.
-  if ((word & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030 ||
-      ((word + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) != 0x3030303030303030) {
-    return std::nullopt;
-  }
-  return eight_digit_value(word - 0x3030303030303030);
-}
-
 // The examined part of a number, read one byte at a time.
 class Cursor {
  public:
@@ -68,12 +46,14 @@ class Cursor {
   char peek() const { return at_ < text_.size() ? text_[at_] : '\0'; }
   void take() { ++at_; }
 
-  // When the next eight bytes are all decimal digits: takes them and returns their value.
+  // When the next eight bytes are all decimal digits: takes them and returns their value. A run
+  // of digits is read eight at a time, as one 64-bit word.
   std::optional<std::uint32_t> take_eight_digits() {
     if (text_.size() - at_ < 8) return std::nullopt;
-    const std::optional<std::uint32_t> eight = eight_digits(text_.data() + at_);
-    if (eight) at_ += 8;
-    return eight;
+    const std::uint64_t word = text_word(text_.data() + at_);
+    if (leading_digits(word) != 8) return std::nullopt;
+    at_ += 8;
+    return digits_value(word, 8);
   }
 
  private:
@@ -217,22 +197,13 @@ int decimal_digits(std::uint64_t value) {
 // digits are converted together.
 [[gnu::always_inline]] inline const char* read_digits(const char* at, const char* end,
                                                       std::uint64_t& value) {
-  if constexpr (std::endian::native == std::endian::little) {
-    while (end - at >= 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      word -= 0x3030303030303030;
-      // The high bit of each byte that is no digit; a borrow or a carry reaches only bytes above
-      // the first such byte.
-      const std::uint64_t no_digit = (word | (word + 0x7676767676767676)) & 0x8080808080808080;
-      const int run = no_digit == 0 ? 8 : std::countr_zero(no_digit) / 8;
-      if (run == 0) return at;
-      word <<= 8 * (8 - run);  // the run's digits last, zeros before them
-      const std::uint32_t digits = eight_digit_value(word);
-      value = value * exact_power_of_ten(run) + digits;
-      at += run;
-      if (run < 8) return at;
-    }
+  while (end - at >= 8) {
+    const std::uint64_t word = text_word(at);
+    const std::size_t run = leading_digits(word);
+    if (run == 0) return at;
+    value = value * exact_power_of_ten(static_cast<int>(run)) + digits_value(word, run);
+    at += run;
+    if (run < 8) return at;
   }
   for (; at < end; ++at) {
     const auto digit = static_cast<unsigned>(*at - '0');

@@ -17,6 +17,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "numeric/digit_words.h"
 #include "numeric/number_parse.h"
 
 #include "textio/channels.h"
@@ -326,13 +327,10 @@ class FieldReader {
     while (*number == kBlank) ++number;
     const bool negative = *number == '-';
     if (negative || *number == '+') ++number;
-    std::uint64_t word;
-    std::memcpy(&word, number, 8);
-    const std::uint64_t other = non_digit_bytes(word);
+    const std::uint64_t word = numeric::text_word(number);
+    const std::size_t digits = numeric::leading_digits(word);
     // Eight digits or more, or none, are no plain number.
-    if (other == 0) return nullptr;
-    const auto digits = static_cast<std::size_t>(std::countr_zero(other) / 8);
-    if (digits == 0) return nullptr;
+    if (digits == 0 || digits == 8) return nullptr;
     const char* stop = number + digits;
     const bool fraction = *stop == '.';
     if (fraction) {
@@ -341,7 +339,7 @@ class FieldReader {
     }
     while (*stop == kBlank) ++stop;
     if (stop != line_end) return nullptr;
-    const std::uint64_t text = __builtin_bswap64(word) >> (64 - 8 * digits);
+    const std::uint64_t text = numeric::digits_in_order(word, digits);
     const std::uint64_t flip = std::uint64_t{0} - std::uint64_t{negative};
     if ((text ^ flip) > bounds.highest[DigitBounds::index(negative, fraction, digits)]) {
       return nullptr;
@@ -388,9 +386,10 @@ class FieldReader {
     if (at == end) return nullptr;
     const bool negative = *at == '-';
     if (negative || *at == '+') ++at;
-    std::uint32_t whole = 0;
-    const std::size_t digits = whole_digits(at, whole);
+    const std::uint64_t word = numeric::text_word(at);
+    const std::size_t digits = numeric::leading_digits(word);
     if (digits == 0 || digits > kMostDigits) return nullptr;
+    const std::uint32_t whole = numeric::digits_value(word, digits);
     at += digits;
     if (at >= end) return nullptr;
     bool fraction = false;
@@ -422,40 +421,6 @@ class FieldReader {
   static std::string_view trimmed(const char* text, std::size_t size) {
     while (size != 0 && text[size - 1] == field_bytes::kBlank) --size;
     return {text, size};
-  }
-
-  // The bytes of `word` that are no digits, with bits set in them (and maybe in bytes after the
-  // first of them). A byte is a digit when its high nibble is 3 both as it is and with 6 added;
-  // a carry out of a byte of FAh or more reaches only bytes after it.
-  static std::uint64_t non_digit_bytes(std::uint64_t word) {
-    constexpr std::uint64_t kHighNibbles = 0xF0F0F0F0F0F0F0F0;
-    constexpr std::uint64_t kDigitNibbles = 0x3030303030303030;
-    return ((word & kHighNibbles) ^ kDigitNibbles) |
-           (((word + 0x0606060606060606) & kHighNibbles) ^ kDigitNibbles);
-  }
-
-  // How many of the eight bytes at `text` are digits before the first other byte (8 when all
-  // are); below 8, `whole` is set to their value. One 64-bit word, first byte lowest.
-  [[gnu::always_inline]] static std::size_t whole_digits(const char* text, std::uint32_t& whole) {
-    std::uint64_t word;
-    std::memcpy(&word, text, 8);
-    if constexpr (std::endian::native != std::endian::little) word = byteswap(word);
-    const std::uint64_t other = non_digit_bytes(word);
-    if (other == 0) return 8;
-    const auto digits = static_cast<std::size_t>(std::countr_zero(other) / 8);
-    if (digits == 0) return 0;
-    // The digits moved to the top bytes, zeros before them, then summed pairwise in three steps.
-    std::uint64_t value = (word & 0x0F0F0F0F0F0F0F0F) << (64 - 8 * digits);
-    value = (value * (1 + (10 << 8))) >> 8;
-    value = ((value & 0x00FF00FF00FF00FF) * (1 + (100 << 16))) >> 16;
-    value = ((value & 0x0000FFFF0000FFFF) * (1 + (std::uint64_t{10000} << 32))) >> 32;
-    whole = static_cast<std::uint32_t>(value);
-    return digits;
-  }
-  static std::uint64_t byteswap(std::uint64_t word) {
-    std::uint64_t swapped = 0;
-    for (int i = 0; i < 8; ++i) swapped = (swapped << 8) | ((word >> (8 * i)) & 0xFF);
-    return swapped;
   }
 
   // The game's form of a score, a short whole number followed by a comma, a CR, or a blank and
