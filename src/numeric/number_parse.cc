@@ -213,6 +213,16 @@ int decimal_digits(std::uint64_t value) {
   return at;
 }
 
+// The most digits of the short whole numbers that leave the plain forms as soon as their digits
+// end: below 10^15, a double holds them exactly.
+constexpr std::size_t kShortWholeDigits = 15;
+
+// Whether `byte` after a run of digits carries the number on: a digit, a point, an exponent letter.
+bool continues_whole(char byte) {
+  return static_cast<unsigned>(byte - '0') <= 9 || byte == '.' || byte == 'E' || byte == 'e' ||
+         byte == 'D' || byte == 'd';
+}
+
 // parse_plain_double, inline in the reader of field texts: the plain forms are nearly every number
 // there, short whole scores and scores with decimals alike, and one pass over their digits reads
 // them.
@@ -230,7 +240,8 @@ int decimal_digits(std::uint64_t value) {
   at = read_digits(at, end, digits);
   const auto whole_digits = static_cast<std::size_t>(at - whole_start);
   if (whole_digits - 1 < kShortWholeDigits && (at == end || !continues_whole(*at))) {
-    const auto value = static_cast<double>(digits);  // as parse_short_whole
+    // The game's form of nearly every score: a short whole number (-0 reads as +0).
+    const auto value = static_cast<double>(digits);
     parsed = {negative && digits != 0 ? -value : value, NumberFault::kNone};
     return static_cast<std::size_t>(at - begin);
   }

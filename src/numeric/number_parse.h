@@ -6,7 +6,6 @@
 #define NUMERIC_NUMBER_PARSE_H_
 
 #include <cstddef>
-#include <cstdint>
 #include <string_view>
 
 namespace numeric {
@@ -44,36 +43,6 @@ ParsedSingle parse_single_text(std::string_view field_text);
 // a point, blank, TAB, LF, CR, exponent letter or type mark.
 std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed);
 std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed);
-
-// The plain form of most scores, inline for the field reader: up to 15 decimal digits after an
-// optional sign, and after them the end of the text or a byte that is no digit, point or exponent
-// letter. The whole number below 10^15 is exact in a double; returns the bytes taken, or 0.
-inline constexpr std::size_t kShortWholeDigits = 15;
-
-// Whether `byte` after a run of digits carries the number on: a digit, a point, an exponent letter.
-inline bool continues_whole(char byte) {
-  return static_cast<unsigned>(byte - '0') <= 9 || byte == '.' || byte == 'E' || byte == 'e' ||
-         byte == 'D' || byte == 'd';
-}
-
-inline std::size_t parse_short_whole(std::string_view text, double& value) {
-  constexpr std::size_t kShortDigits = kShortWholeDigits;
-  std::size_t at = 0;
-  const bool negative = !text.empty() && text[0] == '-';
-  if (!text.empty() && (text[0] == '-' || text[0] == '+')) ++at;
-  const std::size_t first = at;
-  const std::size_t last = text.size() - first > kShortDigits ? first + kShortDigits : text.size();
-  std::uint64_t whole = 0;
-  for (; at < last; ++at) {
-    const auto digit = static_cast<unsigned>(text[at] - '0');
-    if (digit > 9) break;
-    whole = whole * 10 + digit;
-  }
-  if (at == first || (at < text.size() && continues_whole(text[at]))) return 0;
-  value = static_cast<double>(whole);
-  if (negative && whole != 0) value = -value;  // -0 reads as +0
-  return at;
-}
 
 }  // namespace numeric
 

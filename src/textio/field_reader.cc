@@ -369,13 +369,7 @@ auto FieldReader::read_number(ParsePlain parse_plain, Parse parse) {
     start = 0;
   }
   Parsed parsed;
-  double whole = 0;
-  std::size_t taken = numeric::parse_short_whole(bytes.substr(start), whole);
-  if (taken != 0) {
-    parsed = {static_cast<decltype(parsed.value)>(whole), numeric::NumberFault::kNone};
-  } else {
-    taken = parse_plain(bytes.substr(start), parsed);
-  }
+  const std::size_t taken = parse_plain(bytes.substr(start), parsed);
   const std::size_t end = start + taken;
   const char* const last = bytes.data() + bytes.size();
   if (end != start && end < bytes.size() &&
@@ -400,12 +394,12 @@ void FieldReader::finish_number_field_out_of_line(char end_byte) {
   }
 }
 
-float FieldReader::read_single_out_of_line() {
+float FieldReader::read_single() {
   return read_number<numeric::ParsedSingle>(numeric::parse_plain_single,
                                             numeric::parse_single_text);
 }
 
-double FieldReader::read_double_out_of_line() {
+double FieldReader::read_double() {
   return read_number<numeric::ParsedDouble>(numeric::parse_plain_double,
                                             numeric::parse_double_text);
 }

@@ -18,7 +18,6 @@
 #endif
 
 #include "numeric/digit_words.h"
-#include "numeric/number_parse.h"
 
 #include "textio/channels.h"
 
@@ -163,16 +162,8 @@ class FieldReader {
     return read_collected_string();
   }
 
-  float read_single() {
-    double whole = 0;
-    if (take_short_whole(whole)) return static_cast<float>(whole);
-    return read_single_out_of_line();
-  }
-  double read_double() {
-    double whole = 0;
-    if (take_short_whole(whole)) return whole;
-    return read_double_out_of_line();
-  }
+  float read_single();
+  double read_double();
 
   // Takes the next number field without parsing it when its text alone shows that its value,
   // read as a single or as a double, is at most `bound`, and returns true; otherwise takes
@@ -423,23 +414,6 @@ class FieldReader {
     return {text, size};
   }
 
-  // The game's form of a score, a short whole number followed by a comma, a CR, or a blank and
-  // CR LF, taken from the buffer.
-  bool take_short_whole(double& whole) {
-    using namespace field_bytes;
-    const std::string_view bytes = input_.available();
-    const char* const first = bytes.data();
-    const char* const end = first + bytes.size();
-    const char* start = first;
-    while (start != end && *start == kBlank) ++start;
-    const char* const stop =
-        start + numeric::parse_short_whole({start, static_cast<std::size_t>(end - start)}, whole);
-    if (stop == start || stop == end) return false;
-    if (*stop != kComma && *stop != kCarriageReturn && *stop != kBlank) return false;
-    take_number_end(first, stop, end);
-    return true;
-  }
-
   // Takes the bytes at hand from `first` to the comma, CR or blank at `stop` that ended a number
   // field, and what follows it up to the next field. The game's form, a blank and CR LF, and a CR
   // LF are taken at once when they are at hand whole.
@@ -472,8 +446,6 @@ class FieldReader {
   static bool entry_runs_past(std::string_view bytes, std::uint64_t ends);
 #endif
   std::string_view read_collected_string();
-  float read_single_out_of_line();
-  double read_double_out_of_line();
   void finish_number_field_out_of_line(char end_byte);
   std::string_view collect(bool number_read);
   template <typename Parsed, typename ParsePlain, typename Parse>
