@@ -1,5 +1,7 @@
 // Any field text through the number parser, and every value it delivers through the text forms:
-// nothing may crash or trip a sanitizer, and the results keep their invariants.
+// nothing may crash or trip a sanitizer, the results keep their invariants, and the plain forms'
+// one pass gives what the general path gives.
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -35,6 +37,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (s.fault == numeric::NumberFault::kNone) {
     check(s.value == static_cast<float>(d.value));
   }
+  // Where the plain forms take the text, they give what the general path gives for the bytes
+  // they took.
+  numeric::ParsedDouble plain{};
+  if (const std::size_t taken = numeric::parse_plain_double(text, plain); taken != 0) {
+    const numeric::ParsedDouble alone =
+        numeric::parse_double_text_byte_by_byte(text.substr(0, taken));
+    check(plain.fault == alone.fault);
+    check(std::bit_cast<std::uint64_t>(plain.value) == std::bit_cast<std::uint64_t>(alone.value));
+  }
+  // The general path alone gives what the parser gives.
+  const numeric::ParsedDouble general = numeric::parse_double_text_byte_by_byte(text);
+  check(general.fault == d.fault);
+  check(std::bit_cast<std::uint64_t>(general.value) == std::bit_cast<std::uint64_t>(d.value));
   numeric::NumberTextBuffer buffer;
   const std::string_view double_text = numeric::format_text_form(d.value, buffer);
   check(double_text.size() >= 2 && double_text.size() <= 23);

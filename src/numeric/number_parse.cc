@@ -479,6 +479,14 @@ std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed) {
 
 ParsedDouble parse_double_text(std::string_view field_text) { return parse_number(field_text); }
 
+ParsedDouble parse_double_text_byte_by_byte(std::string_view field_text) {
+  const std::size_t start = number_start(field_text);
+  if (start < field_text.size() && field_text[start] == '&') {
+    return parse_radix(field_text, start + 1);
+  }
+  return parse_decimal(Cursor(field_text, start));
+}
+
 ParsedSingle parse_single_text(std::string_view field_text) {
   return single_of(parse_number(field_text));
 }

@@ -44,6 +44,11 @@ ParsedSingle parse_single_text(std::string_view field_text);
 std::size_t parse_plain_double(std::string_view text, ParsedDouble& parsed);
 std::size_t parse_plain_single(std::string_view text, ParsedSingle& parsed);
 
+// What parse_double_text gives, read by the general path alone: the decimal form or the radix
+// form, byte by byte, without the plain forms' one pass. The reference that the plain forms are
+// compared with.
+ParsedDouble parse_double_text_byte_by_byte(std::string_view field_text);
+
 }  // namespace numeric
 
 #endif  // NUMERIC_NUMBER_PARSE_H_

@@ -6,7 +6,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <string>
+#include <string_view>
 
 namespace numeric {
 namespace {
@@ -130,11 +132,62 @@ TEST(ParseDoubleText, DecimalRadixAndMarks) {
       {"&X12", 0.0, kNone, "an ampersand without H or O starts octal digits at once"},
   };
   for (const DoubleCase& c : cases) {
-    const ParsedDouble parsed = parse_double_text(c.text);
-    EXPECT_EQ(parsed.fault, c.fault) << c.shows;
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed.value), std::bit_cast<std::uint64_t>(c.value))
-        << c.shows << ": " << parsed.value;
+    // The general path alone reads them the same.
+    for (const ParsedDouble parsed :
+         {parse_double_text(c.text), parse_double_text_byte_by_byte(c.text)}) {
+      EXPECT_EQ(parsed.fault, c.fault) << c.shows;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(parsed.value), std::bit_cast<std::uint64_t>(c.value))
+          << c.shows << ": " << parsed.value;
+    }
   }
+}
+
+// Random texts of the plain forms' shapes and beyond them (too many digits, a second point, an
+// exponent without digits or with five), each followed by a byte that ends the number or one that
+// the general path reads on: wherever the plain forms take a text, they give what the general
+// path gives for the bytes they took, and for the whole text when the byte after them ends it.
+TEST(ParsePlainDouble, GivesWhatTheGeneralPathGives) {
+  std::mt19937 random(0x5EED0022);
+  const auto pick = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
+  const auto digits = [&](int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += static_cast<char>('0' + pick(9));
+    return text;
+  };
+  const std::string followers[] = {"", ",", "x", "\r", " ", ".", "E", "d", "%", "#", "&", "\n"};
+  int taken_texts = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text = std::string(pick(3) == 0 ? "-" : pick(4) == 0 ? "+" : "");
+    if (pick(3) == 0) text += std::string(static_cast<std::size_t>(pick(3)), '0');
+    text += digits(pick(3) == 0 ? pick(21) : pick(8));
+    if (pick(1) == 0) text += "." + digits(pick(3) == 0 ? pick(21) : pick(4));
+    if (pick(4) == 0) text += ".";
+    if (pick(3) == 0) {
+      text += "EeDd"[pick(3)];
+      if (pick(1) == 0) text += pick(1) == 0 ? "-" : "+";
+      text += digits(pick(5));
+    }
+    const std::string follower = followers[pick(11)];
+    const std::string field_text = text + follower;
+    ParsedDouble plain{};
+    const std::size_t taken = parse_plain_double(field_text, plain);
+    if (taken == 0) continue;
+    ++taken_texts;
+    const std::string shown = "'" + field_text + "', " + std::to_string(taken) + " bytes taken";
+    const ParsedDouble alone = parse_double_text_byte_by_byte(field_text.substr(0, taken));
+    ASSERT_EQ(plain.fault, alone.fault) << shown;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(plain.value), std::bit_cast<std::uint64_t>(alone.value))
+        << shown;
+    const char after = taken < field_text.size() ? field_text[taken] : ',';
+    if (std::string_view(". \t\n\rEeDd!#%&").find(after) == std::string_view::npos) {
+      const ParsedDouble whole = parse_double_text_byte_by_byte(field_text);
+      ASSERT_EQ(plain.fault, whole.fault) << shown;
+      ASSERT_EQ(std::bit_cast<std::uint64_t>(plain.value),
+                std::bit_cast<std::uint64_t>(whole.value))
+          << shown;
+    }
+  }
+  EXPECT_GT(taken_texts, 100000);  // the shapes reach the plain forms
 }
 
 TEST(ParseSingleText, RoundsTheDoubleWithItsOwnOverflow) {
