@@ -245,62 +245,11 @@ bool FieldReader::entry_runs_past(std::string_view bytes, std::uint64_t ends) {
   return start == end && (end == size || at[end] == kCarriageReturn);
 }
 
-void FieldReader::set_digit_bounds(double bound) {
-  constexpr std::uint64_t kNone = 0;
-  constexpr std::uint64_t kAll = ~std::uint64_t{0};
-  constexpr double kLargest = 9999999;  // of seven digits
-  // `value`, below 10^7, as seven digits read the way passed_run_entry_end() reads them; the last
-  // d bytes are its d-digit form, leading zeros too, when it has at most d digits.
-  const auto text = [](std::uint64_t value) {
-    std::uint64_t bytes = 0;
-    for (std::size_t place = 0; place < 7; ++place) {
-      bytes |= ('0' + value % 10) << (8 * place);
-      value /= 10;
-    }
-    return bytes;
-  };
-  digit_bounds_.bound = bound;
-  for (const bool fraction : {false, true}) {
-    // plain_number() gives a whole part w at most w, w + 2 with a point; a negative one at most
-    // -w, 1 - w with a point. So the largest whole part that passes is floor(bound), less 2 with
-    // a point, and the least negative one ceil(-bound), 1 more with a point: integers all,
-    // computed without rounding.
-    const double most = std::floor(bound) - (fraction ? 2 : 0);
-    const double least = std::ceil(-bound) + (fraction ? 1 : 0);
-    const bool none_positive = std::isnan(bound) || !(most >= 0);
-    const bool none_negative = std::isnan(bound) || least > kLargest;
-    const std::uint64_t most_text =
-        none_positive ? 0 : text(static_cast<std::uint64_t>(std::min(most, kLargest)));
-    const std::uint64_t least_text =
-        none_negative || !(least > 0) ? 0 : text(static_cast<std::uint64_t>(least));
-    double largest = 0;  // of the digits counted
-    for (std::size_t digits = 1; digits <= 7; ++digits) {
-      largest = largest * 10 + 9;
-      const std::uint64_t last_digits = (std::uint64_t{1} << (8 * digits)) - 1;
-      std::uint64_t& positive = digit_bounds_.highest[DigitBounds::index(false, fraction, digits)];
-      std::uint64_t& negative = digit_bounds_.highest[DigitBounds::index(true, fraction, digits)];
-      if (none_positive) {
-        positive = kNone;
-      } else if (most >= largest) {
-        positive = kAll;
-      } else {
-        positive = most_text & last_digits;
-      }
-      if (none_negative || least > largest) {
-        negative = kNone;
-      } else if (!(least > 0)) {
-        negative = kAll;
-      } else {
-        negative = ~(least_text & last_digits);
-      }
-    }
-  }
-}
 #endif
 
 std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most) {
 #if defined(__SSE2__)
-  if (!(digit_bounds_.bound == bound)) set_digit_bounds(bound);
+  if (!(digit_bounds_.bound() == bound)) digit_bounds_.set(bound);
   std::uint64_t passed = 0;
   std::string_view bytes = input_.available();
   const char* at = bytes.data();

@@ -17,7 +17,7 @@
 #include <emmintrin.h>
 #endif
 
-#include "numeric/digit_words.h"
+#include "numeric/plain_score.h"
 
 #include "textio/channels.h"
 
@@ -176,11 +176,11 @@ class FieldReader {
     const char* const end = first + bytes.size();
     const char* at = first;
     while (at != end && *at == kBlank) ++at;
-    double most = 0;
-    const char* const stop = plain_number(at, end, most);
+    numeric::PlainScore score;
+    const char* const stop = numeric::read_plain_score(at, end, score);
     if (stop == nullptr) return false;
     if (*stop != kComma && *stop != kCarriageReturn && *stop != kBlank) return false;
-    if (!(most <= bound)) return false;
+    if (!(numeric::plain_score_ceiling(score) <= bound)) return false;
     take_number_end(first, stop, end);
     return true;
   }
@@ -209,8 +209,6 @@ class FieldReader {
   InputChannel& input() { return input_; }
 
  private:
-  static bool is_digit(char byte) { return static_cast<unsigned char>(byte - '0') <= 9; }
-
 #if defined(__SSE2__)
   // The bytes that may end a line among the next 64 at hand, one bit each, first byte lowest: a
   // byte below 0Eh or a comma, and every place past the bytes at hand.
@@ -284,57 +282,27 @@ class FieldReader {
     // The number field takes its whole line: blanks around a plain number. The CR that ends the
     // line stops the scans for blanks.
     while (*number == kBlank) ++number;
-    double most = 0;
-    const char* stop = plain_number(number, line_end + 1, most);
+    numeric::PlainScore score;
+    const char* stop = numeric::read_plain_score(number, line_end + 1, score);
     if (stop == nullptr) return nullptr;
     while (*stop == kBlank) ++stop;
-    if (stop != line_end || !(most <= bound)) return nullptr;
+    if (stop != line_end || !(numeric::plain_score_ceiling(score) <= bound)) return nullptr;
     return line_end + 2;
   }
 
-  // For passing entries over in runs, a plain number's whole digits are compared with those of
-  // the bound as they stand, which gives the same answer as comparing the value that
-  // plain_number() gives with it. For each form of the number, negative or not and with a point
-  // or not, and each count of whole digits: the digits read first to last as the bytes of a
-  // number, most significant first, pass when they are at most `highest` (for a negative number:
-  // their complement is at most it).
-  struct DigitBounds {
-    double bound = std::numeric_limits<double>::quiet_NaN();
-    std::array<std::uint64_t, 4 * 8> highest{};
-    static std::size_t index(bool negative, bool fraction, std::size_t digits) {
-      return (std::size_t{negative} * 2 + std::size_t{fraction}) * 8 + digits;
-    }
-  };
-  void set_digit_bounds(double bound);
-
   // passed_entry_end() for a run, with the bound's digits.
-  [[gnu::always_inline]] static const char* passed_run_entry_end(const char* at, std::size_t size,
-                                                                 std::uint64_t ends,
-                                                                 const DigitBounds& bounds) {
+  [[gnu::always_inline]] static const char* passed_run_entry_end(
+      const char* at, std::size_t size, std::uint64_t ends, const numeric::CeilingDigits& bounds) {
     using namespace field_bytes;
     const char* number = nullptr;
     const char* line_end = nullptr;
     if (!entry_number_line(at, size, ends, number, line_end)) return nullptr;
     while (*number == kBlank) ++number;
-    const bool negative = *number == '-';
-    if (negative || *number == '+') ++number;
-    const std::uint64_t word = numeric::text_word(number);
-    const std::size_t digits = numeric::leading_digits(word);
-    // Eight digits or more, or none, are no plain number.
-    if (digits == 0 || digits == 8) return nullptr;
-    const char* stop = number + digits;
-    const bool fraction = *stop == '.';
-    if (fraction) {
-      const char* const last_decimal = ++stop + 9;
-      while (stop != last_decimal && is_digit(*stop)) ++stop;
-    }
+    numeric::PlainScore score;
+    const char* stop = numeric::read_plain_score(number, line_end + 1, score);
+    if (stop == nullptr) return nullptr;
     while (*stop == kBlank) ++stop;
-    if (stop != line_end) return nullptr;
-    const std::uint64_t text = numeric::digits_in_order(word, digits);
-    const std::uint64_t flip = std::uint64_t{0} - std::uint64_t{negative};
-    if ((text ^ flip) > bounds.highest[DigitBounds::index(negative, fraction, digits)]) {
-      return nullptr;
-    }
+    if (stop != line_end || !bounds.admits(score)) return nullptr;
     return line_end + 2;
   }
 
@@ -365,41 +333,6 @@ class FieldReader {
     return GroupRead::kNone;
   }
 #endif
-
-  // The plain text of a number from `at` on (a sign, one to seven digits, then a point and up to
-  // nine digits), whose next byte lies before `end`: where it stops, with an upper bound of the
-  // value a read gives it in `most`. Null when the text is not plain, or runs to `end`. Reads
-  // eight bytes from the first digit on, past `end` too: a channel's buffer keeps room for that.
-  [[gnu::always_inline]] static const char* plain_number(const char* at, const char* end,
-                                                         double& most) {
-    constexpr std::size_t kMostDigits = 7;
-    constexpr std::ptrdiff_t kMostDecimals = 9;
-    if (at == end) return nullptr;
-    const bool negative = *at == '-';
-    if (negative || *at == '+') ++at;
-    const std::uint64_t word = numeric::text_word(at);
-    const std::size_t digits = numeric::leading_digits(word);
-    if (digits == 0 || digits > kMostDigits) return nullptr;
-    const std::uint32_t whole = numeric::digits_value(word, digits);
-    at += digits;
-    if (at >= end) return nullptr;
-    bool fraction = false;
-    if (*at == '.') {
-      fraction = true;
-      ++at;
-      const char* const last_decimal = end - at > kMostDecimals ? at + kMostDecimals : end;
-      while (at != last_decimal && is_digit(*at)) ++at;
-      if (at == end) return nullptr;
-    }
-    // A whole number below 10^7 reads exactly, and the rounding to a single keeps it at most any
-    // single above it. With decimals the value lies below the next whole number (above, when
-    // negative, the whole number it starts with), and the extended products that read it stray
-    // from it by far less than one: a margin of one more is ample.
-    const double magnitude = whole;
-    most =
-        negative ? (fraction ? 1 - magnitude : -magnitude) : (fraction ? magnitude + 2 : magnitude);
-    return at;
-  }
 
   // Whether a field that starts with `byte` is taken as it stands: not led by a blank (skipped),
   // a quotation mark or a TAB, nor empty.
@@ -455,7 +388,7 @@ class FieldReader {
   InputChannel input_;
   std::string text_;
 #if defined(__SSE2__)
-  DigitBounds digit_bounds_;
+  numeric::CeilingDigits digit_bounds_;
 #endif
 };
 
