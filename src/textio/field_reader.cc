@@ -218,7 +218,6 @@ void FieldReader::read_two_strings() {
   read_string();
 }
 
-#if defined(__SSE2__)
 bool FieldReader::entry_runs_past(std::string_view bytes, std::uint64_t ends) {
   // Within 64 bytes only: a longer entry is read field by field.
   if (bytes.empty() || bytes.size() >= 64) return false;
@@ -245,10 +244,7 @@ bool FieldReader::entry_runs_past(std::string_view bytes, std::uint64_t ends) {
   return start == end && (end == size || at[end] == kCarriageReturn);
 }
 
-#endif
-
 std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most) {
-#if defined(__SSE2__)
   if (!(digit_bounds_.bound() == bound)) digit_bounds_.set(bound);
   std::uint64_t passed = 0;
   std::string_view bytes = input_.available();
@@ -279,22 +275,15 @@ std::uint64_t FieldReader::pass_entries_at_most(double bound, std::uint64_t most
   }
   input_.skip(static_cast<std::size_t>(at - bytes.data()));
   return passed;
-#else
-  static_cast<void>(bound);
-  static_cast<void>(most);
-  return 0;
-#endif
 }
 
 bool FieldReader::read_entry_out_of_line(double bound) {
-#if defined(__SSE2__)
   while (true) {
     const std::string_view bytes = input_.available();
     if (bytes.empty() || !entry_runs_past(bytes, line_end_bits(bytes)) || !input_.extend()) break;
     const GroupRead read = read_group(bound);
     if (read != GroupRead::kNone) return read == GroupRead::kPassed;
   }
-#endif
   read_two_strings();
   return skip_number_at_most(bound);
 }

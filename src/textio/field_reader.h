@@ -13,11 +13,8 @@
 #include <string>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "numeric/plain_score.h"
+#include "textio/byte_classes.h"
 
 #include "textio/channels.h"
 
@@ -31,78 +28,10 @@ std::string read_string_field(Channels& channels, int number);
 float read_single_field(Channels& channels, int number);
 double read_double_field(Channels& channels, int number);
 
-// The bytes that shape a field, and the scan for the end of a string field.
+// The scan for the end of a string field.
 namespace field_bytes {
-inline constexpr char kBlank = 0x20;
-inline constexpr char kTab = 0x09;
-inline constexpr char kLineFeed = 0x0A;
-inline constexpr char kCarriageReturn = 0x0D;
-inline constexpr char kComma = 0x2C;
-inline constexpr char kQuotationMark = 0x22;
-
-// The first byte in [at, end) that is below 0Eh or a comma, or `end`: sixteen bytes at a time
-// where the processor compares them at once, else eight at a time as a 64-bit word. It may look
-// at up to 15 bytes past `end`, which must be readable (a channel's buffer keeps room for them);
-// what they hold does not matter.
-#if defined(__SSE2__)
-// The sixteen bytes from `at` on, one bit each, first byte lowest: set for a byte below 0Eh or a
-// comma.
-inline unsigned control_or_comma_bits16(const char* at) {
-  const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  const __m128i control =
-      _mm_cmpeq_epi8(_mm_min_epu8(chunk, _mm_set1_epi8(kCarriageReturn)), chunk);
-  return static_cast<unsigned>(
-      _mm_movemask_epi8(_mm_or_si128(control, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(kComma)))));
-}
-#endif
-
-inline const char* find_control_or_comma(const char* at, const char* end) {
-#if defined(__SSE2__)
-  for (; at < end; at += 16) {
-    const unsigned marked = control_or_comma_bits16(at);
-    if (marked != 0) return std::min(at + std::countr_zero(marked), end);
-  }
-  return end;
-#else
-  if constexpr (std::endian::native == std::endian::little) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    constexpr std::uint64_t kHighs = 0x8080808080808080;
-    // The high bit of each byte below `limit` (at most 80h): a borrow may mark bytes above the
-    // first marked one, never one below it.
-    const auto below = [](std::uint64_t word, std::uint64_t limit) {
-      return (word - kOnes * limit) & ~word & kHighs;
-    };
-    for (; at < end; at += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, at, 8);
-      const std::uint64_t marked =
-          below(word, kCarriageReturn + 1) | below(word ^ (kOnes * kComma), 1);
-      if (marked != 0) return std::min(at + std::countr_zero(marked) / 8, end);
-    }
-    return end;
-  }
-  for (; at != end; ++at) {
-    if (static_cast<unsigned char>(*at) <= kCarriageReturn || *at == kComma) break;
-  }
-  return at;
-#endif
-}
-
-#if defined(__SSE2__)
-// The `kBytes` bytes from `at` on (16, 32, 48 or 64), one bit each, first byte lowest: set for a
-// byte below 0Eh or a comma.
-template <std::size_t kBytes = 64>
-inline std::uint64_t control_or_comma_bits(const char* at) {
-  static_assert(kBytes % 16 == 0 && kBytes > 0 && kBytes <= 64);
-  std::uint64_t bits = 0;
-  for (std::size_t part = 0; part < kBytes / 16; ++part) {
-    bits |= std::uint64_t{control_or_comma_bits16(at + 16 * part)} << (16 * part);
-  }
-  return bits;
-}
-#endif
-
-// The first CR, comma, LF or NUL in [at, end), or `end`; reads past `end` as above.
+// The first CR, comma, LF or NUL in [at, end), or `end`. It may look at up to 15 bytes past
+// `end`, which must be readable (a channel's buffer keeps room for them).
 inline const char* find_string_end(const char* at, const char* end) {
   while (true) {
     at = find_control_or_comma(at, end);
@@ -199,17 +128,14 @@ class FieldReader {
   // own: when the three lines stand whole among the next 64 bytes at hand, all three ends are
   // found from one look at them, so that no field waits for the search of the one before.
   [[gnu::always_inline]] bool read_two_strings_passing_number_at_most(double bound) {
-#if defined(__SSE2__)
     const GroupRead read = read_group(bound);
     if (read != GroupRead::kNone) return read == GroupRead::kPassed;
-#endif
     return read_entry_out_of_line(bound);
   }
 
   InputChannel& input() { return input_; }
 
  private:
-#if defined(__SSE2__)
   // The bytes that may end a line among the next 64 at hand, one bit each, first byte lowest: a
   // byte below 0Eh or a comma, and every place past the bytes at hand.
   static std::uint64_t line_end_bits(std::string_view bytes) { return line_end_bits_in<64>(bytes); }
@@ -225,15 +151,12 @@ class FieldReader {
         kBytes == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << kBytes) - 1;
     const std::uint64_t at_hand =
         bytes.size() >= kBytes ? kLooked : (std::uint64_t{1} << bytes.size()) - 1;
-    return field_bytes::control_or_comma_bits<kBytes>(bytes.data()) | ~at_hand;
+    return control_or_comma_bits<kBytes>(bytes.data()) | ~at_hand;
   }
   static std::uint64_t drop_lowest(std::uint64_t bits) { return bits & (bits - 1); }
-  // Whether a CR LF stands at `at`. (The processors that compare sixteen bytes at once store the
-  // first byte lowest.)
+  // Whether a CR LF stands at `at`.
   static bool ends_line(const char* at) {
-    std::uint16_t pair;
-    std::memcpy(&pair, at, 2);
-    return pair == (field_bytes::kLineFeed << 8 | field_bytes::kCarriageReturn);
+    return at[0] == field_bytes::kCarriageReturn && at[1] == field_bytes::kLineFeed;
   }
 
   // Where the first three lines of an entry end, from `ends`, their line_end_bits(), when each
@@ -332,7 +255,6 @@ class FieldReader {
     }
     return GroupRead::kNone;
   }
-#endif
 
   // Whether a field that starts with `byte` is taken as it stands: not led by a blank (skipped),
   // a quotation mark or a TAB, nor empty.
@@ -371,13 +293,11 @@ class FieldReader {
   // entry in the game's form, the reads one by one would ask for the next block before they
   // leave it: it is asked for at once, and the group read tried again.
   bool read_entry_out_of_line(double bound);
-#if defined(__SSE2__)
   // Whether `bytes` are the start of an entry in the game's form (name, note and score lines, the
   // fields plainly led, the score line without a blank inside its text) that runs on past them,
   // so that reading its fields one by one asks for the next block. `ends` are their
   // line_end_bits().
   static bool entry_runs_past(std::string_view bytes, std::uint64_t ends);
-#endif
   std::string_view read_collected_string();
   void finish_number_field_out_of_line(char end_byte);
   std::string_view collect(bool number_read);
@@ -387,9 +307,7 @@ class FieldReader {
   frame::Frame& frame_;
   InputChannel input_;
   std::string text_;
-#if defined(__SSE2__)
   numeric::CeilingDigits digit_bounds_;
-#endif
 };
 
 }  // namespace textio

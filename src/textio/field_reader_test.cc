@@ -212,9 +212,6 @@ TEST(FieldReader, ReadsAnEntryAsItsReadsOneByOne) {
 // entries of 64 bytes each, so that every one lies whole among the bytes at hand, read both ways
 // against bounds at and about the numbers' values.
 TEST(FieldReader, RunsPassTheNumbersThatTheGroupReadPasses) {
-#if !defined(__SSE2__)
-  GTEST_SKIP() << "runs are read only where sixteen bytes are compared at once";
-#endif
   std::mt19937 random(7);
   const auto pick = [&](int most) { return std::uniform_int_distribution<int>(0, most)(random); };
   std::string bytes;
