@@ -15,6 +15,7 @@
 
 #include "numeric/plain_score.h"
 #include "textio/byte_classes.h"
+#include "textio/plain_field_reader.h"
 
 #include "textio/channels.h"
 
@@ -283,7 +284,7 @@ class FieldReader {
       input_.skip(static_cast<std::size_t>((*after == kLineFeed ? after + 1 : after) - first));
     } else {
       input_.skip(static_cast<std::size_t>(after - first));
-      finish_number_field_out_of_line(end_byte);
+      finish_number_field(input_, end_byte);
     }
   }
 
@@ -299,14 +300,12 @@ class FieldReader {
   // line_end_bits().
   static bool entry_runs_past(std::string_view bytes, std::uint64_t ends);
   std::string_view read_collected_string();
-  void finish_number_field_out_of_line(char end_byte);
-  std::string_view collect(bool number_read);
-  template <typename Parsed, typename ParsePlain, typename Parse>
-  auto read_number(ParsePlain parse_plain, Parse parse);
+  template <typename Parsed>
+  bool take_plain_number(std::size_t (*parse_plain)(std::string_view, Parsed&), Parsed& parsed);
 
   frame::Frame& frame_;
   InputChannel input_;
-  std::string text_;
+  PlainFieldReader plain_;
   numeric::CeilingDigits digit_bounds_;
 };
 
