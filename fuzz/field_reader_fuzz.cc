@@ -1,8 +1,8 @@
 // Any file, read field by field in any order of kinds, either delivers values or ends the run
 // with one of the reader's fatal errors. Read again with number fields passed over where their
 // text shows them at most a bound, it gives the same fields and the same end, and every field
-// passed over reads at most the bound. Read as roster entries, each entry's group of reads gives
-// what the same reads one by one give.
+// passed over reads at most the bound. Read as roster entries, the entry scan gives what the plain
+// reader's reads one by one give.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -85,8 +85,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!(field == run.fields[i])) std::abort();
   }
   using testing_support::EntryReads;
-  if (testing_support::read_entries(bytes, bound, EntryReads::kGrouped) !=
-      testing_support::read_entries(bytes, bound, EntryReads::kOneByOne)) {
+  if (testing_support::read_entries(bytes, bound, EntryReads::kScanned) !=
+      testing_support::read_entries(bytes, bound, EntryReads::kPlain)) {
     std::abort();
   }
   return 0;

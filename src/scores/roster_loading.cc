@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "frame/frame.h"
+#include "scores/entry_scan.h"
 #include "scores/ranking.h"
 #include "textio/channels.h"
 #include "textio/field_reader.h"
@@ -59,18 +60,19 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
 
   BestEntries<Score> best(kept);
   textio::FieldReader fields(channels, number);
+  EntryScan scan(fields);
   const std::uint64_t entries = entries_counted(roster.count);
   bool passing = false;
   for (std::uint64_t k = 0; k < entries; ++k) {
     // Most scores fall short of the kept ones, which their text alone shows: once one does, the
     // entries after it are passed over in runs.
     if (passing) {
-      k += fields.pass_entries_at_most(best.bar(), entries - k);
+      k += scan.pass_entries_at_most(best.bar(), entries - k);
       if (k == entries) break;
     }
     // The name of any other entry is held where it was read, in the channel's buffer, until its
     // score shows whether the entry is kept.
-    passing = fields.read_two_strings_passing_number_at_most(best.bar());
+    passing = scan.read_entry_passing_score_at_most(best.bar());
     if (passing) continue;
     const Score score = read_score(fields);
     if (best.admits(score)) best.offer(fields.input().held(), score);
