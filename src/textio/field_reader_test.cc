@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/fake_program.h"
+#include "textio/plain_field_reader.h"
 
 namespace textio {
 namespace {
@@ -30,40 +31,65 @@ struct ReadCase {
   ErrorNumber then;  // what one more read (of the kind of the last) gives; kNone: not tried
 };
 
-// Runs the reads on a file holding `bytes`; returns the error that ended the run. A `lead` of
-// bytes before them (one string field) moves them against the channel's 512-byte blocks.
-ErrorNumber run_reads(const ReadCase& c, std::size_t lead = 0) {
+enum class Reader { kFast, kPlain };
+
+// Reads one field of `kind` with a new reader of the kind given on channel 2.
+template <typename Read>
+auto read_field(Channels& channels, Reader reader, Read read) {
+  if (reader == Reader::kFast) {
+    FieldReader fields(channels, 2);
+    return read(fields);
+  }
+  PlainFieldReader plain(channels, 2);
+  return read(plain);
+}
+
+// Runs the reads on a file holding `bytes`; returns the error that ended the run, and in `calls`
+// how many calls the host had after each read. A `lead` of bytes before them (one string field)
+// moves them against the channel's 512-byte blocks.
+ErrorNumber run_reads(const ReadCase& c, Reader reader, std::vector<std::size_t>& calls,
+                      std::size_t lead = 0) {
   FakeProgram program;
   const std::string lead_field = lead >= 2 ? std::string(lead - 2, 'p') : "";
   program.seam->add_file("/game/data.txt", lead >= 2 ? lead_field + "\r\n" + c.bytes : c.bytes);
+  const auto string = [&] {
+    return std::string(read_field(program.channels, reader,
+                                  [](auto& fields) { return std::string(fields.read_string()); }));
+  };
+  const auto single = [&] {
+    return read_field(program.channels, reader, [](auto& fields) { return fields.read_single(); });
+  };
+  const auto double_ = [&] {
+    return read_field(program.channels, reader, [](auto& fields) { return fields.read_double(); });
+  };
   return program.run([&] {
     program.channels.open_channel("data.txt", 2, Mode::kInput);
     if (lead >= 2) {
-      EXPECT_EQ(read_string_field(program.channels, 2), lead_field);
+      EXPECT_EQ(string(), lead_field);
     }
     for (const Read& read : c.reads) {
       switch (read.kind) {
         case 'S':
-          EXPECT_EQ(read_string_field(program.channels, 2), read.text) << c.what;
+          EXPECT_EQ(string(), read.text) << c.what;
           break;
         case 'N':
-          EXPECT_EQ(read_single_field(program.channels, 2), static_cast<float>(read.number))
-              << c.what;
+          EXPECT_EQ(single(), static_cast<float>(read.number)) << c.what;
           break;
         default:
-          EXPECT_EQ(read_double_field(program.channels, 2), read.number) << c.what;
+          EXPECT_EQ(double_(), read.number) << c.what;
       }
+      calls.push_back(program.seam->records().size());
     }
     if (c.then != ErrorNumber::kNone) {
       switch (c.reads.empty() ? 'S' : c.reads.back().kind) {
         case 'S':
-          read_string_field(program.channels, 2);
+          string();
           break;
         case 'N':
-          read_single_field(program.channels, 2);
+          single();
           break;
         default:
-          read_double_field(program.channels, 2);
+          double_();
       }
       ADD_FAILURE() << c.what << ": the extra read succeeded";
     }
@@ -136,11 +162,18 @@ TEST(FieldReader, ReadsFieldsAsTheConventionSays) {
         {'S', "x"}},
        kEnd},
   };
-  // Fields taken whole from the buffer and fields collected across a refill read the same.
+  // Fields taken whole from the buffer and fields collected across a refill read the same, by the
+  // field reader and by the plain reader, and the host is asked for more bytes after the same
+  // reads.
   for (const ReadCase& c : cases) {
-    EXPECT_EQ(run_reads(c), c.then) << c.what;
-    for (std::size_t lead = 480; lead <= 513; ++lead) {
-      EXPECT_EQ(run_reads(c, lead), c.then) << c.what << ", " << lead << " bytes before";
+    for (std::size_t lead = 0; lead <= 513; lead = lead == 0 ? 480 : lead + 1) {
+      std::vector<std::size_t> fast_calls;
+      std::vector<std::size_t> plain_calls;
+      EXPECT_EQ(run_reads(c, Reader::kFast, fast_calls, lead), c.then)
+          << c.what << ", " << lead << " bytes before";
+      EXPECT_EQ(run_reads(c, Reader::kPlain, plain_calls, lead), c.then)
+          << c.what << ", " << lead << " bytes before";
+      EXPECT_EQ(fast_calls, plain_calls) << c.what << ", " << lead << " bytes before";
     }
   }
 }
