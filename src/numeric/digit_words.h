@@ -22,14 +22,13 @@ inline std::uint64_t text_word(const char* text) {
   return word;
 }
 
-// Bits set in every byte of a text word that is no decimal digit, and maybe in bytes after the
-// first of them, never in one before it. A byte is a digit when its high half is 3 both as it is
-// and with 6 added; a carry out of a byte of FAh or more reaches only the bytes after it.
+// The high bit of every byte of a text word that is no decimal digit, and maybe of bytes after
+// the first of them, never of one before it. Less 30h, a digit is 0 to 9, and adding 76h keeps
+// it below 80h; any other byte is 0Ah or more, or has borrowed and become D0h or more, and so
+// reaches 80h. A borrow or a carry reaches only the bytes after the byte it comes from.
 inline std::uint64_t non_digit_bytes(std::uint64_t word) {
-  constexpr std::uint64_t kHighHalves = 0xF0F0F0F0F0F0F0F0;
-  constexpr std::uint64_t kDigitHalves = 0x3030303030303030;
-  return ((word & kHighHalves) ^ kDigitHalves) |
-         (((word + 0x0606060606060606) & kHighHalves) ^ kDigitHalves);
+  const std::uint64_t less_zeros = word - 0x3030303030303030;
+  return (less_zeros | (less_zeros + 0x7676767676767676)) & 0x8080808080808080;
 }
 
 // How many digits lead a text word, from its first byte on: 0 to 8.
