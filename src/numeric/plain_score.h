@@ -6,6 +6,7 @@
 #define NUMERIC_PLAIN_SCORE_H_
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -25,27 +26,27 @@ struct PlainScore {
   std::uint64_t word = 0;  // the eight bytes from the first whole digit on, as a text word
 };
 
-// The plain score whose text starts at `at` and whose next byte lies before `end`: where its
-// text stops, or null when the text is no plain score or runs on to `end`. Reads eight bytes
-// from the first whole digit on, past `end` too: they must be readable, whatever they hold.
+// The plain score whose text starts at `at`, before `end`: where its text stops, when that is
+// before `end` too; null when the text is no plain score or runs on to `end`. Reads up to
+// kPlainScoreReadBytes from `at` on, past `end` too: they must be readable, whatever they hold.
+inline constexpr std::size_t kPlainScoreReadBytes = 1 + 8 + kPlainScoreDecimals;
 inline const char* read_plain_score(const char* at, const char* end, PlainScore& score) {
-  if (at == end) return nullptr;
   score.negative = *at == '-';
   if (score.negative || *at == '+') ++at;
   score.word = text_word(at);
-  score.digits = leading_digits(score.word);
-  if (score.digits == 0 || score.digits > kPlainScoreDigits) return nullptr;
+  // Seven whole digits at most: a byte of the word is none.
+  const std::uint64_t other = non_digit_bytes(score.word);
+  if (other == 0) return nullptr;
+  score.digits = static_cast<std::size_t>(std::countr_zero(other)) / 8;
+  if (score.digits == 0) return nullptr;
   at += score.digits;
-  if (at >= end) return nullptr;
   score.fraction = *at == '.';
   if (score.fraction) {
     ++at;
-    const char* const last =
-        end - at > std::ptrdiff_t{kPlainScoreDecimals} ? at + kPlainScoreDecimals : end;
+    const char* const last = at + kPlainScoreDecimals;
     while (at != last && static_cast<unsigned char>(*at - '0') <= 9) ++at;
-    if (at == end) return nullptr;
   }
-  return at;
+  return at < end ? at : nullptr;
 }
 
 // The contract of a plain score: parse_double_text and parse_single_text give its text, alone

@@ -93,6 +93,7 @@ class FieldReader {
     const char* const end = first + bytes.size();
     const char* at = first;
     while (at != end && *at == kBlank) ++at;
+    if (at == end) return false;
     numeric::PlainScore score;
     const char* const stop = numeric::read_plain_score(at, end, score);
     if (stop == nullptr) return false;
