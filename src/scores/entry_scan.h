@@ -17,6 +17,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "numeric/plain_score.h"
@@ -61,8 +62,16 @@ class EntryScan {
     return textio::control_or_comma_bits<kBytes>(bytes.data()) | ~at_hand;
   }
   static std::uint64_t drop_lowest(std::uint64_t bits) { return bits & (bits - 1); }
+  // Whether a CR LF stands at `at`: its two bytes compared at once.
   static bool ends_line(const char* at) {
-    return at[0] == textio::field_bytes::kCarriageReturn && at[1] == textio::field_bytes::kLineFeed;
+    using textio::field_bytes::kCarriageReturn;
+    using textio::field_bytes::kLineFeed;
+    constexpr std::uint16_t kLineEnd = std::endian::native == std::endian::little
+                                           ? kLineFeed << 8 | kCarriageReturn
+                                           : kCarriageReturn << 8 | kLineFeed;
+    std::uint16_t pair;
+    std::memcpy(&pair, at, 2);
+    return pair == kLineEnd;
   }
 
   // Where the first three lines of an entry end, from its stop_marks(), when each line ends in a
@@ -92,11 +101,12 @@ class EntryScan {
   // among the `size` bytes at hand and the next 64, with `marks` its stop_marks(), and its score
   // line holds a plain score, blanks around it, that `admits` passes: null otherwise.
   template <typename Admits>
-  static const char* passed_entry_end(const char* at, std::size_t size, std::uint64_t marks,
-                                      Admits admits) {
+  [[gnu::always_inline]] static const char* passed_entry_end(const char* at, std::size_t size,
+                                                             std::uint64_t marks, Admits admits) {
     const LineEnds line = line_ends(marks);
-    if (!two_plain_lines(at, size, line) || line.third >= 64 || line.third + 1 >= size ||
-        !ends_line(at + line.third)) {
+    if (line.third >= 64 || line.third + 1 >= size || !ends_line(at + line.first) ||
+        !ends_line(at + line.second) || !ends_line(at + line.third) ||
+        !textio::starts_plain_field(at[0]) || !textio::starts_plain_field(at[line.first + 2])) {
       return nullptr;
     }
     // The score takes its whole line. The CR that ends the line stops the scans for blanks.
@@ -104,7 +114,7 @@ class EntryScan {
     const char* const line_end = at + line.third;
     while (*score_text == textio::field_bytes::kBlank) ++score_text;
     numeric::PlainScore score;
-    const char* stop = numeric::read_plain_score(score_text, line_end + 1, score);
+    const char* stop = numeric::read_plain_score(score_text, at + size, score);
     if (stop == nullptr) return nullptr;
     while (*stop == textio::field_bytes::kBlank) ++stop;
     if (stop != line_end || !admits(score)) return nullptr;
