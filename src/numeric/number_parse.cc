@@ -195,8 +195,7 @@ int decimal_digits(std::uint64_t value) {
 // Reads a run of decimal digits onto `value`; returns where it ends. With eight bytes at hand
 // they are looked at as one 64-bit word: the run's length within them is found at once, and its
 // digits are converted together.
-[[gnu::always_inline]] inline const char* read_digits(const char* at, const char* end,
-                                                      std::uint64_t& value) {
+inline const char* read_digits(const char* at, const char* end, std::uint64_t& value) {
   while (end - at >= 8) {
     const std::uint64_t word = text_word(at);
     const std::size_t run = leading_digits(word);
@@ -453,7 +452,7 @@ bool ends_the_number(std::string_view field_text, std::size_t start, std::size_t
 
 // The number of a field text: the plain forms in one pass, else the radix form or the decimal
 // form byte by byte.
-[[gnu::always_inline]] inline ParsedDouble parse_number(std::string_view field_text) {
+inline ParsedDouble parse_number(std::string_view field_text) {
   const std::size_t start = number_start(field_text);
   if (start < field_text.size() && field_text[start] == '&') {
     return parse_radix(field_text, start + 1);
