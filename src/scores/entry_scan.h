@@ -144,7 +144,7 @@ class EntryScan {
     }
     std::size_t name_size = line.first;
     while (name_size != 0 && at[name_size - 1] == textio::field_bytes::kBlank) --name_size;
-    input_.hold_at_hand({at, name_size});
+    input_.hold({at, name_size});
     input_.skip(line.second + 2);
     return fields_.skip_number_at_most(bound) ? GroupRead::kPassed : GroupRead::kHeld;
   }

@@ -99,8 +99,6 @@ class InputChannel {
       hold_copy(bytes);
     }
   }
-  // hold() for bytes that lie among those at hand.
-  void hold_at_hand(std::string_view bytes) { buffer_.held = bytes; }
   std::string_view held() const { return buffer_.held; }
 
   // Ends the run with the fatal error `number` of what was read, told to the operator as the
