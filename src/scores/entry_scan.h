@@ -159,6 +159,9 @@ class EntryScan {
   // stop_marks().
   static bool entry_runs_past(std::string_view bytes, std::uint64_t marks);
 
+  // The look at an entry takes its next 64 bytes, however few of them are at hand.
+  static_assert(textio::InputChannel::kReadablePast >= 64, "an entry's look reads past the bytes");
+
   textio::FieldReader& fields_;
   textio::InputChannel& input_;
   numeric::CeilingDigits bound_digits_;

@@ -37,7 +37,7 @@ class Channels;
 struct ChannelBuffer {
   static constexpr std::size_t kDiskBytes = 512;
   static constexpr std::size_t kRestBytes = 512;
-  // Readable bytes past the last one, so that a scan may look at 64 bytes at once anywhere.
+  // Readable bytes past the last one (InputChannel::kReadablePast).
   static constexpr std::size_t kSlackBytes = 64;
   std::array<std::uint8_t, kRestBytes + kDiskBytes + kSlackBytes> bytes{};
   std::size_t capacity = kDiskBytes;  // 1 on a character device
@@ -66,9 +66,14 @@ class InputChannel {
   void put_back() {
     if (!buffer_.at_end_of_data && buffer_.position > 0) --buffer_.position;
   }
+  // How many bytes past those that available() shows may be read, when it shows any: they mean
+  // nothing, but a scan may look at many bytes at once wherever the bytes at hand end. A reader
+  // that looks further past them than it may asks for more here.
+  static constexpr std::size_t kReadablePast = ChannelBuffer::kSlackBytes;
+
   // The bytes that are delivered next, as far as they are at hand without asking the host again
   // (an empty buffer is filled first); empty at the end of data. skip() delivers them in bulk.
-  // When not empty, ChannelBuffer::kSlackBytes more past them may be read (and mean nothing).
+  // When not empty, kReadablePast more past them may be read.
   std::string_view available() {
     if (buffer_.position < buffer_.count) {
       return std::string_view(

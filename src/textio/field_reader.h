@@ -140,6 +140,12 @@ class FieldReader {
   template <typename Parsed>
   bool take_plain_number(std::size_t (*parse_plain)(std::string_view, Parsed&), Parsed& parsed);
 
+  // The scan for a string's end looks at 16 bytes at once, and the look at a plain score reads on
+  // past the bytes at hand too.
+  static_assert(InputChannel::kReadablePast >= 16 &&
+                    InputChannel::kReadablePast >= numeric::kPlainScoreReadBytes,
+                "the reads look past the bytes at hand");
+
   frame::Frame& frame_;
   InputChannel input_;
   PlainFieldReader plain_;
