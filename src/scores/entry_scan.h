@@ -51,7 +51,8 @@ class EntryScan {
   // of a field's plain text), and every place past the bytes at hand.
   static std::uint64_t stop_marks(std::string_view bytes) { return stop_marks_in<64>(bytes); }
   // stop_marks() from a look at 48 bytes only, every place past them marked too: as good where
-  // the entry ends within them, as most do.
+  // the entry ends within them, as the game's entries of about 36 bytes do, and one compare of
+  // sixteen bytes less for each entry of a run.
   static std::uint64_t stop_marks_near(std::string_view bytes) { return stop_marks_in<48>(bytes); }
   template <std::size_t kBytes>
   static std::uint64_t stop_marks_in(std::string_view bytes) {
