@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "frame/frame.h"
 #include "scores/entry_scan.h"
@@ -44,26 +45,42 @@ std::uint64_t entries_counted(float count) {
 
 // The checks of sizing a roster for positions 0..r. Only the best entries are held, so the
 // positions themselves are never taken.
-void size_from_count(float count, frame::Frame& frame) {
+void size_from_count(float count, textio::InputChannel input) {
   const double last = round_half_even(count);
-  if (!(last >= kLowestInteger && last <= kHighestInteger)) frame.fatal(ErrorNumber::kOverflow);
-  if (last < 0 || last >= kFirstUnsizable) frame.fatal(ErrorNumber::kSubscriptOutOfRange);
-  if (last == kLastPositionOutOfMemory) frame.fatal(ErrorNumber::kOutOfMemory);
+  if (!(last >= kLowestInteger && last <= kHighestInteger)) {
+    input.fail(ErrorNumber::kOverflow, "a count outside -32,768 to 32,767");
+  }
+  if (last < 0 || last >= kFirstUnsizable) {
+    input.fail(ErrorNumber::kSubscriptOutOfRange, "a count below 0 or of 16,384 or more");
+  }
+  if (last == kLastPositionOutOfMemory) {
+    input.fail(ErrorNumber::kOutOfMemory, "a count of 16,383, one more than a roster may have");
+  }
 }
 
 template <typename Score, typename ReadScore>
 Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing, std::size_t kept,
                           ReadScore read_score) {
   Roster<Score> roster;
+  // What was being read, for the operator when a read fails: asked only then, it costs the
+  // loop nothing.
+  std::uint64_t k = 0;
+  std::uint64_t entries = 0;
+  bool counted = false;
+  channels.set_reading_context(number, [&] {
+    if (!counted) return std::string("the count of players");
+    return "entry " + std::to_string(k + 1) + " of " + std::to_string(entries);
+  });
   roster.count = textio::read_single_field(channels, number);
-  if (sizing == Sizing::kFromCount) size_from_count(roster.count, channels.frame());
+  if (sizing == Sizing::kFromCount) size_from_count(roster.count, channels.input(number));
 
   BestEntries<Score> best(kept);
   textio::FieldReader fields(channels, number);
   EntryScan scan(fields);
-  const std::uint64_t entries = entries_counted(roster.count);
+  entries = entries_counted(roster.count);
+  counted = true;
   bool passing = false;
-  for (std::uint64_t k = 0; k < entries; ++k) {
+  for (; k < entries; ++k) {
     // Most scores fall short of the kept ones, which their text alone shows: once one does, the
     // entries after it are passed over in runs.
     if (passing) {
@@ -77,6 +94,7 @@ Roster<Score> load_roster(textio::Channels& channels, int number, Sizing sizing,
     const Score score = read_score(fields);
     if (best.admits(score)) best.offer(fields.input().held(), score);
   }
+  channels.set_reading_context(number, {});
   roster.entries = best.take();
   return roster;
 }

@@ -44,8 +44,7 @@ bool FieldReader::take_plain_number(std::size_t (*parse_plain)(std::string_view,
     if (end != start && end < bytes.size() &&
         (bytes[end] == kComma || bytes[end] == kCarriageReturn || bytes[end] == kBlank)) {
       take_number_end(bytes.data(), bytes.data() + end, bytes.data() + bytes.size());
-      if (parsed.fault == numeric::NumberFault::kOverflow) frame_.fatal(ErrorNumber::kOverflow);
-      if (parsed.fault != numeric::NumberFault::kNone) frame_.fatal(ErrorNumber::kTypeMismatch);
+      if (parsed.fault != numeric::NumberFault::kNone) fail_number(input_, parsed.fault);
       return true;
     }
     // A number that runs on past the bytes at hand is looked at again with the next block behind

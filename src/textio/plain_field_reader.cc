@@ -73,7 +73,7 @@ class FieldCollector {
   void collect(ReadKind kind) {
     int byte = input_.take();
     while (byte == kBlank) byte = input_.take();
-    if (byte == kEndOfData) frame_.fatal(ErrorNumber::kInputPastEndOfFile);
+    if (byte == kEndOfData) input_.fail(ErrorNumber::kInputPastEndOfFile, "the file ends too soon");
 
     if (kind == ReadKind::kString && byte == kQuotationMark) {
       collect_quoted();
@@ -87,7 +87,7 @@ class FieldCollector {
  private:
   void append(std::string_view bytes) {
     if (bytes.size() > kMaxFieldBytes - text_.size()) {
-      frame_.fatal(ErrorNumber::kIllegalFunctionCall);
+      input_.fail(ErrorNumber::kIllegalFunctionCall, "a field of 32,767 bytes or more");
     }
     text_ += bytes;
   }
@@ -171,12 +171,14 @@ std::string_view string_value(std::string_view text) {
   return text.substr(begin, end - begin);
 }
 
-[[noreturn]] void fail_number(frame::Frame& frame, numeric::NumberFault fault) {
-  frame.fatal(fault == numeric::NumberFault::kOverflow ? ErrorNumber::kOverflow
-                                                       : ErrorNumber::kTypeMismatch);
-}
-
 }  // namespace
+
+void fail_number(InputChannel& input, numeric::NumberFault fault) {
+  if (fault == numeric::NumberFault::kOverflow) {
+    input.fail(ErrorNumber::kOverflow, "a number too large for its kind");
+  }
+  input.fail(ErrorNumber::kTypeMismatch, "a number that its type mark (% or &) does not fit");
+}
 
 PlainFieldReader::PlainFieldReader(Channels& channels, int number)
     : PlainFieldReader(channels.frame(), channels.input(number)) {}
@@ -192,14 +194,14 @@ std::string_view PlainFieldReader::read_string() {
 float PlainFieldReader::read_single() {
   FieldCollector(frame_, input_, text_).collect(ReadKind::kNumber);
   const numeric::ParsedSingle parsed = numeric::parse_single_text(text_);
-  if (parsed.fault != numeric::NumberFault::kNone) fail_number(frame_, parsed.fault);
+  if (parsed.fault != numeric::NumberFault::kNone) fail_number(input_, parsed.fault);
   return parsed.value;
 }
 
 double PlainFieldReader::read_double() {
   FieldCollector(frame_, input_, text_).collect(ReadKind::kNumber);
   const numeric::ParsedDouble parsed = numeric::parse_double_text(text_);
-  if (parsed.fault != numeric::NumberFault::kNone) fail_number(frame_, parsed.fault);
+  if (parsed.fault != numeric::NumberFault::kNone) fail_number(input_, parsed.fault);
   return parsed.value;
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "numeric/number_parse.h"
 #include "textio/channels.h"
 
 namespace frame {
@@ -41,6 +42,10 @@ class PlainFieldReader {
 // takes it: after a CR the LF of a CR LF, after a blank the blanks up to the comma or line end
 // that ends the field; nothing after a comma.
 void finish_number_field(InputChannel& input, char end_byte);
+
+// The fatal error of a number field's fault (not kNone): 6 "Overflow" for a number too large for
+// its kind, 13 "Type mismatch" for a type mark that the number does not fit.
+[[noreturn]] void fail_number(InputChannel& input, numeric::NumberFault fault);
 
 }  // namespace textio
 
