@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "frame/frame.h"
 #include "numeric/number_parse.h"
 #include "textio/channels.h"
 
@@ -16,7 +15,6 @@ using field_bytes::kBlank;
 using field_bytes::kCarriageReturn;
 using field_bytes::kComma;
 using field_bytes::kLineFeed;
-using frame::ErrorNumber;
 
 // Whether `byte` ends the text of a number field, or stands in it only as the plain path reads
 // it (a LF or a NUL).
@@ -28,7 +26,7 @@ bool stops_number_text(char byte) {
 }  // namespace
 
 FieldReader::FieldReader(Channels& channels, int number)
-    : frame_(channels.frame()), input_(channels.input(number)), plain_(frame_, input_) {}
+    : input_(channels.input(number)), plain_(input_) {}
 
 // A plain number that a comma, CR or blank ends within the bytes at hand is the whole field text,
 // parsed where it stands, and taken with what ends the field before a fault ends the run, as the

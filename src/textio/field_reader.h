@@ -12,10 +12,6 @@
 #include "textio/channels.h"
 #include "textio/plain_field_reader.h"
 
-namespace frame {
-class Frame;
-}
-
 namespace textio {
 
 std::string read_string_field(Channels& channels, int number);
@@ -146,7 +142,6 @@ class FieldReader {
                     InputChannel::kReadablePast >= numeric::kPlainScoreReadBytes,
                 "the reads look past the bytes at hand");
 
-  frame::Frame& frame_;
   InputChannel input_;
   PlainFieldReader plain_;
 };

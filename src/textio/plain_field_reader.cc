@@ -65,8 +65,7 @@ void skip_to_next_field(InputChannel& input) {
 // bytes are taken from the channel's buffer in bulk.
 class FieldCollector {
  public:
-  FieldCollector(frame::Frame& frame, InputChannel& input, std::string& text)
-      : frame_(frame), input_(input), text_(text) {
+  FieldCollector(InputChannel& input, std::string& text) : input_(input), text_(text) {
     text_.clear();
   }
 
@@ -149,7 +148,6 @@ class FieldCollector {
     }
   }
 
-  frame::Frame& frame_;
   InputChannel& input_;
   std::string& text_;
 };
@@ -181,25 +179,24 @@ void fail_number(InputChannel& input, numeric::NumberFault fault) {
 }
 
 PlainFieldReader::PlainFieldReader(Channels& channels, int number)
-    : PlainFieldReader(channels.frame(), channels.input(number)) {}
+    : PlainFieldReader(channels.input(number)) {}
 
-PlainFieldReader::PlainFieldReader(frame::Frame& frame, InputChannel input)
-    : frame_(frame), input_(input) {}
+PlainFieldReader::PlainFieldReader(InputChannel input) : input_(input) {}
 
 std::string_view PlainFieldReader::read_string() {
-  FieldCollector(frame_, input_, text_).collect(ReadKind::kString);
+  FieldCollector(input_, text_).collect(ReadKind::kString);
   return string_value(text_);
 }
 
 float PlainFieldReader::read_single() {
-  FieldCollector(frame_, input_, text_).collect(ReadKind::kNumber);
+  FieldCollector(input_, text_).collect(ReadKind::kNumber);
   const numeric::ParsedSingle parsed = numeric::parse_single_text(text_);
   if (parsed.fault != numeric::NumberFault::kNone) fail_number(input_, parsed.fault);
   return parsed.value;
 }
 
 double PlainFieldReader::read_double() {
-  FieldCollector(frame_, input_, text_).collect(ReadKind::kNumber);
+  FieldCollector(input_, text_).collect(ReadKind::kNumber);
   const numeric::ParsedDouble parsed = numeric::parse_double_text(text_);
   if (parsed.fault != numeric::NumberFault::kNone) fail_number(input_, parsed.fault);
   return parsed.value;

@@ -14,10 +14,6 @@
 #include "numeric/number_parse.h"
 #include "textio/channels.h"
 
-namespace frame {
-class Frame;
-}
-
 namespace textio {
 
 class PlainFieldReader {
@@ -25,7 +21,7 @@ class PlainFieldReader {
   // 52 "Bad file name or number" when channel `number` is not open, 62 "Input past end of file"
   // when it is open for output. Valid while the channel stays open.
   PlainFieldReader(Channels& channels, int number);
-  PlainFieldReader(frame::Frame& frame, InputChannel input);
+  explicit PlainFieldReader(InputChannel input);
 
   // The string value; it stays valid until the next read.
   std::string_view read_string();
@@ -33,7 +29,6 @@ class PlainFieldReader {
   double read_double();
 
  private:
-  frame::Frame& frame_;
   InputChannel input_;
   std::string text_;
 };
