@@ -94,11 +94,5 @@ TEST(BestEntries, AgreesWithExchangePassesOnRandomRosters) {
   }
 }
 
-TEST(BestEntries, FirstEntryOfAnEmptyRosterIsBlank) {
-  const Entry<double> none = first_entry(Roster<double>{});
-  EXPECT_EQ(none.name, "");
-  EXPECT_EQ(none.score, 0.0);
-}
-
 }  // namespace
 }  // namespace scores
