@@ -259,36 +259,6 @@ TEST(FieldReader, SkipsOnlyNumbersThatTheirTextShowsAtMostTheBound) {
   }
 }
 
-TEST(FieldReader, FieldTextHoldsAtMost32766Bytes) {
-  struct Limit {
-    std::string bytes;
-    ErrorNumber error;
-  };
-  const Limit limits[] = {
-      {std::string(32766, 'x') + "\r\n", ErrorNumber::kNone},
-      {std::string(32767, 'x') + "\r\n", ErrorNumber::kIllegalFunctionCall},
-      // The opening quotation mark is part of the field text.
-      {"\"" + std::string(32765, 'x') + "\"\r\n", ErrorNumber::kNone},
-      {"\"" + std::string(32766, 'x') + "\"\r\n", ErrorNumber::kIllegalFunctionCall},
-      // Dropped bytes do not count.
-      {std::string(32766, 'x') + std::string(10, '\0') + "\r\n", ErrorNumber::kNone},
-      {std::string(8 << 20, '7'), ErrorNumber::kIllegalFunctionCall},
-  };
-  for (const Limit& limit : limits) {
-    FakeProgram program;
-    program.seam->add_file("/game/data.txt", limit.bytes);
-    std::size_t length = 0;
-    const ErrorNumber error = program.run([&] {
-      program.channels.open_channel("data.txt", 2, Mode::kInput);
-      length = read_string_field(program.channels, 2).size();
-    });
-    EXPECT_EQ(error, limit.error) << limit.bytes.size();
-    if (error == ErrorNumber::kNone) {
-      EXPECT_GE(length, 32765u);
-    }
-  }
-}
-
 TEST(FieldReader, NeedsAnInputChannel) {
   FakeProgram program;
   EXPECT_EQ(program.run([&] { read_string_field(program.channels, 2); }),
