@@ -1,5 +1,5 @@
 // Host file services over the real system where only the real system shows it: a disk that
-// really fills up. The cases that the fake shows alike are in seam_contract_test.cc.
+// really fills up. The cases that the fake shows alike are in seam_contract_posix_test.cc.
 #include <fcntl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -41,7 +41,7 @@ std::vector<std::string> names_in(const std::string& directory) {
   return names;
 }
 
-class FilesPosixTest : public ::testing::Test {
+class FullDiskTest : public ::testing::Test {
  protected:
   std::string host(const std::string& rest) const { return host_path(dir_.path(), rest); }
 
@@ -106,7 +106,7 @@ class TinyFileSystem {
   bool mounted_ = false;
 };
 
-TEST_F(FilesPosixTest, FullDiskLeavesTheOldFileAsItWas) {
+TEST_F(FullDiskTest, FullDiskLeavesTheOldFileAsItWas) {
   std::filesystem::create_directory(dir_.file("disk"));
   TinyFileSystem disk(dir_.file("disk"));
   if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
@@ -119,7 +119,7 @@ TEST_F(FilesPosixTest, FullDiskLeavesTheOldFileAsItWas) {
 }
 
 // No inode for the temporary file: the replacement cannot begin, and nothing is written in place.
-TEST_F(FilesPosixTest, NoFreeInodeLeavesTheOldFileAsItWas) {
+TEST_F(FullDiskTest, NoFreeInodeLeavesTheOldFileAsItWas) {
   std::filesystem::create_directory(dir_.file("disk"));
   TinyFileSystem disk(dir_.file("disk"), "size=64k,nr_inodes=8");
   if (!disk.mounted()) GTEST_SKIP() << disk.why_not();
