@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/programs.h"
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "support/game_directory.h"
 #include "textio/game_directory.h"
 
@@ -47,7 +47,7 @@ TEST(OneRunAtATime, ARunThatKeepsTheDirectoryPastTheBoundEndsTheOtherWith70) {
   for (const Program& program : kPrograms) {
     SCOPED_TRACE(program.module_name);
     GameDirectory game(kGame);
-    host::Files first_run(game.seam);
+    host::PosixFiles first_run(game.seam);
     ASSERT_EQ(first_run.lock_working_directory(), host::HostError::kNone);
     const DirectoryFiles before = game.files();
     game.seam.clear_records();

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "frame/frame.h"
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "host/process.h"
 #include "host/real_host.h"
 #include "textio/channels.h"
@@ -106,7 +106,7 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
 }  // namespace
 
 int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program) {
-  host::Files files(seam);
+  host::PosixFiles files(seam);
   return run_over(seam, files, std::move(arguments), program);
 }
 

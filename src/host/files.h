@@ -1,12 +1,14 @@
-// Host file services with DOS file semantics, over the operating-system seam. Paths are host
-// paths ("C:\GAME\PLAYER.DAT"), already shaped by the path rules of the text record layer; these
-// services find the POSIX file that a host path names and report failures as host error classes.
+// Host file services with DOS file semantics: the one interface through which the floors above
+// the host reach files. Paths are host paths ("C:\GAME\PLAYER.DAT"), already shaped by the path
+// rules of the text record layer; failures come back as host error classes. Two implementations:
+// PosixFiles (files_posix.h) gives the semantics over the POSIX-shaped seam, the real system's or
+// the in-memory fake's; WindowsFiles (files_windows.h) over Win32, whose file system has them of
+// its own.
 #ifndef HOST_FILES_H_
 #define HOST_FILES_H_
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,9 +16,6 @@
 #include "host/host_error.h"
 
 namespace host {
-
-class Seam;
-struct ResolvedPath;
 
 // A handle of an open host file. Valid from a successful open until its close or abandon.
 using Handle = int;
@@ -41,34 +40,31 @@ struct FileIdentity {
   bool operator==(const FileIdentity&) const = default;
 };
 
-// The services below are DOS semantics over the POSIX-shaped seam. A host whose own file system
-// has those semantics (Windows, files_windows.h) overrides every virtual one of them.
 class Files {
  public:
-  explicit Files(Seam& seam);
-  virtual ~Files();
+  virtual ~Files() = default;
   Files(const Files&) = delete;
   Files& operator=(const Files&) = delete;
 
-  // The current drive letter, upper case. The host knows one drive, C, whose root is "/".
-  virtual char current_drive() const;
+  // The current drive letter, upper case.
+  virtual char current_drive() const = 0;
 
   // The current directory of `drive` as the host gives it: no leading "\", components joined by
   // "\", the empty string for the root. Empty optional when the host does not know the drive.
-  virtual std::optional<std::string> current_directory(char drive) const;
+  virtual std::optional<std::string> current_directory(char drive) const = 0;
 
   // Opens an existing file for reading. On success *handle is set and kNone returned. Only a
   // regular file is opened, and the devices that NUL and CON name: a directory, any other device,
   // a FIFO or a socket is refused with kAccessDenied before it is opened, so that no open waits
-  // or acts on a device and no read runs without end. Run as root, this and every other open and
-  // create refuse a file that another user could have set up for root (root_trust.h) with
-  // kUntrusted, before anything is opened.
-  virtual HostError open_for_reading(std::string_view host_path, Handle* handle);
+  // or acts on a device and no read runs without end. Run as root (a POSIX host), this and every
+  // other open and create refuse a file that another user could have set up for root
+  // (root_trust.h) with kUntrusted, before anything is opened.
+  virtual HostError open_for_reading(std::string_view host_path, Handle* handle) = 0;
 
   // Opens a file as open_for_reading does, for a file whose contents say which files the run
   // writes (a configuration): run as root, the file itself must be root's and writable by root
   // alone too.
-  virtual HostError open_configuration_for_reading(std::string_view host_path, Handle* handle);
+  virtual HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) = 0;
 
   // Opens an existing file for writing, leaving its contents as they are until written; refuses
   // a directory, a FIFO, a socket and any other file that is neither a regular file nor a
@@ -82,10 +78,10 @@ class Files {
   // the open with its class (kDiskFull for no room, no inode or a full quota, kReadWriteFault,
   // kNoFreeHandle, kDirectoryFull for want of a free name) and the old file stays.
   // kFileNotFound when the file does not exist.
-  virtual HostError open_for_writing(std::string_view host_path, Handle* handle);
+  virtual HostError open_for_writing(std::string_view host_path, Handle* handle) = 0;
 
   // Creates an empty file (its last component in lower case) and closes it again.
-  virtual HostError create(std::string_view host_path);
+  virtual HostError create(std::string_view host_path) = 0;
 
   // Opens a file for output. An existing file is opened as open_for_writing opens it (its
   // contents stay until written; a regular file is replaced crash-safely at the close); a missing
@@ -95,56 +91,58 @@ class Files {
   HostError open_for_output(std::string_view host_path, Handle* handle);
 
   // Reads up to `size` bytes; *got is 0 at the end of the file.
-  virtual HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got);
+  virtual HostError read(Handle handle, std::uint8_t* buffer, std::size_t size,
+                         std::size_t* got) = 0;
 
   // Writes `size` bytes; *stored may be less than `size` without an error class. A write of zero
   // bytes cuts the file at the current position.
   virtual HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
-                          std::size_t* stored);
+                          std::size_t* stored) = 0;
 
   // Asks whether the handle is a character device.
-  virtual HostError device_information(Handle handle, bool* character_device);
+  virtual HostError device_information(Handle handle, bool* character_device) = 0;
 
   // Switches a character device to raw mode.
-  virtual HostError set_raw_mode(Handle handle);
+  virtual HostError set_raw_mode(Handle handle) = 0;
 
   // Closes the handle; for a replaced file, syncs the new contents and puts them in place. A
   // regular file written in place gets its collected text now: room for a longer text is
   // reserved first (kDiskFull leaves the old text whole), then the text goes over the old from
   // the start, the file is cut to its new length and synced before the close returns.
-  virtual HostError close(Handle handle);
+  virtual HostError close(Handle handle) = 0;
 
   // The identity of the open file `handle` as it stands now.
-  virtual HostError identify(Handle handle, FileIdentity* identity);
+  virtual HostError identify(Handle handle, FileIdentity* identity) = 0;
 
   // Guards the file that `handle` (open for writing) was opened over: the handle changes it only
   // while it is still `expected`. A replacement checks just before it renames the new contents
   // over the file, a file written in place just before its text goes in. When the check fails,
   // that close or write reports kFileChanged and leaves the file as it is (a replacement's new
   // contents are discarded).
-  virtual HostError require_unchanged(Handle handle, const FileIdentity& expected);
+  virtual HostError require_unchanged(Handle handle, const FileIdentity& expected) = 0;
 
   // Closes the handle after a failed write: a replacement is discarded and the old file stays
   // exactly as it was. Never fails.
-  virtual void abandon(Handle handle);
+  virtual void abandon(Handle handle) = 0;
 
   // Run as root, kUntrusted when the working directory belongs to another user or can be written
   // by group or others; kNone otherwise, and for every other user.
-  virtual HostError trust_working_directory();
+  virtual HostError trust_working_directory() = 0;
 
   // What is known of the last failure that these services reported (any class but kNone and,
   // for a handle that is not open, kOther), for the operator: the POSIX path that they resolved
-  // or would have made (for a refusal of the working directory, its path), and the system's
-  // words for the failure (errno's text, or on Windows the system's message), or the host's own
-  // for what it refused by itself ("not a regular file").
-  const FailureNote& last_failure() const { return last_failure_; }
+  // or would have made (for a refusal of the working directory, its path; empty on Windows, where
+  // the host path is the system's own), and the system's words for the failure (errno's text, or
+  // on Windows the system's message), or the host's own for what it refused by itself ("not a
+  // regular file").
+  virtual const FailureNote& last_failure() const = 0;
 
   // Takes the exclusive advisory lock of the working directory without waiting, and holds it
   // until these services end, so that the runs that take it run one at a time in a directory.
   // kNone once it is held, and also where the directory has no lock to give (the user may not
   // open it, or its file system keeps no locks): the run goes on as it would without. Where
   // another holds it, kSharingViolation; otherwise the class of the failure.
-  virtual HostError lock_working_directory();
+  virtual HostError lock_working_directory() = 0;
 
   // Native paths: a path as the operator types it for the host's own programs (a web root, an
   // archive folder), relative to the working directory or absolute; never shaped by the path
@@ -152,46 +150,20 @@ class Files {
   // answer as they do, kPathNotFound where a directory of the path does not exist.
   //
   // For reading, as open_for_reading.
-  virtual HostError open_native_for_reading(std::string_view native_path, Handle* handle);
+  virtual HostError open_native_for_reading(std::string_view native_path, Handle* handle) = 0;
   // For output, as open_for_output: a regular file is replaced crash-safely at the close, and a
   // missing one is created empty first.
-  virtual HostError open_native_for_output(std::string_view native_path, Handle* handle);
+  virtual HostError open_native_for_output(std::string_view native_path, Handle* handle) = 0;
   // Creates a new file for writing, never one that exists: kNameTaken when the name is taken by
   // any entry. The close puts the file and its name on disk before it returns.
-  virtual HostError create_native(std::string_view native_path, Handle* handle);
+  virtual HostError create_native(std::string_view native_path, Handle* handle) = 0;
   // Removes the file at a native path, and makes its removal last.
-  virtual HostError remove_native(std::string_view native_path);
+  virtual HostError remove_native(std::string_view native_path) = 0;
 
  protected:
-  // Keeps what is known of a failure that is being reported.
-  void note_failure(std::string host_file, std::string reason);
+  Files() = default;
   // The words for a failure of the class `error` that the host found without the system's.
   static std::string default_reason(HostError error);
-
- private:
-  struct State;
-  // Opens `path` with the seam's `flags` and enters the handle; a directory is refused, and with
-  // `regular_only` anything but a regular file.
-  HostError open_entered(const std::string& path, unsigned flags, Handle* handle,
-                         bool regular_only = false);
-  HostError open_resolved_for_reading(std::string_view host_path, bool configuration,
-                                      Handle* handle);
-  // Notes `error` (unless kNone), the failure of the call under way on `host_file`, with the
-  // system's words for it or, where the host decided alone, its own; returns `error`.
-  HostError noted(HostError error, const std::string& host_file);
-  // The same, for the file that a host path named, as far as it was resolved.
-  HostError noted(HostError error, std::string_view host_path, const ResolvedPath& resolved);
-  // Run as root: kUntrusted, noted, when root must not rely on the POSIX file `path`.
-  HostError refuse_untrusted(const std::string& path, bool file_too);
-  // The opens of a POSIX path that names an existing entry.
-  HostError open_found_for_reading(const std::string& path, Handle* handle);
-  HostError open_found_for_writing(const std::string& path, Handle* handle);
-  // kPathNotFound for kFileNotFound where a directory of `path` does not exist.
-  HostError missing_file_or_path(const std::string& path, HostError error);
-
-  Seam& seam_;
-  std::unique_ptr<State> state_;
-  FailureNote last_failure_;
 };
 
 }  // namespace host

@@ -1,5 +1,5 @@
 // Host file services over the in-memory system.
-#include "host/files.h"
+#include "host/files_posix.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,7 @@ class FilesTest : public ::testing::Test {
   }
 
   FakeSeam seam_;
-  Files files_{seam_};
+  PosixFiles files_{seam_};
 };
 
 TEST_F(FilesTest, CurrentDriveAndDirectory) {
@@ -299,7 +299,7 @@ TEST_F(FilesTest, ReplacementTemporaryIsLockedAndTakesOwnerBeforeMode) {
   };
   for (const bool unnamed : {true, false}) {
     FakeSeam seam;
-    Files files(seam);
+    PosixFiles files(seam);
     seam.set_unnamed_files(unnamed);
     seam.add_file("/game/player.dat", "old", 0644);
     seam.clear_records();
@@ -381,7 +381,7 @@ TEST_F(FilesTest, WritesInPlaceWhereNoReplacementCanWork) {
   };
   for (const Case& c : cases) {
     FakeSeam seam;
-    Files files(seam);
+    PosixFiles files(seam);
     seam.add_file("/game/player.dat", "old contents", 0640);
     seam.set_owner("/game/player.dat", 7, 8);
     c.arrange(seam);
@@ -414,7 +414,7 @@ TEST_F(FilesTest, WritesInPlaceWhereNoReplacementCanWork) {
 TEST_F(FilesTest, FileCreatedAtTheOpenIsReplacedToo) {
   seam_.add_directory("/game");
   {
-    Files killed_run(seam_);
+    PosixFiles killed_run(seam_);
     Handle handle = -1;
     ASSERT_EQ(killed_run.open_for_output("C:\\GAME\\HISCORE.DAT", &handle), HostError::kNone);
     const std::vector<std::uint8_t> data = bytes_of("line 1\r\n");
@@ -453,7 +453,7 @@ TEST_F(FilesTest, ZeroByteWriteCutsAtTheCurrentPosition) {
 TEST_F(FilesTest, FullDiskUnderAnInPlaceWriteKeepsTheOldText) {
   for (const bool reserving : {true, false}) {
     FakeSeam seam;
-    Files files(seam);
+    PosixFiles files(seam);
     seam.add_file("/game/a.dat", "old text");
     seam.add_hard_link("/game/a.dat", "/game/b.dat");  // written in place
     seam.set_disk_capacity(12);
@@ -489,7 +489,7 @@ TEST_F(FilesTest, AbandonDiscardsTheReplacement) {
 TEST_F(FilesTest, DestroyingFilesDiscardsOpenReplacements) {
   seam_.add_file("/game/player.dat", "old");
   {
-    Files files(seam_);
+    PosixFiles files(seam_);
     Handle handle = -1;
     ASSERT_EQ(files.open_for_writing("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
   }
@@ -534,7 +534,7 @@ TEST_F(FilesTest, ErrorClassesDependOnTheStep) {
 TEST_F(FilesTest, RefusedTemporaryNeverCutsTheFileFound) {
   for (const bool unnamed : {true, false}) {
     FakeSeam seam;
-    Files files(seam);
+    PosixFiles files(seam);
     seam.set_unnamed_files(unnamed);
     seam.add_file("/game/player.dat", "1\r\nAnn\r\nx\r\n40\r\n");
     seam.add_failure_rule([](const SeamRecord& r) {
@@ -599,7 +599,7 @@ TEST_F(ReplacementFailureTest, FailingEachCallInTurnLeavesOldOrNew) {
     for (std::size_t n = 1; failed; ++n) {
       FakeSeam seam;
       seam.add_file("/game/player.dat", kOld, 0640);
-      Files files(seam);
+      PosixFiles files(seam);
       // Each run as write_file does it, over this fresh system.
       HostError result;
       {
@@ -640,7 +640,7 @@ TEST_F(ReplacementFailureTest, FullDiskLeavesTheOldFile) {
     FakeSeam seam;
     seam.add_file("/game/player.dat", kOld, 0640);
     seam.set_disk_capacity(used + room);
-    Files files(seam);
+    PosixFiles files(seam);
     Handle handle = -1;
     ASSERT_EQ(files.open_for_writing("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
     HostError result = HostError::kNone;

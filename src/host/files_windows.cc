@@ -331,12 +331,13 @@ TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
   return TemporaryRefusal::kFails;
 }
 
-WindowsFiles::WindowsFiles(Seam& seam) : Files(seam), table_(std::make_unique<Table>(seam)) {}
+WindowsFiles::WindowsFiles(Seam& seam) : table_(std::make_unique<Table>(seam)) {}
 
 HostError WindowsFiles::noted(HostError error) {
   if (error == HostError::kNone) return error;
   const DWORD code = GetLastError();
-  note_failure({}, code == ERROR_SUCCESS ? default_reason(error) : win32_message(code));
+  last_failure_ =
+      FailureNote{{}, code == ERROR_SUCCESS ? default_reason(error) : win32_message(code)};
   return error;
 }
 

@@ -16,6 +16,8 @@
 
 namespace host {
 
+class Seam;
+
 // What a replacement makes of the refused create of its temporary file.
 enum class TemporaryRefusal {
   kNameTaken,     // another name is tried
@@ -32,8 +34,7 @@ inline constexpr const char* kDirectoryLockName = ".gt~lock";
 
 class WindowsFiles final : public Files {
  public:
-  // `seam` serves the base class and gives the random bytes of temporary names; every file call
-  // here goes to Win32.
+  // `seam` gives the random bytes of temporary names; every file call here goes to Win32.
   explicit WindowsFiles(Seam& seam);
   ~WindowsFiles() override;
 
@@ -43,6 +44,7 @@ class WindowsFiles final : public Files {
   // Windows has no rule of an owner that root would rely on: these trust what they open.
   HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
   HostError trust_working_directory() override;
+  const FailureNote& last_failure() const override { return last_failure_; }
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
   HostError create(std::string_view host_path) override;
   HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;
@@ -69,6 +71,7 @@ class WindowsFiles final : public Files {
   // where the system reported none; returns `error`.
   HostError noted(HostError error);
   std::unique_ptr<Table> table_;
+  FailureNote last_failure_;
 };
 
 }  // namespace host

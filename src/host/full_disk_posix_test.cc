@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "host/seam_posix.h"
 #include "support/host_file_io.h"
 #include "support/scratch_dir.h"
@@ -47,7 +47,7 @@ class FullDiskTest : public ::testing::Test {
 
   ScratchDir dir_;
   PosixSeam seam_;
-  Files files_{seam_};
+  PosixFiles files_{seam_};
 };
 
 // A tmpfs of a few pages (and with `options`, of a few inodes) mounted on a scratch directory, so

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "host/replacement.h"
 #include "host/testing/seam_fake.h"
 
@@ -32,7 +32,7 @@ class NativeFilesTest : public ::testing::Test {
   }
 
   FakeSeam seam_;
-  Files files_{seam_};
+  PosixFiles files_{seam_};
 };
 
 TEST_F(NativeFilesTest, OpensAPathAsSpelled) {

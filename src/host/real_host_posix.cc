@@ -1,4 +1,4 @@
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "host/real_host.h"
 #include "host/seam_posix.h"
 
@@ -6,7 +6,7 @@ namespace host {
 
 struct RealHost::Parts {
   PosixSeam seam;
-  Files files{seam};
+  PosixFiles files{seam};
 };
 
 RealHost::RealHost() : parts_(std::make_unique<Parts>()) {}

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "host/errno_mapping.h"
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "host/seam_posix.h"
 #include "host/testing/seam_fake.h"
 #include "support/host_file_io.h"
@@ -172,7 +172,7 @@ class SeamContractTest : public ::testing::Test {
   }
 
   System system_;
-  Files files_{system_.seam()};
+  PosixFiles files_{system_.seam()};
 };
 
 // Without a name generator: ctest names each case by its type, as it can read only numbered ones.

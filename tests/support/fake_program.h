@@ -10,7 +10,7 @@
 
 #include "frame/error_number.h"
 #include "frame/frame.h"
-#include "host/files.h"
+#include "host/files_posix.h"
 #include "host/process.h"
 #include "host/testing/seam_fake.h"
 #include "textio/channels.h"
@@ -54,7 +54,7 @@ struct FakeProgram {
   }
 
   std::unique_ptr<host::FakeSeam> seam;
-  host::Files files;
+  host::PosixFiles files;
   host::Process process;
   frame::Frame frame;
   textio::Channels channels;
