@@ -60,6 +60,18 @@ for program in gtbull maint gtinit; do
   check "$program.1 installed, compressed" test -f "$prefix/share/man/man1/$program.1.gz"
 done
 
+# The programs load the C library alone, beside the loader: they run from schedules, and each
+# library more (the maths library, which the C++ runtime's floating-point conversions bring in)
+# costs every start its loading.
+needed_beyond_libc() {  # needed_beyond_libc PROGRAM: its NEEDED libraries other than those two
+  readelf -d "$1" | sed -n 's/^.*(NEEDED).*\[\(.*\)\]$/\1/p' | sed '/^libc\.so\./d; /^ld-linux/d' |
+    tr '\n' ' '
+}
+for program in gtbull maint gtinit; do
+  beyond=$(needed_beyond_libc "$prefix/bin/$program")
+  check "$program needs no library but the C library (not: ${beyond:-none})" test -z "$beyond"
+done
+
 version=$(sed -n 's/^project(glyphtangle-tools VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 for program in gtbull maint gtinit; do
   version_output=$("$prefix/bin/$program" --version </dev/null)

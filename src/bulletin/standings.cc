@@ -1,41 +1,23 @@
 #include "bulletin/standings.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstddef>
 
 #include "numeric/number_text.h"
+#include "numeric/round_trip_text.h"
 #include "scores/code_page_437.h"
 
 namespace bulletin {
 
 namespace {
 
-// Whether `text` reads back as `score`, read as a single or, as most JSON readers read numbers,
-// as a double then rounded to a single.
-bool reads_back(std::string_view text, float score) {
-  float single = 0;
-  double wide = 0;
-  std::from_chars(text.data(), text.data() + text.size(), single);
-  std::from_chars(text.data(), text.data() + text.size(), wide);
-  return single == score && static_cast<float>(wide) == score;
-}
-
-// The shortest text that reads back as the single; for the two singles (+-7.038531e-26) whose
-// shortest text, read as a double, rounds to the neighbouring single, one digit more.
+// A JSON number that reads back as the single, whether read as a single or as a double then
+// rounded to a single.
 std::string score_number(float score) {
   // No score that a roster's read gives is infinite or NaN; neither has a JSON form.
   if (!std::isfinite(score)) return "null";
-  char digits[32];
-  std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, score);
-  constexpr int kEnoughDigits = 9;  // always enough for a single
-  for (int precision = 8;
-       !reads_back(std::string_view(digits, end.ptr), score) && precision <= kEnoughDigits;
-       ++precision) {
-    end =
-        std::to_chars(digits, digits + sizeof digits, score, std::chars_format::general, precision);
-  }
-  return std::string(digits, end.ptr);
+  numeric::RoundTripTextBuffer buffer;
+  return std::string(numeric::format_round_trip_text(score, buffer));
 }
 
 std::string shown_score(float score) {
