@@ -111,21 +111,13 @@ struct PosixFiles::State {
   int directory_lock = -1;
   // The system's words for the failure of the call under way, when the system gave it.
   std::string reason;
-  // The handle found last, as a channel reads block after block of one file. A map entry stays
-  // where it is until it is taken out.
-  Handle last_handle = -1;
-  OpenFile* last_file = nullptr;
 
   // Puts the collected text of a file written in place into it, and closes it.
   HostError put_collected_text(Seam& seam, OpenFile& file);
 
   OpenFile* find(Handle handle) {
-    if (last_file != nullptr && handle == last_handle) return last_file;
     const auto entry = open.find(handle);
-    if (entry == open.end()) return nullptr;
-    last_handle = handle;
-    last_file = &entry->second;
-    return last_file;
+    return entry == open.end() ? nullptr : &entry->second;
   }
 
   // Takes the handle's file out of the table; false when the handle is not open.
@@ -133,13 +125,8 @@ struct PosixFiles::State {
     const auto entry = open.find(handle);
     if (entry == open.end()) return false;
     *file = std::move(entry->second);
-    erase(entry);
-    return true;
-  }
-
-  void erase(std::map<Handle, OpenFile>::iterator entry) {
-    if (last_file == &entry->second) last_file = nullptr;
     open.erase(entry);
+    return true;
   }
 };
 
@@ -407,7 +394,7 @@ HostError PosixFiles::open_found_for_writing(const std::string& path, Handle* ha
     replacing.status = current;
     replacing.replacement = std::move(replacement);
     seam_.close(file.fd);
-    state_->erase(state_->open.find(opened));
+    state_->open.erase(opened);
     opened = replacing.fd;
     state_->open[opened] = std::move(replacing);
   }
