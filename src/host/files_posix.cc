@@ -166,8 +166,8 @@ bool names_a_fifo_or_socket(Seam& seam, const std::string& path) {
          status.type == FileType::kOther;
 }
 
-std::string device_path(Device device) {
-  return device == Device::kNull ? kNullDevice : kConsoleDevice;
+std::string device_path(DosDevice device) {
+  return device == DosDevice::kNull ? kNullDevice : kConsoleDevice;
 }
 
 // Closes the new file `fd` at `path` once it and its name are on disk; a file that could not be
@@ -261,7 +261,7 @@ HostError PosixFiles::open_resolved_for_reading(std::string_view host_path, bool
       error != HostError::kNone) {
     return failed(error);
   }
-  if (resolved.device != Device::kNone) {
+  if (resolved.device != DosDevice::kNone) {
     return failed(open_entered(device_path(resolved.device), kOpenRead, handle));
   }
   if (const HostError error = refuse_untrusted(resolved.path(), configuration);
@@ -324,7 +324,7 @@ HostError PosixFiles::noted(HostError error, const std::string& host_file) {
 HostError PosixFiles::noted(HostError error, std::string_view host_path,
                             const ResolvedPath& resolved) {
   if (error == HostError::kNone) return error;
-  if (resolved.device != Device::kNone) return noted(error, device_path(resolved.device));
+  if (resolved.device != DosDevice::kNone) return noted(error, device_path(resolved.device));
   return noted(error, resolved.directory.empty() ? posix_form(host_path) : resolved.path());
 }
 
@@ -336,7 +336,7 @@ HostError PosixFiles::open_for_writing(std::string_view host_path, Handle* handl
       error != HostError::kNone) {
     return failed(error);
   }
-  if (resolved.device != Device::kNone) {
+  if (resolved.device != DosDevice::kNone) {
     return failed(open_entered(device_path(resolved.device), kOpenWrite, handle));
   }
   if (const HostError error = refuse_untrusted(resolved.path(), false); error != HostError::kNone) {
@@ -414,7 +414,7 @@ HostError PosixFiles::create(std::string_view host_path) {
     return failed(error);
   }
   Handle handle = -1;
-  if (resolved.device != Device::kNone) {
+  if (resolved.device != DosDevice::kNone) {
     if (const HostError error = open_entered(device_path(resolved.device), kOpenWrite, &handle);
         error != HostError::kNone) {
       return failed(error);

@@ -519,7 +519,7 @@ TEST_F(FilesTest, ErrorClassesDependOnTheStep) {
   seam_.clear_failures();
 
   // A device whose writes are refused: no disk is full.
-  seam_.add_device("/game/full", DeviceKind::kFull);
+  seam_.add_device("/game/full", MemoryDevice::kFull);
   ASSERT_EQ(files_.open_for_writing("C:\\GAME\\FULL", &handle), HostError::kNone);
   EXPECT_EQ(files_.write(handle, data.data(), data.size(), &stored), HostError::kOther);
   files_.abandon(handle);

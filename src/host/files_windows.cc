@@ -82,7 +82,7 @@ std::size_t last_component_start(std::string_view host_path) {
 }
 
 // The device that the last component of a host path names, as the POSIX host decides it.
-Device device_of(std::string_view host_path) {
+DosDevice device_of(std::string_view host_path) {
   return device_named(host_path.substr(last_component_start(host_path)));
 }
 
@@ -98,8 +98,8 @@ std::wstring final_path_of(HANDLE handle, const std::wstring& fallback) {
   return path;
 }
 
-const wchar_t* device_name(Device device, bool writing) {
-  if (device == Device::kNull) return L"NUL";
+const wchar_t* device_name(DosDevice device, bool writing) {
+  if (device == DosDevice::kNull) return L"NUL";
   return writing ? L"CONOUT$" : L"CONIN$";
 }
 
@@ -386,7 +386,7 @@ std::optional<std::string> WindowsFiles::current_directory(char drive) const {
 HostError WindowsFiles::open_for_reading(std::string_view host_path, Handle* handle) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
-    if (const Device device = device_of(host_path); device != Device::kNone) {
+    if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
       return table_->open_existing_file(device_name(device, false), GENERIC_READ, handle);
     }
     std::wstring path;
@@ -406,7 +406,7 @@ HostError WindowsFiles::trust_working_directory() { return HostError::kNone; }
 HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
-    if (const Device device = device_of(host_path); device != Device::kNone) {
+    if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
       return table_->open_existing_file(device_name(device, true), GENERIC_WRITE, handle);
     }
     std::wstring path;
@@ -453,7 +453,7 @@ HostError WindowsFiles::create(std::string_view host_path) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
     Handle handle = -1;
-    if (const Device device = device_of(host_path); device != Device::kNone) {
+    if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
       if (const HostError error =
               table_->open_existing_file(device_name(device, true), GENERIC_WRITE, &handle);
           error != HostError::kNone) {

@@ -83,11 +83,11 @@ std::optional<std::string> find_entry(const std::vector<std::string>& names,
   return std::nullopt;
 }
 
-Device device_named(std::string_view component) {
+DosDevice device_named(std::string_view component) {
   const std::string_view name = component.substr(0, component.find('.'));
-  if (equal_ignoring_case(name, "NUL")) return Device::kNull;
-  if (equal_ignoring_case(name, "CON")) return Device::kConsole;
-  return Device::kNone;
+  if (equal_ignoring_case(name, "NUL")) return DosDevice::kNull;
+  if (equal_ignoring_case(name, "CON")) return DosDevice::kConsole;
+  return DosDevice::kNone;
 }
 
 std::string ResolvedPath::path() const { return join_path(directory, name); }

@@ -21,17 +21,19 @@ class Seam;
 std::optional<std::string> find_entry(const std::vector<std::string>& names,
                                       std::string_view component);
 
-enum class Device { kNone, kNull, kConsole };
+// The devices that a DOS name means wherever it stands: NUL, which takes every write and reads
+// nothing, and CON, the console.
+enum class DosDevice { kNone, kNull, kConsole };
 
 // The device that a last component names whatever directory holds it: NUL or CON as its name
 // part (before any "."), in any case.
-Device device_named(std::string_view component);
+DosDevice device_named(std::string_view component);
 
 struct ResolvedPath {
   std::string directory;  // POSIX path of the directory that holds the last component
   std::string name;       // the entry found, or the component as given when there is none
   bool found = false;     // the last component names an existing entry (or is "." or "..")
-  Device device = Device::kNone;
+  DosDevice device = DosDevice::kNone;
   std::string path() const;  // directory and name joined
 };
 

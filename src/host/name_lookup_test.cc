@@ -50,11 +50,11 @@ TEST(FindEntryTest, NeverFindsOrIsConfusedByReplacementTemporaries) {
 }
 
 TEST(DeviceNamedTest, NameBeforeAnyDotInAnyCase) {
-  EXPECT_EQ(device_named("NUL"), Device::kNull);
-  EXPECT_EQ(device_named("nul.txt"), Device::kNull);
-  EXPECT_EQ(device_named("Con.X"), Device::kConsole);
-  EXPECT_EQ(device_named("NULL"), Device::kNone);
-  EXPECT_EQ(device_named("X.NUL"), Device::kNone);
+  EXPECT_EQ(device_named("NUL"), DosDevice::kNull);
+  EXPECT_EQ(device_named("nul.txt"), DosDevice::kNull);
+  EXPECT_EQ(device_named("Con.X"), DosDevice::kConsole);
+  EXPECT_EQ(device_named("NULL"), DosDevice::kNone);
+  EXPECT_EQ(device_named("X.NUL"), DosDevice::kNone);
 }
 
 }  // namespace

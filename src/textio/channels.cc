@@ -168,7 +168,7 @@ void Channels::open_on_host(const FailedFile& file, Mode mode, bool configuratio
 
 void Channels::fail(HostStep step, HostError failure, bool character_device, const FailedFile& file,
                     const host::FailureNote* note) {
-  const DeviceKind device = character_device ? DeviceKind::kCharacterDevice : DeviceKind::kDisk;
+  const HandleKind device = character_device ? HandleKind::kCharacterDevice : HandleKind::kDisk;
   frame_.fatal(error_for_host_failure(step, failure, device),
                host_failure_explanation(step, failure, device, file,
                                         note != nullptr ? *note : files_.last_failure()));

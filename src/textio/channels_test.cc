@@ -302,7 +302,7 @@ TEST(Channels, ShortWritesAreDiskFullOrDeviceErrors) {
             ErrorNumber::kDiskFull);
 
   FakeProgram device;
-  device.seam->add_device("/game/full", host::DeviceKind::kFull);
+  device.seam->add_device("/game/full", host::MemoryDevice::kFull);
   EXPECT_EQ(device.run([&] {
     device.channels.open_channel("full", 2, Mode::kOutput);
     device.channels.write_string_line(2, "x");

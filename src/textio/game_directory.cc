@@ -13,7 +13,7 @@ void trust_game_directory(host::Files& files, frame::Frame& frame) {
   const host::HostError error = files.trust_working_directory();
   if (error == host::HostError::kNone) return;
   const host::FailureNote& note = files.last_failure();
-  frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, DeviceKind::kDisk),
+  frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, HandleKind::kDisk),
               "refusing the game directory " + note.host_file + " as root: " + note.reason);
 }
 
@@ -24,7 +24,7 @@ void lock_game_directory(host::Files& files, frame::Frame& frame) {
     if (error == host::HostError::kNone) return;
     const host::FailureNote& note = files.last_failure();
     if (error != host::HostError::kSharingViolation) {
-      frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, DeviceKind::kDisk),
+      frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, HandleKind::kDisk),
                   "cannot lock the game directory " + note.host_file + ": " + note.reason);
     }
     if (waited == kDirectoryLockWaitMilliseconds) {

@@ -83,9 +83,9 @@ constexpr Row kRows[] = {
     any(kTransfers, ErrorNumber::kPathFileAccessError),
 };
 
-constexpr bool matches(const Row& row, HostStep step, HostError failure, DeviceKind device) {
+constexpr bool matches(const Row& row, HostStep step, HostError failure, HandleKind device) {
   if ((row.steps & step_bit(step)) == 0) return false;
-  if (row.device == OnDevice::kCharacterDevice && device != DeviceKind::kCharacterDevice) {
+  if (row.device == OnDevice::kCharacterDevice && device != HandleKind::kCharacterDevice) {
     return false;
   }
   switch (row.refusals) {
@@ -101,14 +101,14 @@ constexpr bool matches(const Row& row, HostStep step, HostError failure, DeviceK
 
 }  // namespace
 
-ErrorNumber error_for_host_failure(HostStep step, HostError failure, DeviceKind device) {
+ErrorNumber error_for_host_failure(HostStep step, HostError failure, HandleKind device) {
   for (const Row& r : kRows) {
     if (matches(r, step, failure, device)) return r.number;
   }
   return ErrorNumber::kDeviceIoError;  // not reached: each step has a row that takes any refusal
 }
 
-std::string host_failure_explanation(HostStep step, host::HostError failure, DeviceKind device,
+std::string host_failure_explanation(HostStep step, host::HostError failure, HandleKind device,
                                      const FailedFile& file, const host::FailureNote& note) {
   std::string_view doing;
   if (failure == host::HostError::kUntrusted) {
@@ -117,7 +117,7 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Dev
     doing = "cannot read";
   } else if (step == HostStep::kDeviceInformation || step == HostStep::kRawMode) {
     doing = "cannot use";
-  } else if (device == DeviceKind::kCharacterDevice) {
+  } else if (device == HandleKind::kCharacterDevice) {
     doing = "cannot write";
   } else {
     // A file that is not there, or whose directory is not, was to be made.

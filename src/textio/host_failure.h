@@ -26,12 +26,13 @@ enum class HostStep {
   kClose,
 };
 
-// Before the device information is known, as for every open, a handle counts as a disk file.
-enum class DeviceKind { kDisk, kCharacterDevice };
+// What a handle is open on, as its device information tells; before that is known, as for every
+// open, a handle counts as a disk file.
+enum class HandleKind { kDisk, kCharacterDevice };
 
-// The error number of `failure` (not kNone) in `step` on a `device`.
+// The error number of `failure` (not kNone) in `step` on a handle open on `device`.
 frame::ErrorNumber error_for_host_failure(HostStep step, host::HostError failure,
-                                          DeviceKind device);
+                                          HandleKind device);
 
 // The file that a failure concerns: its path as the program was given it ("hiscore.dat") and as
 // the path rules made it ("C:\SRV\GT\HISCORE.DAT").
@@ -44,7 +45,7 @@ struct FailedFile {
 // file on the host's own file system where that differs (as `note`, what the host noted of the
 // failure, names it, or else the host path), and why, in the system's words:
 // "cannot read 'hiscore.dat' (/srv/gt/HISCORE.DAT): No such file or directory".
-std::string host_failure_explanation(HostStep step, host::HostError failure, DeviceKind device,
+std::string host_failure_explanation(HostStep step, host::HostError failure, HandleKind device,
                                      const FailedFile& file, const host::FailureNote& note);
 
 }  // namespace textio

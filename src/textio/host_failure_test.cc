@@ -46,10 +46,10 @@ TEST(HostFailure, DeviceFailuresByTheFirstMatchingRow) {
     for (const HostStep step : kSteps) {
       SCOPED_TRACE(testing::Message() << "host error " << static_cast<int>(c.failure) << ", step "
                                       << static_cast<int>(step));
-      EXPECT_EQ(error_for_host_failure(step, c.failure, DeviceKind::kDisk),
+      EXPECT_EQ(error_for_host_failure(step, c.failure, HandleKind::kDisk),
                 step == HostStep::kRawMode ? ErrorNumber::kDeviceIoError : c.expected);
       if (is_transfer(step) || step == HostStep::kRawMode) {
-        EXPECT_EQ(error_for_host_failure(step, c.failure, DeviceKind::kCharacterDevice),
+        EXPECT_EQ(error_for_host_failure(step, c.failure, HandleKind::kCharacterDevice),
                   ErrorNumber::kDeviceIoError);
       }
     }
@@ -59,13 +59,13 @@ TEST(HostFailure, DeviceFailuresByTheFirstMatchingRow) {
 struct RefusalCase {
   HostStep step;
   HostError failure;
-  DeviceKind device;
+  HandleKind device;
   ErrorNumber expected;
 };
 
 TEST(HostFailure, OtherRefusalsByStepAndDevice) {
-  constexpr DeviceKind kDisk = DeviceKind::kDisk;
-  constexpr DeviceKind kDevice = DeviceKind::kCharacterDevice;
+  constexpr HandleKind kDisk = HandleKind::kDisk;
+  constexpr HandleKind kDevice = HandleKind::kCharacterDevice;
   const RefusalCase cases[] = {
       {HostStep::kOpenForInput, HostError::kFileNotFound, kDisk, ErrorNumber::kFileNotFound},
       {HostStep::kOpenForInput, HostError::kPathNotFound, kDisk, ErrorNumber::kPathNotFound},

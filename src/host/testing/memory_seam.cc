@@ -18,7 +18,7 @@ struct MemorySeam::Node {
   std::string bytes;          // a regular file's contents
   std::string target;         // a symbolic link's target
   std::string durable_bytes;  // a regular file's contents at its last fsync
-  DeviceKind device = DeviceKind::kNull;
+  MemoryDevice device = MemoryDevice::kNull;
   std::map<std::string, std::string> attributes;  // extended attributes
   bool append_only = false;                       // a directory's chattr +a
   std::uint64_t inode = 0;
@@ -67,9 +67,9 @@ MemorySeam::MemorySeam() : root_(std::make_shared<Node>()) {
   root_->mode = 0755;
   root_->links = 1;
   add_directory("/tmp", 01777);
-  add_device("/dev/null", DeviceKind::kNull);
-  add_device("/dev/tty", DeviceKind::kTerminal);
-  add_device("/dev/full", DeviceKind::kFull);
+  add_device("/dev/null", MemoryDevice::kNull);
+  add_device("/dev/tty", MemoryDevice::kTerminal);
+  add_device("/dev/full", MemoryDevice::kFull);
   open_standard_descriptors();
   random_source_ = [generator = std::mt19937_64(20261223)]() mutable { return generator(); };
 }
@@ -239,7 +239,7 @@ void MemorySeam::add_hard_link(const std::string& existing, const std::string& p
   if (found.node) make_node(path, found.node);
 }
 
-void MemorySeam::add_device(const std::string& path, DeviceKind kind) {
+void MemorySeam::add_device(const std::string& path, MemoryDevice kind) {
   auto node = new_node();
   node->type = FileType::kCharacterDevice;
   node->mode = 0666;
@@ -472,10 +472,10 @@ int MemorySeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
   *got = 0;
   if (node.type == FileType::kDirectory) return EISDIR;
   if (node.type == FileType::kCharacterDevice) {
-    if (node.device == DeviceKind::kFull) {
+    if (node.device == MemoryDevice::kFull) {
       std::memset(buffer, 0, size);
       *got = size;
-    } else if (node.device == DeviceKind::kTerminal) {
+    } else if (node.device == MemoryDevice::kTerminal) {
       const std::string keys = process_.take_keys(size);
       std::memcpy(buffer, keys.data(), keys.size());
       *got = keys.size();
@@ -508,8 +508,8 @@ int MemorySeam::write(int fd, const void* data, std::size_t size, std::size_t* w
     return 0;
   }
   if (node.type == FileType::kCharacterDevice) {
-    if (node.device == DeviceKind::kFull && size > 0) return ENOSPC;
-    if (node.device == DeviceKind::kTerminal) process_.write_terminal(bytes, size);
+    if (node.device == MemoryDevice::kFull && size > 0) return ENOSPC;
+    if (node.device == MemoryDevice::kTerminal) process_.write_terminal(bytes, size);
     *written = size;
     return 0;
   }

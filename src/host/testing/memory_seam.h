@@ -37,7 +37,7 @@
 namespace host {
 
 // The in-memory character devices.
-enum class DeviceKind {
+enum class MemoryDevice {
   kNull,      // reads give end of file, writes are absorbed
   kTerminal,  // reads give queued keys, writes are kept as terminal output
   kFull,      // reads give zero bytes, writes fail with ENOSPC
@@ -62,7 +62,7 @@ class MemorySeam : public Seam {
   void write_in_place(const std::string& path, const std::string& bytes);
   void add_symbolic_link(const std::string& path, const std::string& target);
   void add_hard_link(const std::string& existing, const std::string& path);
-  void add_device(const std::string& path, DeviceKind kind);
+  void add_device(const std::string& path, MemoryDevice kind);
   void set_owner(const std::string& path, std::uint32_t owner, std::uint32_t group);
   void set_mode(const std::string& path, std::uint32_t mode);
   void set_working_directory(const std::string& path);

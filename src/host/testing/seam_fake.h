@@ -48,7 +48,7 @@ class FakeSeam : private internal::MemoryBelow, public FaultSeam {
   void add_hard_link(const std::string& existing, const std::string& path) {
     memory.add_hard_link(existing, path);
   }
-  void add_device(const std::string& path, DeviceKind kind) { memory.add_device(path, kind); }
+  void add_device(const std::string& path, MemoryDevice kind) { memory.add_device(path, kind); }
   void set_owner(const std::string& path, std::uint32_t owner, std::uint32_t group) {
     memory.set_owner(path, owner, group);
   }
