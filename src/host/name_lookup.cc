@@ -31,20 +31,32 @@ std::vector<std::string> split_components(std::string_view path) {
   return components;
 }
 
-// The one name that `matches` accepts; none when no name or several names do.
+// What a lookup rule finds among the names of a directory: nothing, so that the next rule is
+// tried; one name, the entry; or several, so that the component names no entry.
+struct RuleFinding {
+  enum class Outcome { kNothing, kOne, kSeveral };
+  Outcome outcome = Outcome::kNothing;
+  std::string name;  // with kOne
+
+  // The entry that the component names, if the rule decides it.
+  std::optional<std::string> entry() const {
+    if (outcome == Outcome::kOne) return name;
+    return std::nullopt;
+  }
+};
+
+// What the rule `matches` finds.
 template <typename Match>
-std::optional<std::optional<std::string>> unique_match(const std::vector<std::string>& names,
-                                                       Match matches) {
-  std::optional<std::string> found;
-  std::size_t count = 0;
+RuleFinding find_by_rule(const std::vector<std::string>& names, Match matches) {
+  RuleFinding finding;
   for (const std::string& name : names) {
     if (is_replacement_name(name) || !matches(name)) continue;
-    found = name;
-    ++count;
+    if (finding.outcome != RuleFinding::Outcome::kNothing) {
+      return {RuleFinding::Outcome::kSeveral, {}};
+    }
+    finding = {RuleFinding::Outcome::kOne, name};
   }
-  if (count == 0) return std::nullopt;                 // the rule finds nothing: try the next
-  if (count > 1) return std::optional<std::string>();  // ambiguous: the component is missing
-  return found;
+  return finding;
 }
 
 // The first two lookup rules need no listing of the directory: the entry spelled exactly as the
@@ -70,17 +82,15 @@ std::optional<std::string> find_entry(const std::vector<std::string>& names,
   };
   if (listed(std::string(component))) return std::string(component);
   if (listed(lower)) return lower;
-  if (auto found = unique_match(
-          names, [&](const std::string& name) { return equal_ignoring_case(name, component); })) {
-    return *found;
-  }
-  if (auto found = unique_match(names, [&](const std::string& name) {
-        const std::optional<std::string> form = short_name_form(name);
-        return form && equal_ignoring_case(*form, component);
-      })) {
-    return *found;
-  }
-  return std::nullopt;
+  const RuleFinding by_case = find_by_rule(
+      names, [&](const std::string& name) { return equal_ignoring_case(name, component); });
+  if (by_case.outcome != RuleFinding::Outcome::kNothing) return by_case.entry();
+  return find_by_rule(names,
+                      [&](const std::string& name) {
+                        const std::optional<std::string> form = short_name_form(name);
+                        return form && equal_ignoring_case(*form, component);
+                      })
+      .entry();
 }
 
 DosDevice device_named(std::string_view component) {
