@@ -5,7 +5,7 @@
 // bench/whole_runs.py --floor times it beside maint.
 #include <string_view>
 
-#include "app/program.h"
+#include "app/run_program.h"
 #include "frame/frame.h"
 #include "scores/game_files.h"
 #include "scores/high_scores.h"

@@ -18,7 +18,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/program.h"
+#include "app/run_program.h"
 #include "support/game_directory.h"
 #include "support/old_or_new.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 #include "support/binary_run.h"
 #include "support/game_directory.h"
 #include "support/scratch_dir.h"

@@ -16,8 +16,8 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
-#include "app/programs.h"
+#include "app/program_descriptions.h"
+#include "app/run_program.h"
 #include "host/testing/seam_fake.h"
 #include "support/binary_run.h"
 #include "support/fake_program.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 #include "host/testing/seam_fake.h"
 #include "support/game_directory.h"
 #include "support/old_or_new.h"

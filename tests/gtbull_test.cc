@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 #include "support/game_directory.h"
 
 namespace {

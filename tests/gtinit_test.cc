@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 #include "support/game_directory.h"
 #include "support/high_score_fields.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 #include "support/game_directory.h"
 #include "support/high_score_fields.h"
 

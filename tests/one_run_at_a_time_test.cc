@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 #include "host/files_posix.h"
 #include "support/game_directory.h"
 #include "textio/game_directory.h"

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
-#include "app/programs.h"
+#include "app/program_descriptions.h"
+#include "app/run_program.h"
 #include "host/testing/seam_fake.h"
 #include "support/fake_program.h"
 

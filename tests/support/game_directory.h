@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/program.h"
+#include "app/run_program.h"
 #include "host/replacement.h"
 #include "host/testing/seam_fake.h"
 #include "support/fake_program.h"

@@ -1,4 +1,4 @@
-#include "app/programs.h"
+#include "app/program_descriptions.h"
 
 #include <cstddef>
 #include <optional>

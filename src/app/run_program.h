@@ -2,8 +2,8 @@
 // the frame, the channel table, and the main routine inside the frame. The command line is read
 // first (app/command_line.h): "--help" and "--version" print their text and end the run before
 // anything else happens, and a refused option or operand ends it with exit status 2.
-#ifndef APP_PROGRAM_H_
-#define APP_PROGRAM_H_
+#ifndef APP_RUN_PROGRAM_H_
+#define APP_RUN_PROGRAM_H_
 
 #include <functional>
 #include <string>
@@ -42,4 +42,4 @@ int run_program(host::Seam& seam, std::vector<std::string> arguments, const Prog
 
 }  // namespace app
 
-#endif  // APP_PROGRAM_H_
+#endif  // APP_RUN_PROGRAM_H_

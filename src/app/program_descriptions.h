@@ -1,9 +1,9 @@
 // The three programs: each one's command name, its module name in fatal reports, its help text
 // and its main routine.
-#ifndef APP_PROGRAMS_H_
-#define APP_PROGRAMS_H_
+#ifndef APP_PROGRAM_DESCRIPTIONS_H_
+#define APP_PROGRAM_DESCRIPTIONS_H_
 
-#include "app/program.h"
+#include "app/run_program.h"
 
 namespace app {
 
@@ -13,4 +13,4 @@ const ProgramInfo& gtinit();
 
 }  // namespace app
 
-#endif  // APP_PROGRAMS_H_
+#endif  // APP_PROGRAM_DESCRIPTIONS_H_
