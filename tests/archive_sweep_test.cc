@@ -23,14 +23,37 @@ constexpr char kRoster[] = "3\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\nCy\r\nx\r\n
 constexpr char kHighScores[] = "Eve\r\n 900 \r\nOld\r\n 10 \r\n";
 constexpr char kNewHighScores[] = "Eve\r\n 900 \r\nAnn\r\n 70 \r\n";
 constexpr char kEmptied[] = " 0 \r\n";
-constexpr char kHistory[] = "closed,leader,score,players\r\n2026-01-05T04:00:00+01:00,Ann,70,3\r\n";
+constexpr char kHeader[] = "closed,leader,score,players\r\n";
+constexpr char kLine[] = "2026-01-05T04:00:00+01:00,Ann,70,3\r\n";
 const std::vector<std::string> kArguments = {"--archive", "/game/arch"};
 
-const testing_support::DirectoryFiles kGame = {
-    {"hiscore.dat", kHighScores}, {"player.dat", kRoster}, {"arch", testing_support::kNotAFile}};
+// The archive folder as a run finds it: history.csv missing, or holding an earlier period.
+struct ArchiveStart {
+  const char* name;
+  std::optional<std::string> history;
+};
+const ArchiveStart kStarts[] = {
+    {"a new archive", std::nullopt},
+    {"an archive with an earlier period",
+     std::string(kHeader) + "2026-01-04T04:00:00+01:00,Eve,900,4\r\n"},
+};
 
-// What is wrong with the state that a stopped run left, or nothing.
-std::string fault_of(GameDirectory& game) {
+GameDirectory game_for(const ArchiveStart& start) {
+  testing_support::DirectoryFiles files = {
+      {"hiscore.dat", kHighScores}, {"player.dat", kRoster}, {"arch", testing_support::kNotAFile}};
+  if (start.history) files["arch/history.csv"] = *start.history;
+  return GameDirectory(files);
+}
+
+// history.csv with the line of this close-out.
+std::string new_history(const ArchiveStart& start) {
+  return start.history.value_or(kHeader) + kLine;
+}
+
+// What is wrong with the state that a stopped run left, or nothing. A crash that keeps what
+// the run wrote without its sync (a kill, or names kept without their data) may leave a partial
+// copy where `partial_copies` allows it.
+std::string fault_of(GameDirectory& game, const ArchiveStart& start, bool partial_copies = false) {
   const std::string roster = game.file("player.dat");
   const std::string high_scores = game.file("hiscore.dat");
   if (roster != kRoster && roster != kEmptied) return "player.dat is neither old nor new";
@@ -39,25 +62,30 @@ std::string fault_of(GameDirectory& game) {
   }
   if (roster == kEmptied && high_scores == kHighScores) return "emptied before the leader went in";
   bool archived = false;
-  std::optional<std::string> history;
+  const std::optional<std::string> history = game.seam.contents("/game/arch/history.csv");
   for (const std::string& name : game.seam.names_in("/game/arch")) {
-    const std::optional<std::string> bytes = game.seam.contents("/game/arch/" + name);
-    if (name == "history.csv") {
-      history = bytes;
-    } else if (name.starts_with("player-") && bytes == kRoster) {
+    if (!name.starts_with("player-")) continue;
+    if (game.seam.contents("/game/arch/" + name) == kRoster) {
       archived = true;
+    } else if (!partial_copies) {
+      return name + " is not whole";
     }
   }
   if (roster == kEmptied && !archived) return "an emptied roster without its copy";
-  if (history && *history != "" && *history != kHistory) return "history.csv is half: " + *history;
-  if (roster == kEmptied && history != kHistory) return "an emptied roster without its line";
+  // A history.csv that the run creates may be found empty.
+  const bool created_empty = !start.history && history == "";
+  if (history != start.history && !created_empty && history != new_history(start)) {
+    return "history.csv is neither old nor new: " + history.value_or("(missing)");
+  }
+  if (roster == kEmptied && history != new_history(start))
+    return "an emptied roster without its line";
   return "";
 }
 
 // A complete run after the stopped one closes the period: the roster emptied, its copy and its
 // line there. A stopped run whose roster was still whole may have left the copy and the line of
 // that roster: the next run archives it again, under a name of its own, with a line of its own.
-void expect_next_run_closes(GameDirectory& game) {
+void expect_next_run_closes(GameDirectory& game, const ArchiveStart& start) {
   // A roster emptied already belongs to a closed period: a second close-out would close the next.
   if (game.file("player.dat") == kEmptied) return;
   const testing_support::ProgramRun next = game.run(app::maint(), kArguments);
@@ -65,10 +93,9 @@ void expect_next_run_closes(GameDirectory& game) {
   EXPECT_EQ(game.file("player.dat"), kEmptied);
   EXPECT_EQ(game.file("hiscore.dat"), kNewHighScores);
   std::string history = game.seam.contents("/game/arch/history.csv").value_or("");
-  const std::string header = "closed,leader,score,players\r\n";
-  const std::string line = std::string(kHistory).substr(header.size());
-  EXPECT_TRUE(history.starts_with(kHistory)) << history;
-  for (history.erase(0, header.size()); history.starts_with(line); history.erase(0, line.size())) {
+  EXPECT_TRUE(history.starts_with(new_history(start))) << history;
+  for (history.erase(0, start.history.value_or(kHeader).size()); history.starts_with(kLine);
+       history.erase(0, std::string_view(kLine).size())) {
   }
   EXPECT_EQ(history, "") << "a line of history.csv is half";
   EXPECT_TRUE(game.seam.contents("/game/arch/player-20260105-040000.dat") == kRoster ||
@@ -78,21 +105,24 @@ void expect_next_run_closes(GameDirectory& game) {
 class ArchiveCrashSweep : public ::testing::TestWithParam<CrashKind> {};
 
 TEST_P(ArchiveCrashSweep, EveryCallInTurn) {
-  for (std::size_t n = 1; n <= kMostCalls; ++n) {
-    GameDirectory game(kGame);
-    game.seam.crash_at_call(n, GetParam());
-    game.run(app::maint(), kArguments);
-    const bool completed = !game.seam.down();
-    if (completed) game.seam.crash(GetParam());
-    game.seam.restart();
-    SCOPED_TRACE("crashed at call " + std::to_string(n));
-    EXPECT_EQ(fault_of(game), "");
-    if (completed) {
-      EXPECT_EQ(game.file("player.dat"), kEmptied);
-      break;
+  for (const ArchiveStart& start : kStarts) {
+    SCOPED_TRACE(start.name);
+    for (std::size_t n = 1; n <= kMostCalls; ++n) {
+      GameDirectory game = game_for(start);
+      game.seam.crash_at_call(n, GetParam());
+      game.run(app::maint(), kArguments);
+      const bool completed = !game.seam.down();
+      if (completed) game.seam.crash(GetParam());
+      game.seam.restart();
+      SCOPED_TRACE("crashed at call " + std::to_string(n));
+      EXPECT_EQ(fault_of(game, start, GetParam() != CrashKind::kPowerLoss), "");
+      if (completed) {
+        EXPECT_EQ(game.file("player.dat"), kEmptied);
+        break;
+      }
+      expect_next_run_closes(game, start);
+      ASSERT_LT(n, kMostCalls) << "the run never ends";
     }
-    expect_next_run_closes(game);
-    ASSERT_LT(n, kMostCalls) << "the run never ends";
   }
 }
 
@@ -116,25 +146,28 @@ INSTANTIATE_TEST_SUITE_P(, ArchiveCrashSweep,
 class ArchiveFailureSweep : public ::testing::TestWithParam<int> {};
 
 TEST_P(ArchiveFailureSweep, EveryCallInTurn) {
-  for (std::size_t n = 1; n <= kMostCalls; ++n) {
-    GameDirectory game(kGame);
-    game.seam.fail_nth_call(n, GetParam());
-    const testing_support::ProgramRun run = game.run(app::maint(), kArguments);
-    const bool failed = game.seam.records().size() >= n;
-    game.seam.clear_failures();
-    SCOPED_TRACE("failed call " + std::to_string(n));
-    EXPECT_EQ(fault_of(game), "");
-    if (run.status != 0) {
-      EXPECT_NE(run.output, "");
-      const bool in_archive = run.output.find("at address 0051:0006") != std::string::npos ||
-                              run.output.find("at address 0051:0007") != std::string::npos;
-      if (in_archive) {
-        EXPECT_EQ(game.file("hiscore.dat"), kHighScores);
+  for (const ArchiveStart& start : kStarts) {
+    SCOPED_TRACE(start.name);
+    for (std::size_t n = 1; n <= kMostCalls; ++n) {
+      GameDirectory game = game_for(start);
+      game.seam.fail_nth_call(n, GetParam());
+      const testing_support::ProgramRun run = game.run(app::maint(), kArguments);
+      const bool failed = game.seam.records().size() >= n;
+      game.seam.clear_failures();
+      SCOPED_TRACE("failed call " + std::to_string(n));
+      EXPECT_EQ(fault_of(game, start), "");
+      if (run.status != 0) {
+        EXPECT_NE(run.output, "");
+        const bool in_archive = run.output.find("at address 0051:0006") != std::string::npos ||
+                                run.output.find("at address 0051:0007") != std::string::npos;
+        if (in_archive) {
+          EXPECT_EQ(game.file("hiscore.dat"), kHighScores);
+        }
       }
+      expect_next_run_closes(game, start);
+      if (!failed) break;
+      ASSERT_LT(n, kMostCalls) << "the run never ends";
     }
-    expect_next_run_closes(game);
-    if (!failed) break;
-    ASSERT_LT(n, kMostCalls) << "the run never ends";
   }
 }
 

@@ -31,6 +31,9 @@ struct Channel {
   FailedFile file() const { return FailedFile{given, host_path}; }
   std::function<std::string()> reading_context;
   bool character_device = false;
+  // A file at a native path written for the host's own programs: kept only when its writer
+  // closes it, never by the end of a run that failed before.
+  bool kept_only_when_closed = false;
   bool cut_pending = false;
   // The guard of require_unchanged refused the first write: output goes nowhere from then on.
   bool file_changed = false;
@@ -106,6 +109,7 @@ void Channels::open_native_channel(std::string_view native_path, int number, Mod
     if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false, file);
   }
   enter(handle, file, number, mode);
+  if (mode == Mode::kOutput) find(number)->kept_only_when_closed = true;
 }
 
 bool Channels::open_new_native_channel(std::string_view native_path, int number) {
@@ -117,6 +121,7 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
   if (error == HostError::kNameTaken) return false;
   if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false, file);
   enter(handle, file, number, Mode::kOutput);
+  find(number)->kept_only_when_closed = true;
   return true;
 }
 
@@ -359,7 +364,14 @@ void Channels::remove_native_file(std::string_view native_path) {
 }
 
 void Channels::close_all_channels() {
-  for (int number = 1; number < kChannelNumbers; ++number) close_channel(number);
+  for (int number = 1; number < kChannelNumbers; ++number) {
+    const Channel* channel = find(number);
+    if (channel != nullptr && channel->kept_only_when_closed) {
+      discard_channel(number);
+    } else {
+      close_channel(number);
+    }
+  }
 }
 
 void Channels::set_reading_context(int number, std::function<std::string()> context) {

@@ -138,11 +138,13 @@ class Channels {
   // operator is told of a failure by `given`, the path as they typed it, where it is not empty.
   void open_configuration_channel(std::string_view path, int number, std::string_view given = {});
   // Opens a native path (host/files.h: as the operator types it, not shaped by the path rules),
-  // for input or for output as open_channel does; its failures are those of open_channel.
+  // for input or for output as open_channel does; its failures are those of open_channel. A file
+  // opened for output is replaced only by its channel's close: close_all_channels discards it,
+  // so that a run that fails while it is open leaves the old file.
   void open_native_channel(std::string_view native_path, int number, Mode mode);
   // Opens a new file at a native path for output, never one that exists: false, with nothing
-  // opened, when the name is taken. The close puts the file and its name on disk, and a file
-  // that fails before its close is removed.
+  // opened, when the name is taken. The close puts the file and its name on disk; a file that
+  // fails before its close, or that close_all_channels meets, is removed.
   bool open_new_native_channel(std::string_view native_path, int number);
   // Copies the bytes of the input channel `from` that have not been delivered, to the end of
   // its file or `most` bytes, 1Ah bytes included, to the output channel `to`, in large blocks.
@@ -155,6 +157,8 @@ class Channels {
   void remove_native_file(std::string_view native_path);
   void write_string_line(int number, std::string_view text);
   void close_channel(int number);
+  // Closes every open channel as close_channel does, but discards those at native paths opened
+  // for output (the end of a run: where they are still open, the run failed in their writing).
   void close_all_channels();
 
   // The identity of the file open on channel `number` as it stands now.

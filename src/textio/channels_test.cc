@@ -321,6 +321,28 @@ TEST(Channels, FatalErrorsKeepWhatWasWritten) {
   EXPECT_EQ(program.file("bulletin.ans"), "first\r\n");
 }
 
+// A file at a native path is the host's own programs' (a web page, an archive): a run that fails
+// while it is open leaves it old, or leaves no new file; one closed before the failure is new.
+TEST(Channels, NativeFilesAreKeptOnlyWhenTheirWriterClosesThem) {
+  FakeProgram program;
+  program.seam->add_file("/game/page.html", "old page\r\n");
+  program.seam->add_file("/game/closed.json", "old json\r\n");
+  EXPECT_EQ(program.run([&] {
+    program.channels.open_native_channel("closed.json", 2, Mode::kOutput);
+    program.channels.write_string_line(2, "new json");
+    program.channels.close_channel(2);
+    program.channels.open_native_channel("page.html", 2, Mode::kOutput);
+    program.channels.write_string_line(2, "new page");
+    ASSERT_TRUE(program.channels.open_new_native_channel("copy.dat", 3));
+    program.channels.write_string_line(3, "half a copy");
+    program.frame.fatal(ErrorNumber::kDeviceIoError);
+  }),
+            ErrorNumber::kDeviceIoError);
+  EXPECT_EQ(program.file("closed.json"), "new json\r\n");
+  EXPECT_EQ(program.file("page.html"), "old page\r\n");
+  EXPECT_FALSE(program.seam->exists("/game/copy.dat"));
+}
+
 TEST(Channels, AFailureAtTheEndOfTheRunIsReportedToo) {
   FakeProgram program;
   program.seam->set_disk_capacity(3);
