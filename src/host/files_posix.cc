@@ -97,8 +97,8 @@ struct PosixFiles::State {
     bool collected = false;
     std::string text;
     bool cut = false;  // a write of zero bytes asked for the file to end where the text ends
-    // A new file of create_native: the close syncs it and its directory.
-    bool synced_at_close = false;
+    // A new file of create_native, which bears its name from the close on.
+    std::unique_ptr<NewFile> new_file;
     // Set by require_unchanged until the guard has been passed.
     std::optional<FileIdentity> expected;
     ReadAhead ahead;  // for a disk file
@@ -168,23 +168,6 @@ bool names_a_fifo_or_socket(Seam& seam, const std::string& path) {
 
 std::string device_path(DosDevice device) {
   return device == DosDevice::kNull ? kNullDevice : kConsoleDevice;
-}
-
-// Closes the new file `fd` at `path` once it and its name are on disk; a file that could not be
-// put on disk is removed again.
-HostError close_synced(Seam& seam, int fd, const std::string& path, std::string* reason) {
-  int error = seam.fsync(fd);
-  if (const int closed = seam.close(fd); error == 0) error = closed;
-  if (error == 0) {
-    int directory = -1;
-    error = seam.open(directory_of(path), kOpenRead | kOpenDirectory, 0, &directory);
-    if (error == 0) {
-      error = seam.fsync(directory);
-      seam.close(directory);
-    }
-  }
-  if (error != 0) seam.unlink(path);
-  return last_component_error(reason, error, FileStep::kClose);
 }
 
 }  // namespace
@@ -594,8 +577,14 @@ HostError PosixFiles::close(Handle handle) {
   State::OpenFile file;
   if (!state_->take(handle, &file)) return HostError::kOther;
   if (file.collected) return noted(state_->put_collected_text(seam_, file), file.path);
-  if (file.synced_at_close) {
-    return noted(close_synced(seam_, file.fd, file.path, &state_->reason), file.path);
+  if (file.new_file) {
+    const int error = file.new_file->commit();
+    if (error == EEXIST) {
+      // Another took the name while the file was written: its file stays, ours is gone.
+      state_->reason = std::strerror(EEXIST);
+      return noted(HostError::kNameTaken, file.path);
+    }
+    return noted(last_component_error(&state_->reason, error, FileStep::kClose), file.path);
   }
   if (!file.replacement) {
     return noted(last_component_error(&state_->reason, seam_.close(file.fd), FileStep::kClose,
@@ -648,10 +637,10 @@ void PosixFiles::abandon(Handle handle) {
   if (!state_->take(handle, &file)) return;
   if (file.replacement) {
     file.replacement->discard();
+  } else if (file.new_file) {
+    file.new_file->discard();
   } else {
     seam_.close(file.fd);
-    // A new file that is not complete is no file of ours.
-    if (file.synced_at_close) seam_.unlink(file.path);
   }
 }
 
@@ -690,22 +679,32 @@ HostError PosixFiles::open_native_for_output(std::string_view native_path, Handl
 HostError PosixFiles::create_native(std::string_view native_path, Handle* handle) {
   state_->reason.clear();
   const std::string path(native_path);
-  int fd = -1;
-  if (const int error = seam_.open(
-          path, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
-          kCreateMode, &fd)) {
-    if (error == EEXIST) return HostError::kNameTaken;
+  const auto failed = [&](int error) {
     return noted(
         missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kCreate)),
         path);
+  };
+  // The name is looked at first, so that the caller can choose another before anything is
+  // written; the close gives the name only where it is still free.
+  FileStatus status;
+  const int looked = seam_.lstat(path, &status);
+  if (looked == 0) return HostError::kNameTaken;
+  if (looked != ENOENT) return failed(looked);
+  const std::string directory = directory_of(path);
+  if (state_->cleaned.insert(directory).second) remove_dead_temporaries(seam_, directory);
+  std::unique_ptr<NewFile> new_file;
+  if (const int error = NewFile::begin(seam_, path, kCreateMode, &new_file)) {
+    // Every temporary name tried taken: the directory can take no file of ours.
+    if (error == EEXIST) return noted(HostError::kDirectoryFull, path);
+    return failed(error);
   }
   State::OpenFile file;
-  file.fd = fd;
+  file.fd = new_file->fd();
   file.status.type = FileType::kRegular;
-  file.synced_at_close = true;
   file.path = path;
-  state_->open[fd] = std::move(file);
-  *handle = fd;
+  file.new_file = std::move(new_file);
+  *handle = file.fd;
+  state_->open[file.fd] = std::move(file);
   return HostError::kNone;
 }
 
@@ -717,13 +716,9 @@ HostError PosixFiles::remove_native(std::string_view native_path) {
         missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kClose)),
         path);
   }
-  int directory = -1;
-  int error = seam_.open(directory_of(path), kOpenRead | kOpenDirectory, 0, &directory);
-  if (error == 0) {
-    error = seam_.fsync(directory);
-    seam_.close(directory);
-  }
-  return noted(last_component_error(&state_->reason, error, FileStep::kClose), path);
+  return noted(last_component_error(&state_->reason, sync_directory(seam_, directory_of(path)),
+                                    FileStep::kClose),
+               path);
 }
 
 }  // namespace host

@@ -472,5 +472,37 @@ TEST_F(NativeFilesTest, CreatesNewFilesOnly) {
   EXPECT_FALSE(seam_.exists("/srv/gt/archive/player-3.dat"));
 }
 
+// While it is written, the new file has no name under which another could take it for whole:
+// a run that dies before the close leaves no file of that name, and a name taken in the meantime
+// is never replaced.
+TEST_F(NativeFilesTest, NewFileBearsItsNameOnlyOnceWhole) {
+  for (const bool unnamed : {true, false}) {
+    FakeSeam seam;
+    PosixFiles files(seam);
+    seam.set_unnamed_files(unnamed);
+    seam.add_directory("/srv/gt/archive");
+    seam.set_working_directory("/srv/gt");
+    Handle handle = -1;
+    ASSERT_EQ(files.create_native("archive/player-1.dat", &handle), HostError::kNone);
+    std::size_t stored = 0;
+    ASSERT_EQ(files.write(handle, reinterpret_cast<const std::uint8_t*>("roster"), 6, &stored),
+              HostError::kNone);
+    EXPECT_FALSE(seam.exists("/srv/gt/archive/player-1.dat")) << unnamed;
+    seam.crash(CrashKind::kNamesKept);
+    EXPECT_FALSE(seam.exists("/srv/gt/archive/player-1.dat")) << unnamed;
+
+    FakeSeam racing;
+    PosixFiles racing_files(racing);
+    racing.set_unnamed_files(unnamed);
+    racing.add_directory("/srv/gt/archive");
+    racing.set_working_directory("/srv/gt");
+    ASSERT_EQ(racing_files.create_native("archive/player-1.dat", &handle), HostError::kNone);
+    racing.add_file("/srv/gt/archive/player-1.dat", "another's");
+    EXPECT_EQ(racing_files.close(handle), HostError::kNameTaken) << unnamed;
+    EXPECT_EQ(racing.contents("/srv/gt/archive/player-1.dat"), "another's") << unnamed;
+    EXPECT_EQ(racing.names_in("/srv/gt/archive"), std::vector<std::string>{"player-1.dat"});
+  }
+}
+
 }  // namespace
 }  // namespace host

@@ -27,14 +27,15 @@ bool no_unnamed_files(int error) {
   return error == EOPNOTSUPP || error == ENOTSUP || error == EISDIR || error == EINVAL;
 }
 
-// Creates a temporary file under a fresh name in `directory`, locked by its writer.
-int create_named(Seam& seam, const std::string& directory, int* fd, std::string* path) {
+// Creates a temporary file with `mode` under a fresh name in `directory`, locked by its writer.
+int create_named(Seam& seam, const std::string& directory, std::uint32_t mode, int* fd,
+                 std::string* path) {
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
     const std::string candidate = join_path(directory, fresh_replacement_name(seam, attempt));
     int opened = -1;
     const int error = seam.open(
         candidate, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
-        kTemporaryMode, &opened);
+        mode, &opened);
     if (error == EEXIST) continue;
     if (error != 0) return error;
     // A cleaner may have found the file before it was locked: then it holds the lock or has
@@ -119,6 +120,20 @@ bool same_contents(const FileStatus& one, const FileStatus& other) {
          one.modified_nanoseconds == other.modified_nanoseconds;
 }
 
+}  // namespace
+
+int sync_directory(Seam& seam, const std::string& directory) {
+  int directory_fd = -1;
+  const int opened = seam.open(directory, kOpenRead | kOpenDirectory, 0, &directory_fd);
+  if (opened != 0) return refused_for_permission(opened) ? 0 : opened;
+  int synced = seam.fsync(directory_fd);
+  if (synced == EINVAL) synced = 0;
+  const int closed = seam.close(directory_fd);
+  return synced != 0 ? synced : closed;
+}
+
+namespace {
+
 int open_for_locking(Seam& seam, const std::string& path, int* fd) {
   // Never through a symbolic link, never waiting on a FIFO that wears the name.
   constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
@@ -180,7 +195,7 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
     // Locked from the start: the name it gets just before the rename belongs to a live writer.
     seam.lock(fd);
   } else if (no_unnamed_files(error)) {
-    error = create_named(seam, directory, &fd, &temporary);
+    error = create_named(seam, directory, kTemporaryMode, &fd, &temporary);
   }
   if (refused_for_permission(error)) return 0;  // the directory takes no new file from us
   if (error != 0) return error;
@@ -243,21 +258,10 @@ int Replacement::commit(const std::function<bool(const std::string& path)>& unch
   // The lock goes once the file is in place.
   seam_.close(keeper_fd_);
   kept_ = false;
-  // Syncing the directory makes the rename itself durable. Its failure cannot bring the old file
-  // back, but a failing disk must not pass for success: the new file is in place and the error
-  // is reported all the same. A directory that this user may not read, or a file system that
-  // syncs no directory, has nothing to report.
-  int directory_fd = -1;
-  const int opened = seam_.open(directory_, kOpenRead | kOpenDirectory, 0, &directory_fd);
-  if (opened != 0) {
-    if (error == 0 && !refused_for_permission(opened)) error = opened;
-    return error;
-  }
-  int synced = seam_.fsync(directory_fd);
-  if (synced == EINVAL) synced = 0;
-  const int closed = seam_.close(directory_fd);
-  if (error == 0) error = synced != 0 ? synced : closed;
-  return error;
+  // Syncing the directory makes the rename itself durable: after it the new file is in place,
+  // and a failure tells that its name may not be on the disk yet.
+  const int synced = sync_directory(seam_, directory_);
+  return error != 0 ? error : synced;
 }
 
 int Replacement::swap_in_unchanged(const std::function<bool(const std::string& path)>& unchanged,
@@ -300,6 +304,50 @@ void Replacement::discard() {
   open_ = false;
   if (kept_) seam_.close(keeper_fd_);
   kept_ = false;
+}
+
+int NewFile::begin(Seam& seam, const std::string& target, std::uint32_t mode,
+                   std::unique_ptr<NewFile>* new_file) {
+  new_file->reset();
+  const std::string directory = directory_of(target);
+  int fd = -1;
+  std::string temporary;
+  int error = seam.open(directory, kOpenWrite | kOpenUnnamed, mode, &fd);
+  if (no_unnamed_files(error)) error = create_named(seam, directory, mode, &fd, &temporary);
+  if (error != 0) return error;
+  new_file->reset(new NewFile(seam, target, std::move(temporary), fd));
+  return 0;
+}
+
+NewFile::NewFile(Seam& seam, std::string target, std::string temporary, int fd)
+    : seam_(seam), target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+
+NewFile::~NewFile() { discard(); }
+
+int NewFile::commit() {
+  if (!open_) return EBADF;
+  int error = seam_.fsync(fd_);
+  if (error == 0) {
+    error = temporary_.empty() ? seam_.link_unnamed(fd_, target_)
+                               : seam_.rename_without_replacing(temporary_, target_);
+  }
+  if (error != 0) {
+    discard();
+    return error;
+  }
+  temporary_.clear();  // the name is the target's now
+  const int closed = seam_.close(fd_);
+  open_ = false;
+  const int synced = sync_directory(seam_, directory_of(target_));
+  return closed != 0 ? closed : synced;
+}
+
+void NewFile::discard() {
+  // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
+  if (!temporary_.empty()) seam_.unlink(temporary_);
+  temporary_.clear();
+  if (open_) seam_.close(fd_);
+  open_ = false;
 }
 
 }  // namespace host

@@ -2,6 +2,7 @@
 // directory, which takes the old file's owner, group, mode and extended attributes and is renamed
 // over the old file only once it is complete and on disk. Until commit succeeds the old file
 // stays exactly as it was; a replacement that is never committed removes its temporary file.
+// A new file is made the same way, and bears its name only once it is complete and on disk.
 //
 // Where the system can, the temporary file has no name while it is written and gets one just
 // before the rename, so that a run killed while writing leaves nothing behind. Otherwise it gets
@@ -42,6 +43,11 @@ std::string fresh_replacement_name(Seam& seam, int attempt);
 // temporary file that a live run is writing, an entry that is no regular file and any other name
 // stay.
 void remove_dead_temporaries(Seam& seam, const std::string& directory);
+
+// Makes the names given or removed in `directory` durable. Returns 0 or the errno: its failure
+// cannot take a change of name back, but a failing disk must not pass for success. A directory
+// that this user may not read, or a file system that syncs no directory, has nothing to report.
+int sync_directory(Seam& seam, const std::string& directory);
 
 class Replacement {
  public:
@@ -98,6 +104,41 @@ class Replacement {
   int keeper_fd_ = -1;
   bool open_ = true;
   bool kept_ = false;
+};
+
+// A new file that bears its name only once it is complete and on disk, and never in place of
+// another file: written with no name where the system can, else under a temporary name.
+class NewFile {
+ public:
+  // Sets up the new file `target` (a resolved path) with `mode`. Returns 0 with *new_file set,
+  // or the errno of the refusal, with nothing left behind: the directory's for lack of
+  // permission, no room or no inode, a disk error, no free handle, every temporary name tried
+  // taken (EEXIST).
+  static int begin(Seam& seam, const std::string& target, std::uint32_t mode,
+                   std::unique_ptr<NewFile>* new_file);
+  ~NewFile();
+  NewFile(const NewFile&) = delete;
+  NewFile& operator=(const NewFile&) = delete;
+
+  int fd() const { return fd_; }
+
+  // Syncs the file, gives it its name unless an entry has the name (EEXIST), closes it and syncs
+  // the directory. Returns 0, or the errno of the step that failed: up to the naming, nothing
+  // has the name and the file is gone; after it (the close, the directory's sync), the file is
+  // complete under its name and the errno tells that the name may not yet be on the disk.
+  int commit();
+
+  // Closes the file; nothing keeps it.
+  void discard();
+
+ private:
+  NewFile(Seam& seam, std::string target, std::string temporary, int fd);
+
+  Seam& seam_;
+  std::string target_;
+  std::string temporary_;  // empty while the file has no name
+  int fd_;
+  bool open_ = true;
 };
 
 }  // namespace host

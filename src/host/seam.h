@@ -75,6 +75,9 @@ class Seam {
   // The names in a directory, without "." and "..", in no particular order.
   virtual int list_directory(const std::string& path, std::vector<std::string>* names) = 0;
   virtual int rename(const std::string& from, const std::string& to) = 0;
+  // Renames `from` to `to` only while no entry has the name `to`, in one step: EEXIST when one
+  // has it.
+  virtual int rename_without_replacing(const std::string& from, const std::string& to) = 0;
   // Swaps the files that two names lead to, in one step; EINVAL where the file system cannot.
   virtual int exchange(const std::string& first, const std::string& second) = 0;
   virtual int unlink(const std::string& path) = 0;

@@ -232,6 +232,19 @@ int PosixSeam::rename(const std::string& from, const std::string& to) {
   return outcome(uninterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
 }
 
+int PosixSeam::rename_without_replacing(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+  const int renamed = outcome(uninterrupted(
+      [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); }));
+  // A file system that cannot rename so may still link: a link never replaces either.
+  if (renamed != EINVAL) return renamed;
+#endif
+  if (const int error = outcome(uninterrupted([&] { return ::link(from.c_str(), to.c_str()); }))) {
+    return error;
+  }
+  return outcome(uninterrupted([&] { return ::unlink(from.c_str()); }));
+}
+
 int PosixSeam::exchange(const std::string& first, const std::string& second) {
 #ifdef RENAME_EXCHANGE
   return outcome(uninterrupted([&] {

@@ -34,6 +34,7 @@ class PosixSeam : public Seam {
   int read_link(const std::string& path, std::string* target) override;
   int list_directory(const std::string& path, std::vector<std::string>* names) override;
   int rename(const std::string& from, const std::string& to) override;
+  int rename_without_replacing(const std::string& from, const std::string& to) override;
   int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
   int removal_refused(const std::string& path, bool* refused) override;

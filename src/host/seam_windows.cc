@@ -123,6 +123,7 @@ int WindowsSeam::lstat(const std::string&, FileStatus*) { return ENOSYS; }
 int WindowsSeam::read_link(const std::string&, std::string*) { return ENOSYS; }
 int WindowsSeam::list_directory(const std::string&, std::vector<std::string>*) { return ENOSYS; }
 int WindowsSeam::rename(const std::string&, const std::string&) { return ENOSYS; }
+int WindowsSeam::rename_without_replacing(const std::string&, const std::string&) { return ENOSYS; }
 int WindowsSeam::exchange(const std::string&, const std::string&) { return ENOSYS; }
 int WindowsSeam::unlink(const std::string&) { return ENOSYS; }
 int WindowsSeam::removal_refused(const std::string&, bool*) { return ENOSYS; }

@@ -108,7 +108,9 @@ TEST(Archive, AFailingArchiveChangesNothingOfTheGame) {
   for (const Case& c : cases) {
     Archiving archiving(c.directory);
     archiving.seam().add_failure_rule([&](const SeamRecord& call) {
-      return call.call == SeamCall::kWrite && call.path.starts_with("arch/") ? c.error : 0;
+      // The copy is written before it has a name: its writes are on the folder's handle.
+      const bool in_archive = call.path == "arch" || call.path.starts_with("arch/");
+      return call.call == SeamCall::kWrite && in_archive ? c.error : 0;
     });
     EXPECT_EQ(archiving.run(), c.status) << c.what;
     EXPECT_NE(archiving.seam().standard_output().find(c.location), std::string::npos)

@@ -35,6 +35,8 @@ const char* seam_call_name(SeamCall call) {
       return "list_directory";
     case SeamCall::kRename:
       return "rename";
+    case SeamCall::kRenameWithoutReplacing:
+      return "rename_without_replacing";
     case SeamCall::kExchange:
       return "exchange";
     case SeamCall::kUnlink:
@@ -232,6 +234,12 @@ int FaultSeam::rename(const std::string& from, const std::string& to) {
   SeamRecord record = on_path(SeamCall::kRename, from);
   record.second_path = to;
   return through(std::move(record), [&] { return below_.rename(from, to); });
+}
+
+int FaultSeam::rename_without_replacing(const std::string& from, const std::string& to) {
+  SeamRecord record = on_path(SeamCall::kRenameWithoutReplacing, from);
+  record.second_path = to;
+  return through(std::move(record), [&] { return below_.rename_without_replacing(from, to); });
 }
 
 int FaultSeam::exchange(const std::string& first, const std::string& second) {

@@ -36,6 +36,7 @@ enum class SeamCall {
   kReadLink,
   kListDirectory,
   kRename,
+  kRenameWithoutReplacing,
   kExchange,
   kUnlink,
   kRemovalRefused,
@@ -64,8 +65,8 @@ const char* seam_call_name(SeamCall call);
 struct SeamRecord {
   SeamCall call = SeamCall::kOpen;
   std::string path;
-  // rename, link_unnamed: the new name; exchange: the other; read_link: the target read;
-  // attributes: the name
+  // rename, rename_without_replacing, link_unnamed: the new name; exchange: the other; read_link:
+  // the target read; attributes: the name
   std::string second_path;
   int fd = -1;
   unsigned flags = 0;    // open: the OpenFlag bits
@@ -133,6 +134,7 @@ class FaultSeam : public Seam {
   int read_link(const std::string& path, std::string* target) override;
   int list_directory(const std::string& path, std::vector<std::string>* names) override;
   int rename(const std::string& from, const std::string& to) override;
+  int rename_without_replacing(const std::string& from, const std::string& to) override;
   int exchange(const std::string& first, const std::string& second) override;
   int unlink(const std::string& path) override;
   int removal_refused(const std::string& path, bool* refused) override;

@@ -648,6 +648,13 @@ int MemorySeam::rename(const std::string& from, const std::string& to) {
   return done();
 }
 
+int MemorySeam::rename_without_replacing(const std::string& from, const std::string& to) {
+  const Lookup destination = look_up(to, false);
+  if (destination.error != 0) return destination.error;
+  if (destination.node) return EEXIST;
+  return rename(from, to);
+}
+
 int MemorySeam::exchange(const std::string& first, const std::string& second) {
   const Lookup one = look_up(first, false);
   if (one.error != 0) return one.error;
