@@ -64,8 +64,8 @@ NOT_FAILED = {"execve", "brk", "mmap", "mprotect", "munmap", "arch_prctl", "set_
               "set_robust_list", "rseq", "prlimit64", "exit_group", "geteuid", "getuid",
               "getpid", "pread64"}
 # The errors that a call can meet: EAGAIN only where it means something (another process's lease
-# at the open of a file, a non-blocking transfer, a lock held), ENOTSUP only where a file system
-# may lack the call.
+# at the open of an existing file, so not at the creation of a new one; a non-blocking transfer,
+# a lock held), ENOTSUP only where a file system may lack the call.
 EAGAIN_CALLS = {"openat", "read", "write", "flock"}
 ENOTSUP_CALLS = {"openat", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr", "fallocate",
                  "ioctl", "renameat2", "linkat", "fsync", "pwrite64"}
@@ -73,12 +73,18 @@ ENOTSUP_CALLS = {"openat", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr
 ROSTER = "3\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\nCy\r\nx\r\n5\r\n"
 HIGH_SCORES = "Eve\r\n 900 \r\nOld\r\n 10 \r\n"
 CONFIGURATION = ("Sweep\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n")
+HISTORY = "closed,leader,score,players\r\n2026-01-05T04:00:00+01:00,Eve,900,4\r\n"
+# maint's archive folder (--archive), and gtbull's page and JSON (--html, --json): native paths.
+ARCHIVE = "arch"
 SCENARIOS = {
-    "maint": ([], {"hiscore.dat": HIGH_SCORES, "player.dat": ROSTER},
-              ["hiscore.dat", "player.dat"]),
-    "gtbull": (["gtbull.cfg"], {"gtbull.cfg": CONFIGURATION, "player.dat": ROSTER,
-                                "bulletin.ans": "old ansi\r\n", "bulletin.txt": "old plain\r\n"},
-               ["bulletin.ans", "bulletin.txt"]),
+    "maint": (["--archive", ARCHIVE],
+              {"hiscore.dat": HIGH_SCORES, "player.dat": ROSTER, ARCHIVE + "/history.csv": HISTORY},
+              ["hiscore.dat", "player.dat", ARCHIVE + "/history.csv"]),
+    "gtbull": (["--html", "web/standings.html", "--json", "web/standings.json", "gtbull.cfg"],
+               {"gtbull.cfg": CONFIGURATION, "player.dat": ROSTER,
+                "bulletin.ans": "old ansi\r\n", "bulletin.txt": "old plain\r\n",
+                "web/standings.html": "old page\r\n", "web/standings.json": "old json\r\n"},
+               ["bulletin.ans", "bulletin.txt", "web/standings.html", "web/standings.json"]),
     "gtinit": ([], {"hiscore.dat": HIGH_SCORES, "player.dat": ROSTER},
                ["hiscore.dat", "player.dat"]),
 }
@@ -89,6 +95,7 @@ def lay_out(directory, files, attributes=True):
     os.makedirs(directory)
     for name, text in files.items():
         path = os.path.join(directory, name)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
         with open(path, "wb") as out:
             out.write(text.encode("latin-1"))
         if attributes:
@@ -112,7 +119,33 @@ def read_files(directory, names):
 
 
 def temporaries(directory):
-    return [name for name in os.listdir(directory) if name.startswith(".gt~")]
+    """The temporary files left in the game directory and the folders beside it."""
+    return [os.path.relpath(os.path.join(folder, name), directory)
+            for folder, _, names in os.walk(directory) for name in names if name.startswith(".gt~")]
+
+
+# The page, the JSON and history.csv say when they were made: the times are left out of the
+# comparison of a run's file with the clean run's.
+TIME = re.compile(rb"\d{4}-\d\d-\d\d[T ]\d\d:\d\d:\d\d(?: UTC)?[+-]\d\d:\d\d")
+
+
+def untimed(contents):
+    return None if contents is None else TIME.sub(b"(time)", contents)
+
+
+def archive_faults(directory, emptied):
+    """What is wrong with maint's archive folder: a copy of the roster that is not whole, or an
+    emptied roster whose copy is not there."""
+    folder = os.path.join(directory, ARCHIVE)
+    copies = [name for name in os.listdir(folder) if name.startswith("player-")]
+    faults = []
+    for name in copies:
+        with open(os.path.join(folder, name), "rb") as handle:
+            if handle.read() != ROSTER.encode("latin-1"):
+                faults.append(f"{ARCHIVE}/{name} is not the whole roster")
+    if emptied and not copies:
+        faults.append("the roster emptied without its copy")
+    return faults
 
 
 def run(binary, arguments, directory, strace=None):
@@ -154,7 +187,15 @@ def calls_of(trace):
         fd_match = re.match(r"(\d+)(,|$)", arguments)
         fd = int(fd_match.group(1)) if fd_match else None
         returned = result.split()[0]
-        if name == "openat":
+        if fd is not None and fds.get(fd) == "zone" and name != "openat":
+            call.role = "zone"
+            if name == "close":
+                fds.pop(fd)
+        elif name == "openat" and '"/etc/localtime"' in arguments:
+            call.role = "zone"
+            if returned.isdigit():
+                fds[int(returned)] = call.role
+        elif name == "openat":
             if "O_TMPFILE" in arguments or (".gt~" in arguments and "O_EXCL" in arguments):
                 call.role = "temporary"
             elif "O_DIRECTORY" in arguments and "O_NOCTTY" not in arguments:
@@ -213,6 +254,8 @@ def oracle(call, error):
     name, role = call.name, call.role
     if error == "EINTR":
         return 0, True, False
+    if role == "zone":
+        return 0, True, False
     if name == "getcwd":
         return 68, False, False
     if role == "start":
@@ -241,7 +284,8 @@ def oracle(call, error):
 
 def errors_for(call, chosen):
     for error in chosen:
-        if error == "EAGAIN" and (call.name not in EAGAIN_CALLS or "O_DIRECTORY" in call.arguments):
+        if error == "EAGAIN" and (call.name not in EAGAIN_CALLS or "O_DIRECTORY" in call.arguments
+                                  or "O_EXCL" in call.arguments or "O_TMPFILE" in call.arguments):
             continue
         if error == "ENOTSUP" and call.name not in ENOTSUP_CALLS:
             continue
@@ -262,6 +306,7 @@ def sweep(program, binary, work, chosen_errors, kill_every):
     with open(trace_path, encoding="utf-8", errors="replace") as trace:
         calls = calls_of(trace.read())
     old = {name: files[name].encode("latin-1") for name in written}
+    history = ARCHIVE + "/history.csv"
     new = {name: contents for name, (contents, _) in read_files(clean, written).items()}
     counts = {"runs": 0, "silent": 0, "wrong": 0, "torn": 0, "leftovers": 0}
     faults = []
@@ -280,10 +325,18 @@ def sweep(program, binary, work, chosen_errors, kill_every):
             os.close(fd)
         counts["runs"] += 1
         for name in written:
-            if after[name][0] not in (old[name], new[name]):
+            if untimed(after[name][0]) not in (untimed(old[name]), untimed(new[name])):
                 counts["torn"] += 1
                 faults.append(f"{label}: {name} torn")
-        all_new = all(after[name][0] == new[name] for name in written)
+        all_new = all(untimed(after[name][0]) == untimed(new[name]) for name in written)
+        if program == "maint":
+            emptied = after["player.dat"][0] == new["player.dat"]
+            for fault in archive_faults(directory, emptied):
+                counts["torn"] += 1
+                faults.append(f"{label}: {fault}")
+            if emptied and untimed(after[history][0]) != untimed(new[history]):
+                counts["torn"] += 1
+                faults.append(f"{label}: the roster emptied without its line in {history}")
         if killed:
             right = got == -9
         elif got == 0:
