@@ -298,6 +298,13 @@ TYPED_TEST(SeamContractTest, NamesLinksAndRenames) {
   EXPECT_EQ(system.names_in("d"), (std::vector<std::string>{"f", "old"}));
   EXPECT_EQ(seam.unlink(system.path("d/old")), 0);
   EXPECT_EQ(system.status("d/f")->links, 1u);
+  // A rename that never replaces: refused where the name is taken, in one step where it is free.
+  system.add_file("d/new", "new");
+  EXPECT_EQ(seam.rename_without_replacing(system.path("d/new"), system.path("d/f")), EEXIST);
+  EXPECT_EQ(system.contents("d/f"), "data");
+  EXPECT_EQ(seam.rename_without_replacing(system.path("d/new"), system.path("d/free")), 0);
+  EXPECT_EQ(system.contents("d/free"), "new");
+  EXPECT_EQ(seam.unlink(system.path("d/free")), 0);
   std::vector<std::string> names;
   EXPECT_EQ(seam.list_directory(system.path("d"), &names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"f"});
