@@ -30,6 +30,13 @@ void fail_open_of(FakeSeam& seam, const std::string& path, int error) {
   });
 }
 
+// 20,000 entries of 14 bytes, more than one block of reading: the first is the leader.
+std::string long_roster() {
+  std::string roster = "20000\r\nAda\r\nx\r\n90\r\n";
+  for (int k = 1; k < 20000; ++k) roster += "Pat\r\nx\r\n5\r\n";
+  return roster;
+}
+
 struct Case {
   const char* what;
   const app::ProgramInfo& (*program)();
@@ -104,6 +111,18 @@ TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
        nullptr,
        "\r\nInput past end of file in module MAINT    at address 0051:0002\r\n",
        "maint: player.dat: entry 3 of 5: the file ends too soon\n"},
+      // A disk error after the first block: the file and the system's reason.
+      {"a disk error deep in a long roster",
+       app::maint,
+       {{"hiscore.dat", kHighScores}, {"player.dat", long_roster()}},
+       [](FakeSeam& seam) {
+         seam.add_failure_rule([reads = 0](const SeamRecord& call) mutable {
+           if (call.call != SeamCall::kRead || call.path != "/game/player.dat") return 0;
+           return ++reads >= 2 ? EIO : 0;
+         });
+       },
+       "\r\nDevice I/O error in module MAINT    at address 0051:0002\r\n",
+       "maint: cannot read 'player.dat' (/game/player.dat): Input/output error\n"},
       {"a score that its type mark does not fit",
        app::gtbull,
        {{"cfg.txt", kConfiguration}, {"player.dat", "1\r\nBob\r\nx\r\n40000%\r\n"}},
