@@ -18,9 +18,10 @@ using scores::kFileChannel;
 
 void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/,
                       const app::CommandLine& /*command_line*/) {
-  channels.open_channel(scores::kHighScoreFile, kFileChannel, textio::Mode::kInput);
-  const scores::HighScores high_scores = scores::read_high_scores(channels, kFileChannel);
-  channels.close_channel(kFileChannel);
+  scores::HighScores high_scores;
+  const host::FileIdentity high_scores_read = scores::read_settled_file(
+      channels, scores::kHighScoreFile, kFileChannel,
+      [&] { high_scores = scores::read_high_scores(channels, kFileChannel); });
 
   const host::FileIdentity roster_read =
       scores::read_settled_file(channels, scores::kRosterFile, kFileChannel, [&] {
@@ -32,6 +33,7 @@ void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/,
       });
 
   channels.open_channel(scores::kHighScoreFile, kFileChannel, textio::Mode::kOutput);
+  channels.require_unchanged(kFileChannel, high_scores_read);
   scores::write_high_scores(channels, kFileChannel, high_scores);
   channels.close_channel(kFileChannel);
 
