@@ -1,4 +1,5 @@
-// gtbull over fuzzed configuration and roster files, failed or crashed at a fuzzed call.
+// gtbull over fuzzed configuration and roster files, failed or crashed at a fuzzed call, with or
+// without its standings page and JSON.
 #include <cstddef>
 #include <cstdint>
 
@@ -6,6 +7,7 @@
 #include "whole_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzzing::run_fuzzed_program(data, size, app::gtbull(), {"cfg.txt"},
+  return fuzzing::run_fuzzed_program(data, size, app::gtbull(),
+                                     {"--html", "page.html", "--json", "page.json"}, {"cfg.txt"},
                                      {"cfg.txt", "player.dat"}, false);
 }

@@ -1,4 +1,5 @@
-// maint over fuzzed high-score and roster files, failed or crashed at a fuzzed call.
+// maint over fuzzed high-score and roster files, failed or crashed at a fuzzed call, with or
+// without its archive.
 #include <cstddef>
 #include <cstdint>
 
@@ -6,6 +7,6 @@
 #include "whole_program.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  return fuzzing::run_fuzzed_program(data, size, app::maint(), {}, {"hiscore.dat", "player.dat"},
-                                     true);
+  return fuzzing::run_fuzzed_program(data, size, app::maint(), {"--archive", "."}, {},
+                                     {"hiscore.dat", "player.dat"}, true);
 }

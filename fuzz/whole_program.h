@@ -4,8 +4,10 @@
 //
 // The input: byte 0 is the call that fails or crashes (0: none); byte 1 says how: bits 0-2 the
 // errno, bit 3 every call after it fails too, bit 4 a crash instead of a failure, bits 5-6 the
-// kind of crash. The rest holds the contents of the files in the order named, separated by the
-// byte 1Eh; a file with no part is missing.
+// kind of crash, bit 7 the run with the program's options that write beyond the game's files
+// (their files in the game directory too, so that they are held to old or new as well). The rest
+// holds the contents of the files in the order named, separated by the byte 1Eh; a file with no
+// part is missing.
 #ifndef FUZZ_WHOLE_PROGRAM_H_
 #define FUZZ_WHOLE_PROGRAM_H_
 
@@ -52,12 +54,14 @@ inline void check_ending(const testing_support::ProgramRun& run, const app::Prog
 
 inline int run_fuzzed_program(const std::uint8_t* data, std::size_t size,
                               const app::ProgramInfo& program,
-                              const std::vector<std::string>& arguments,
+                              const std::vector<std::string>& options,
+                              std::vector<std::string> arguments,
                               const std::vector<std::string>& names,
                               bool roster_after_high_scores) {
   if (size < 2) return 0;
   const std::size_t call = data[0];
   const unsigned how = data[1];
+  if ((how & 0x80u) != 0) arguments.insert(arguments.begin(), options.begin(), options.end());
   testing_support::DirectoryFiles before;
   const std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
   std::size_t start = 0;
