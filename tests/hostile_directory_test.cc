@@ -53,7 +53,7 @@ Planted plant_names(FakeSeam& seam, int count) {
     if (i % 2 == 0) {
       seam.add_file(path, "planted");
       int fd = -1;
-      seam.open(path, host::kOpenRead, 0, &fd);
+      seam.open(host::kWorkingDirectory, path, host::kOpenRead, 0, &fd);
       seam.lock(fd);
     } else {
       seam.add_symbolic_link(path, kOutside);

@@ -137,7 +137,7 @@ HostError follow_links(Seam& seam, const std::string& path, std::string* target,
                        std::string* reason) {
   std::string current = path;
   for (int followed = 0; followed <= kMaxSymbolicLinks; ++followed) {
-    if (const int error = seam.lstat(current, status)) {
+    if (const int error = seam.lstat(kWorkingDirectory, current, status)) {
       return last_component_error(reason, error, FileStep::kOpen);
     }
     if (status->type != FileType::kSymbolicLink) {
@@ -145,7 +145,7 @@ HostError follow_links(Seam& seam, const std::string& path, std::string* target,
       return HostError::kNone;
     }
     std::string link;
-    if (const int error = seam.read_link(current, &link)) {
+    if (const int error = seam.read_link(kWorkingDirectory, current, &link)) {
       return last_component_error(reason, error, FileStep::kOpen);
     }
     if (link.empty()) return HostError::kFileNotFound;
@@ -428,8 +428,12 @@ HostError PosixFiles::create(std::string_view host_path) {
   resolved.directory = directory_of(path);
   resolved.name = path.substr(resolved.directory.size() + (resolved.directory == "/" ? 0 : 1));
   int fd = -1;
-  if (const int error = seam_.open(
-          path, kOpenWrite | kOpenCreate | kOpenTruncate | kOpenNonBlocking, kCreateMode, &fd)) {
+  if (const int error = seam_.open(kWorkingDirectory, path,
+                                   kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
+    return failed(last_component_error(&state_->reason, error, FileStep::kCreate));
+  }
+  if (const int error = seam_.truncate(fd, 0)) {
+    seam_.close(fd);
     return failed(last_component_error(&state_->reason, error, FileStep::kCreate));
   }
   return failed(last_component_error(&state_->reason, seam_.close(fd), FileStep::kClose));
@@ -459,7 +463,7 @@ HostError PosixFiles::open_entered(const std::string& path, unsigned flags, Hand
                                    bool regular_only) {
   int fd = -1;
   // The open never waits; what it opened is looked at before anything is read or written.
-  if (const int error = seam_.open(path, flags | kOpenNonBlocking, 0, &fd)) {
+  if (const int error = seam_.open(kWorkingDirectory, path, flags | kOpenNonBlocking, 0, &fd)) {
     if (error == ENXIO && names_a_fifo_or_socket(seam_, path)) {
       state_->reason = kNotRegular;
       return HostError::kAccessDenied;
@@ -595,7 +599,7 @@ HostError PosixFiles::close(Handle handle) {
   if (file.expected) {
     unchanged = [&](const std::string& path) {
       FileStatus now;
-      return seam_.lstat(path, &now) == 0 && identity_of(now) == *file.expected;
+      return seam_.lstat(kWorkingDirectory, path, &now) == 0 && identity_of(now) == *file.expected;
     };
   }
   const int error = file.replacement->commit(unchanged);
@@ -612,7 +616,8 @@ HostError PosixFiles::lock_working_directory() {
     return noted(error, working);
   };
   int fd = -1;
-  if (const int error = seam_.open(".", kOpenRead | kOpenDirectory | kOpenNonBlocking, 0, &fd)) {
+  if (const int error = seam_.open(kWorkingDirectory, ".",
+                                   kOpenRead | kOpenDirectory | kOpenNonBlocking, 0, &fd)) {
     if (error == EACCES || error == EPERM) return HostError::kNone;
     return failed(last_component_error(&state_->reason, error, FileStep::kOpen));
   }
@@ -648,7 +653,7 @@ HostError PosixFiles::missing_file_or_path(const std::string& path, HostError er
   if (error != HostError::kFileNotFound) return error;
   FileStatus status;
   const std::string directory = directory_of(path);
-  if (directory.empty() || seam_.lstat(directory, &status) == 0) return error;
+  if (directory.empty() || seam_.lstat(kWorkingDirectory, directory, &status) == 0) return error;
   return HostError::kPathNotFound;
 }
 
@@ -664,8 +669,8 @@ HostError PosixFiles::open_native_for_output(std::string_view native_path, Handl
   const HostError error = noted(open_found_for_writing(path, handle), path);
   if (error != HostError::kFileNotFound) return error;
   int fd = -1;
-  if (const int created =
-          seam_.open(path, kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
+  if (const int created = seam_.open(
+          kWorkingDirectory, path, kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
     return noted(missing_file_or_path(
                      path, last_component_error(&state_->reason, created, FileStep::kCreate)),
                  path);
@@ -687,7 +692,7 @@ HostError PosixFiles::create_native(std::string_view native_path, Handle* handle
   // The name is looked at first, so that the caller can choose another before anything is
   // written; the close gives the name only where it is still free.
   FileStatus status;
-  const int looked = seam_.lstat(path, &status);
+  const int looked = seam_.lstat(kWorkingDirectory, path, &status);
   if (looked == 0) return HostError::kNameTaken;
   if (looked != ENOENT) return failed(looked);
   const std::string directory = directory_of(path);
@@ -711,7 +716,7 @@ HostError PosixFiles::create_native(std::string_view native_path, Handle* handle
 HostError PosixFiles::remove_native(std::string_view native_path) {
   state_->reason.clear();
   const std::string path(native_path);
-  if (const int error = seam_.unlink(path)) {
+  if (const int error = seam_.unlink(kWorkingDirectory, path)) {
     return noted(
         missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kClose)),
         path);

@@ -65,9 +65,12 @@ std::optional<std::string> find_spelled_entry(Seam& seam, const std::string& dir
                                               const std::string& component) {
   if (is_replacement_name(component)) return std::nullopt;
   FileStatus status;
-  if (seam.lstat(join_path(directory, component), &status) == 0) return component;
+  if (seam.lstat(kWorkingDirectory, join_path(directory, component), &status) == 0)
+    return component;
   const std::string lower = lower_case(component);
-  if (lower != component && seam.lstat(join_path(directory, lower), &status) == 0) return lower;
+  if (lower != component &&
+      seam.lstat(kWorkingDirectory, join_path(directory, lower), &status) == 0)
+    return lower;
   return std::nullopt;
 }
 
@@ -134,7 +137,7 @@ HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath
     std::optional<std::string> entry = find_spelled_entry(seam, directory, component);
     if (!entry) {
       std::vector<std::string> names;
-      if (const int error = seam.list_directory(directory, &names)) {
+      if (const int error = seam.list_directory(kWorkingDirectory, directory, &names)) {
         // ENOENT here means a directory of the path vanished or is a dangling link.
         return host_error_from_errno(error, {FileStep::kOpen, true, false});
       }

@@ -91,7 +91,7 @@ bool Process::become_working_directory_owner(std::string* failure) {
     return seam_.getcwd(&path) == 0 ? path : std::string(".");
   };
   FileStatus directory;
-  if (const int error = seam_.lstat(".", &directory)) {
+  if (const int error = seam_.lstat(kWorkingDirectory, ".", &directory)) {
     if (failure != nullptr) {
       *failure = "cannot find the owner of the working directory " + working() + ": " +
                  std::strerror(error);

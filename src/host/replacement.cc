@@ -33,9 +33,10 @@ int create_named(Seam& seam, const std::string& directory, std::uint32_t mode, i
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
     const std::string candidate = join_path(directory, fresh_replacement_name(seam, attempt));
     int opened = -1;
-    const int error = seam.open(
-        candidate, kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
-        mode, &opened);
+    const int error =
+        seam.open(kWorkingDirectory, candidate,
+                  kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
+                  mode, &opened);
     if (error == EEXIST) continue;
     if (error != 0) return error;
     // A cleaner may have found the file before it was locked: then it holds the lock or has
@@ -49,7 +50,7 @@ int create_named(Seam& seam, const std::string& directory, std::uint32_t mode, i
       continue;
     }
     if (status_error != 0) {
-      seam.unlink(candidate);
+      seam.unlink(kWorkingDirectory, candidate);
       seam.close(opened);
       return status_error;
     }
@@ -124,7 +125,8 @@ bool same_contents(const FileStatus& one, const FileStatus& other) {
 
 int sync_directory(Seam& seam, const std::string& directory) {
   int directory_fd = -1;
-  const int opened = seam.open(directory, kOpenRead | kOpenDirectory, 0, &directory_fd);
+  const int opened =
+      seam.open(kWorkingDirectory, directory, kOpenRead | kOpenDirectory, 0, &directory_fd);
   if (opened != 0) return refused_for_permission(opened) ? 0 : opened;
   int synced = seam.fsync(directory_fd);
   if (synced == EINVAL) synced = 0;
@@ -137,9 +139,9 @@ namespace {
 int open_for_locking(Seam& seam, const std::string& path, int* fd) {
   // Never through a symbolic link, never waiting on a FIFO that wears the name.
   constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
-  const int error = seam.open(path, kOpenRead | kFlags, 0, fd);
+  const int error = seam.open(kWorkingDirectory, path, kOpenRead | kFlags, 0, fd);
   if (error != EACCES) return error;
-  return seam.open(path, kOpenWrite | kFlags, 0, fd);
+  return seam.open(kWorkingDirectory, path, kOpenWrite | kFlags, 0, fd);
 }
 
 }  // namespace
@@ -161,19 +163,20 @@ std::string fresh_replacement_name(Seam& seam, int attempt) {
 
 void remove_dead_temporaries(Seam& seam, const std::string& directory) {
   std::vector<std::string> names;
-  if (seam.list_directory(directory, &names) != 0) return;
+  if (seam.list_directory(kWorkingDirectory, directory, &names) != 0) return;
   for (const std::string& name : names) {
     if (!is_made_temporary_name(name)) continue;
     const std::string path = join_path(directory, name);
     FileStatus status;
     // Only a regular file is opened: opening a device may do something of its own.
-    if (seam.lstat(path, &status) != 0 || status.type != FileType::kRegular) continue;
+    if (seam.lstat(kWorkingDirectory, path, &status) != 0 || status.type != FileType::kRegular)
+      continue;
     int fd = -1;
     if (open_for_locking(seam, path, &fd) != 0) continue;
     // Looked at again once locked: another cleaner may have removed it in between.
     if (seam.fstat(fd, &status) == 0 && status.type == FileType::kRegular && seam.lock(fd) == 0 &&
         seam.fstat(fd, &status) == 0 && status.links > 0) {
-      seam.unlink(path);
+      seam.unlink(kWorkingDirectory, path);
     }
     seam.close(fd);
   }
@@ -186,11 +189,18 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
   // A directory that keeps its entries (append-only or immutable) would take a temporary file but
   // neither let it be renamed over the old file nor removed again.
   bool removal_refused = false;
-  if (const int error = seam.removal_refused(directory, &removal_refused)) return error;
+  int directory_fd = -1;
+  if (seam.open(kWorkingDirectory, directory, kOpenRead | kOpenDirectory | kOpenNonBlocking, 0,
+                &directory_fd) == 0) {
+    const int error = seam.removal_refused(directory_fd, &removal_refused);
+    seam.close(directory_fd);
+    if (error != 0) return error;
+  }
   if (removal_refused) return 0;
   int fd = -1;
   std::string temporary;
-  int error = seam.open(directory, kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);
+  int error =
+      seam.open(kWorkingDirectory, directory, kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);
   if (error == 0) {
     // Locked from the start: the name it gets just before the rename belongs to a live writer.
     seam.lock(fd);
@@ -228,7 +238,7 @@ Replacement::~Replacement() { discard(); }
 int Replacement::name_unnamed() {
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
     const std::string candidate = join_path(directory_, fresh_replacement_name(seam_, attempt));
-    const int error = seam_.link_unnamed(fd_, candidate);
+    const int error = seam_.link_unnamed(fd_, kWorkingDirectory, candidate);
     if (error == EEXIST) continue;
     if (error == 0) temporary_ = candidate;
     return error;
@@ -246,13 +256,14 @@ int Replacement::commit(const std::function<bool(const std::string& path)>& unch
   }
   bool swapped = false;
   if (error == 0 && unchanged) error = swap_in_unchanged(unchanged, &swapped);
-  if (error == 0 && !swapped) error = seam_.rename(temporary_, target_);
+  if (error == 0 && !swapped)
+    error = seam_.rename(kWorkingDirectory, temporary_, kWorkingDirectory, target_);
   if (error != 0) {
     discard();
     return error;
   }
   // After a swap the temporary name holds the old file, which goes as a temporary file would.
-  if (swapped) error = seam_.unlink(temporary_);
+  if (swapped) error = seam_.unlink(kWorkingDirectory, temporary_);
   if (error == ENOENT) error = 0;  // a cleaner took it first
   temporary_.clear();              // the name is the target's now
   // The lock goes once the file is in place.
@@ -273,19 +284,21 @@ int Replacement::swap_in_unchanged(const std::function<bool(const std::string& p
   if (open_for_locking(seam_, target_, &old_fd) == 0) seam_.lock(old_fd);
   FileStatus made;  // the new file as it goes in
   const bool made_known = seam_.fstat(keeper_fd_, &made) == 0;
-  int error = seam_.exchange(temporary_, target_);
+  int error = seam_.exchange(kWorkingDirectory, temporary_, kWorkingDirectory, target_);
   if (error == 0) {
     seam_.sleep_milliseconds(kSwapSettleMilliseconds);
     FileStatus now;
     if (unchanged(temporary_)) {
       *swapped = true;
-    } else if (made_known && (seam_.lstat(target_, &now) != 0 || !same_contents(now, made))) {
+    } else if (made_known &&
+               (seam_.lstat(kWorkingDirectory, target_, &now) != 0 || !same_contents(now, made))) {
       // The writer has gone on to the new file already: what it wrote there is its latest.
       *swapped = true;
     } else {
       // Someone wrote the old file as it was swapped out: it goes back, whatever that takes.
       error = ECANCELED;
-      if (seam_.exchange(temporary_, target_) != 0 && seam_.rename(temporary_, target_) != 0) {
+      if (seam_.exchange(kWorkingDirectory, temporary_, kWorkingDirectory, target_) != 0 &&
+          seam_.rename(kWorkingDirectory, temporary_, kWorkingDirectory, target_) != 0) {
         temporary_.clear();  // it holds the old file now, which stays rather than be lost
       }
     }
@@ -298,7 +311,7 @@ int Replacement::swap_in_unchanged(const std::function<bool(const std::string& p
 
 void Replacement::discard() {
   // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
-  if (!temporary_.empty()) seam_.unlink(temporary_);
+  if (!temporary_.empty()) seam_.unlink(kWorkingDirectory, temporary_);
   temporary_.clear();
   if (open_) seam_.close(fd_);
   open_ = false;
@@ -312,7 +325,7 @@ int NewFile::begin(Seam& seam, const std::string& target, std::uint32_t mode,
   const std::string directory = directory_of(target);
   int fd = -1;
   std::string temporary;
-  int error = seam.open(directory, kOpenWrite | kOpenUnnamed, mode, &fd);
+  int error = seam.open(kWorkingDirectory, directory, kOpenWrite | kOpenUnnamed, mode, &fd);
   if (no_unnamed_files(error)) error = create_named(seam, directory, mode, &fd, &temporary);
   if (error != 0) return error;
   new_file->reset(new NewFile(seam, target, std::move(temporary), fd));
@@ -328,8 +341,9 @@ int NewFile::commit() {
   if (!open_) return EBADF;
   int error = seam_.fsync(fd_);
   if (error == 0) {
-    error = temporary_.empty() ? seam_.link_unnamed(fd_, target_)
-                               : seam_.rename_without_replacing(temporary_, target_);
+    error = temporary_.empty() ? seam_.link_unnamed(fd_, kWorkingDirectory, target_)
+                               : seam_.rename_without_replacing(kWorkingDirectory, temporary_,
+                                                                kWorkingDirectory, target_);
   }
   if (error != 0) {
     discard();
@@ -344,7 +358,7 @@ int NewFile::commit() {
 
 void NewFile::discard() {
   // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
-  if (!temporary_.empty()) seam_.unlink(temporary_);
+  if (!temporary_.empty()) seam_.unlink(kWorkingDirectory, temporary_);
   temporary_.clear();
   if (open_) seam_.close(fd_);
   open_ = false;

@@ -68,7 +68,7 @@ std::optional<Followed> follow(Seam& seam, const std::string& path,
     }
     const std::string here = join_path(joined(), name);
     FileStatus status;
-    if (const int error = seam.lstat(here, &status)) {
+    if (const int error = seam.lstat(kWorkingDirectory, here, &status)) {
       if (error != ENOENT || !pending.empty()) return std::nullopt;
       followed.directory = joined();
       return followed;  // a file to be created
@@ -79,7 +79,8 @@ std::optional<Followed> follow(Seam& seam, const std::string& path,
         return std::nullopt;
       }
       std::string target;
-      if (++links > kMaxSymbolicLinks || seam.read_link(here, &target) != 0 || target.empty()) {
+      if (++links > kMaxSymbolicLinks || seam.read_link(kWorkingDirectory, here, &target) != 0 ||
+          target.empty()) {
         return std::nullopt;
       }
       if (target[0] == '/') walked.clear();
@@ -107,7 +108,7 @@ std::optional<std::string> distrust_of_file(Seam& seam, const std::string& path,
   const std::optional<Followed> followed = follow(seam, path, &distrust);
   if (!followed) return distrust;
   FileStatus directory;
-  if (seam.lstat(followed->directory, &directory) != 0) return std::nullopt;
+  if (seam.lstat(kWorkingDirectory, followed->directory, &directory) != 0) return std::nullopt;
   if (const std::optional<std::string> fault = fault_of(directory)) {
     return "its directory " + followed->directory + " " + *fault;
   }
@@ -124,7 +125,8 @@ std::optional<std::string> distrust_of_directory(Seam& seam, const std::string& 
   FileStatus status;
   // No open comes after this look that would meet its failure: a directory that cannot be
   // looked at is not relied on.
-  if (seam.lstat(path, &status) != 0) return std::string("it cannot be looked at");
+  if (seam.lstat(kWorkingDirectory, path, &status) != 0)
+    return std::string("it cannot be looked at");
   if (const std::optional<std::string> fault = fault_of(status)) return "it " + *fault;
   return std::nullopt;
 }

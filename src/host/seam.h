@@ -34,28 +34,39 @@ struct FileStatus {
   std::uint32_t modified_nanoseconds = 0;
 };
 
-// Flags of Seam::open; combine with |.
+// Flags of Seam::open; combine with |. No open cuts a file: an existing file changes only
+// through what is written to it.
 enum OpenFlag : unsigned {
   kOpenRead = 1u << 0,
   kOpenWrite = 1u << 1,
   kOpenCreate = 1u << 2,
   kOpenExclusive = 1u << 3,
-  kOpenTruncate = 1u << 4,
-  kOpenDirectory = 1u << 5,    // a directory, for syncing it
+  kOpenDirectory = 1u << 5,    // a directory, to walk from, list or sync it
   kOpenNonBlocking = 1u << 6,  // the open itself never waits (a FIFO, a device)
   kOpenNoFollow = 1u << 7,     // a symbolic link as the last component is refused (ELOOP)
   // An unnamed regular file in the directory `path`, which vanishes at its close unless
   // link_unnamed names it; with kOpenWrite. EOPNOTSUPP (or EISDIR, EINVAL) where the system or
   // the file system cannot make one, or could not name it later.
   kOpenUnnamed = 1u << 8,
+  // With kOpenDirectory: a directory that may be walked from but not listed, for one this user
+  // may search and not read (Linux: O_PATH). Calls relative to it work; listing, syncing and
+  // locking it fail.
+  kOpenSearchOnly = 1u << 9,
 };
+
+// The directory that the path of a call starts from when it is relative (POSIX AT_FDCWD): the
+// working directory. Every call that takes a path takes a directory beside it, this or a
+// descriptor open on a directory, so that a path resolved once can be used from the directory
+// that was found, and no later call names its directories again.
+inline constexpr int kWorkingDirectory = -100;
 
 class Seam {
  public:
   virtual ~Seam() = default;
 
   // Files and directories.
-  virtual int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) = 0;
+  virtual int open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+                   int* fd) = 0;
   virtual int close(int fd) = 0;
   virtual int read(int fd, void* buffer, std::size_t size, std::size_t* got) = 0;
   virtual int write(int fd, const void* data, std::size_t size, std::size_t* written) = 0;
@@ -70,20 +81,26 @@ class Seam {
   virtual int fsync(int fd) = 0;
   virtual int fstat(int fd, FileStatus* status) = 0;
   // lstat: a symbolic link is reported as itself.
-  virtual int lstat(const std::string& path, FileStatus* status) = 0;
-  virtual int read_link(const std::string& path, std::string* target) = 0;
-  // The names in a directory, without "." and "..", in no particular order.
-  virtual int list_directory(const std::string& path, std::vector<std::string>* names) = 0;
-  virtual int rename(const std::string& from, const std::string& to) = 0;
+  virtual int lstat(int directory, const std::string& path, FileStatus* status) = 0;
+  virtual int read_link(int directory, const std::string& path, std::string* target) = 0;
+  // The names in the directory `path` ("." for `directory` itself), without "." and "..", in no
+  // particular order.
+  virtual int list_directory(int directory, const std::string& path,
+                             std::vector<std::string>* names) = 0;
+  virtual int rename(int from_directory, const std::string& from, int to_directory,
+                     const std::string& to) = 0;
   // Renames `from` to `to` only while no entry has the name `to`, in one step: EEXIST when one
   // has it.
-  virtual int rename_without_replacing(const std::string& from, const std::string& to) = 0;
+  virtual int rename_without_replacing(int from_directory, const std::string& from,
+                                       int to_directory, const std::string& to) = 0;
   // Swaps the files that two names lead to, in one step; EINVAL where the file system cannot.
-  virtual int exchange(const std::string& first, const std::string& second) = 0;
-  virtual int unlink(const std::string& path) = 0;
-  // Whether the directory `path` refuses, whatever the permissions, to have an entry renamed over
-  // or removed (Linux: append-only or immutable); false where the file system cannot say.
-  virtual int removal_refused(const std::string& path, bool* refused) = 0;
+  virtual int exchange(int first_directory, const std::string& first, int second_directory,
+                       const std::string& second) = 0;
+  virtual int unlink(int directory, const std::string& path) = 0;
+  // Whether the directory open as `fd` refuses, whatever the permissions, to have an entry
+  // renamed over or removed (Linux: append-only or immutable); false where the file system
+  // cannot say.
+  virtual int removal_refused(int fd, bool* refused) = 0;
   virtual int fchown(int fd, std::uint32_t owner, std::uint32_t group) = 0;
   virtual int fchmod(int fd, std::uint32_t mode) = 0;
   virtual int getcwd(std::string* path) = 0;
@@ -94,7 +111,7 @@ class Seam {
   // A second descriptor of the same open file, sharing its offset and its lock.
   virtual int duplicate(int fd, int* copy) = 0;
   // Gives the unnamed file open as `fd` the name `path`; EEXIST when the name is taken.
-  virtual int link_unnamed(int fd, const std::string& path) = 0;
+  virtual int link_unnamed(int fd, int directory, const std::string& path) = 0;
   // Takes the exclusive lock of the file open as `fd` without waiting; EWOULDBLOCK while another
   // open of it holds the lock. The lock goes with the last descriptor of that open.
   virtual int lock(int fd) = 0;

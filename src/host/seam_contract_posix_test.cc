@@ -201,29 +201,45 @@ TYPED_TEST(SeamContractTest, RefusedCallsGiveTheKernelsErrno) {
   };
   constexpr HostError kOther = HostError::kOther;
   const Case cases[] = {
-      {"a missing file", seam.open(p("none"), kOpenRead, 0, &fd), ENOENT, HostError::kFileNotFound},
-      {"a missing directory", seam.open(p("none/f"), kOpenRead | kOpenCreate, 0600, &fd), ENOENT,
+      {"a missing file", seam.open(kWorkingDirectory, p("none"), kOpenRead, 0, &fd), ENOENT,
        HostError::kFileNotFound},
-      {"a file as a directory", seam.open(p("d/f/x"), kOpenRead, 0, &fd), ENOTDIR,
-       HostError::kPathNotFound},
-      {"a directory for writing", seam.open(p("d"), kOpenWrite, 0, &fd), EISDIR,
-       HostError::kAccessDenied},
-      {"a file as a directory to sync", seam.open(p("d/f"), kOpenRead | kOpenDirectory, 0, &fd),
+      {"a missing directory",
+       seam.open(kWorkingDirectory, p("none/f"), kOpenRead | kOpenCreate, 0600, &fd), ENOENT,
+       HostError::kFileNotFound},
+      {"a file as a directory", seam.open(kWorkingDirectory, p("d/f/x"), kOpenRead, 0, &fd),
        ENOTDIR, HostError::kPathNotFound},
-      {"a loop of links", seam.open(p("loop"), kOpenRead, 0, &fd), ELOOP, HostError::kPathNotFound},
-      {"an exclusive create over a link",
-       seam.open(p("link"), kOpenWrite | kOpenCreate | kOpenExclusive, 0600, &fd), EEXIST, kOther},
-      {"reading a file as a link", seam.read_link(p("d/f"), &target), EINVAL, kOther},
-      {"listing a file", seam.list_directory(p("d/f"), &names), ENOTDIR, HostError::kPathNotFound},
-      {"listing nothing", seam.list_directory(p("none"), &names), ENOENT, HostError::kFileNotFound},
-      {"unlinking a directory", seam.unlink(p("d")), EISDIR, HostError::kAccessDenied},
-      {"unlinking nothing", seam.unlink(p("none")), ENOENT, HostError::kFileNotFound},
-      {"renaming nothing", seam.rename(p("none"), p("x")), ENOENT, HostError::kFileNotFound},
-      {"a file over a directory", seam.rename(p("d/f"), p("empty")), EISDIR,
+      {"a directory for writing", seam.open(kWorkingDirectory, p("d"), kOpenWrite, 0, &fd), EISDIR,
        HostError::kAccessDenied},
-      {"a directory over a file", seam.rename(p("empty"), p("d/f")), ENOTDIR,
+      {"a file as a directory to sync",
+       seam.open(kWorkingDirectory, p("d/f"), kOpenRead | kOpenDirectory, 0, &fd), ENOTDIR,
        HostError::kPathNotFound},
-      {"a directory over a full one", seam.rename(p("empty"), p("d/sub")), ENOTEMPTY, kOther},
+      {"a loop of links", seam.open(kWorkingDirectory, p("loop"), kOpenRead, 0, &fd), ELOOP,
+       HostError::kPathNotFound},
+      {"an exclusive create over a link",
+       seam.open(kWorkingDirectory, p("link"), kOpenWrite | kOpenCreate | kOpenExclusive, 0600,
+                 &fd),
+       EEXIST, kOther},
+      {"reading a file as a link", seam.read_link(kWorkingDirectory, p("d/f"), &target), EINVAL,
+       kOther},
+      {"listing a file", seam.list_directory(kWorkingDirectory, p("d/f"), &names), ENOTDIR,
+       HostError::kPathNotFound},
+      {"listing nothing", seam.list_directory(kWorkingDirectory, p("none"), &names), ENOENT,
+       HostError::kFileNotFound},
+      {"unlinking a directory", seam.unlink(kWorkingDirectory, p("d")), EISDIR,
+       HostError::kAccessDenied},
+      {"unlinking nothing", seam.unlink(kWorkingDirectory, p("none")), ENOENT,
+       HostError::kFileNotFound},
+      {"renaming nothing", seam.rename(kWorkingDirectory, p("none"), kWorkingDirectory, p("x")),
+       ENOENT, HostError::kFileNotFound},
+      {"a file over a directory",
+       seam.rename(kWorkingDirectory, p("d/f"), kWorkingDirectory, p("empty")), EISDIR,
+       HostError::kAccessDenied},
+      {"a directory over a file",
+       seam.rename(kWorkingDirectory, p("empty"), kWorkingDirectory, p("d/f")), ENOTDIR,
+       HostError::kPathNotFound},
+      {"a directory over a full one",
+       seam.rename(kWorkingDirectory, p("empty"), kWorkingDirectory, p("d/sub")), ENOTEMPTY,
+       kOther},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(c.got, c.error) << c.what;
@@ -237,7 +253,9 @@ TYPED_TEST(SeamContractTest, DescriptorsReadWriteCutAndStat) {
   TypeParam& system = this->system_;
   Seam& seam = system.seam();
   int fd = -1;
-  ASSERT_EQ(seam.open(system.path("f"), kOpenWrite | kOpenCreate | kOpenExclusive, 0640, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, system.path("f"),
+                      kOpenWrite | kOpenCreate | kOpenExclusive, 0640, &fd),
+            0);
   std::size_t count = 0;
   EXPECT_EQ(seam.write(fd, "0123456789", 10, &count), 0);
   EXPECT_EQ(count, 10u);
@@ -252,7 +270,7 @@ TYPED_TEST(SeamContractTest, DescriptorsReadWriteCutAndStat) {
   EXPECT_EQ(seam.close(fd), 0);
   EXPECT_EQ(system.contents("f"), "0123");
 
-  ASSERT_EQ(seam.open(system.path("f"), kOpenRead, 0, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, system.path("f"), kOpenRead, 0, &fd), 0);
   EXPECT_EQ(seam.write(fd, "x", 1, &count), EBADF);
   EXPECT_EQ(seam.truncate(fd, 0), EINVAL);
   EXPECT_EQ(seam.read(fd, buffer, 3, &count), 0);
@@ -264,7 +282,7 @@ TYPED_TEST(SeamContractTest, DescriptorsReadWriteCutAndStat) {
   EXPECT_EQ(seam.close(fd), 0);
 
   // A directory opened to be synced.
-  ASSERT_EQ(seam.open(system.path(""), kOpenRead | kOpenDirectory, 0, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, system.path(""), kOpenRead | kOpenDirectory, 0, &fd), 0);
   EXPECT_EQ(seam.fsync(fd), 0);
   EXPECT_EQ(seam.close(fd), 0);
   EXPECT_EQ(seam.close(fd), EBADF);
@@ -279,34 +297,42 @@ TYPED_TEST(SeamContractTest, NamesLinksAndRenames) {
   system.add_symbolic_link("l", "d/f");
   EXPECT_EQ(system.status("d/f")->links, 2u);
   FileStatus status;
-  ASSERT_EQ(seam.lstat(system.path("l"), &status), 0);
+  ASSERT_EQ(seam.lstat(kWorkingDirectory, system.path("l"), &status), 0);
   EXPECT_EQ(status.type, FileType::kSymbolicLink);
   EXPECT_EQ(status.size, 3u);  // the target's length
   std::string target;
-  EXPECT_EQ(seam.read_link(system.path("l"), &target), 0);
+  EXPECT_EQ(seam.read_link(kWorkingDirectory, system.path("l"), &target), 0);
   EXPECT_EQ(target, "d/f");
   int fd = -1;
-  ASSERT_EQ(seam.open(system.path("l"), kOpenRead, 0, &fd), 0);  // followed
+  ASSERT_EQ(seam.open(kWorkingDirectory, system.path("l"), kOpenRead, 0, &fd), 0);  // followed
   EXPECT_EQ(seam.fstat(fd, &status), 0);
   EXPECT_EQ(status.size, 4u);
   EXPECT_EQ(seam.close(fd), 0);
 
-  EXPECT_EQ(seam.rename(system.path("d/g"), system.path("d/old")), 0);
+  EXPECT_EQ(
+      seam.rename(kWorkingDirectory, system.path("d/g"), kWorkingDirectory, system.path("d/old")),
+      0);
   EXPECT_EQ(system.contents("d/old"), "data");
   EXPECT_EQ(system.status("d/f")->links, 2u);
-  EXPECT_EQ(seam.rename(system.path("d/f"), system.path("d/old")), 0);  // the same file: no-op
+  EXPECT_EQ(
+      seam.rename(kWorkingDirectory, system.path("d/f"), kWorkingDirectory, system.path("d/old")),
+      0);  // the same file: no-op
   EXPECT_EQ(system.names_in("d"), (std::vector<std::string>{"f", "old"}));
-  EXPECT_EQ(seam.unlink(system.path("d/old")), 0);
+  EXPECT_EQ(seam.unlink(kWorkingDirectory, system.path("d/old")), 0);
   EXPECT_EQ(system.status("d/f")->links, 1u);
   // A rename that never replaces: refused where the name is taken, in one step where it is free.
   system.add_file("d/new", "new");
-  EXPECT_EQ(seam.rename_without_replacing(system.path("d/new"), system.path("d/f")), EEXIST);
+  EXPECT_EQ(seam.rename_without_replacing(kWorkingDirectory, system.path("d/new"),
+                                          kWorkingDirectory, system.path("d/f")),
+            EEXIST);
   EXPECT_EQ(system.contents("d/f"), "data");
-  EXPECT_EQ(seam.rename_without_replacing(system.path("d/new"), system.path("d/free")), 0);
+  EXPECT_EQ(seam.rename_without_replacing(kWorkingDirectory, system.path("d/new"),
+                                          kWorkingDirectory, system.path("d/free")),
+            0);
   EXPECT_EQ(system.contents("d/free"), "new");
-  EXPECT_EQ(seam.unlink(system.path("d/free")), 0);
+  EXPECT_EQ(seam.unlink(kWorkingDirectory, system.path("d/free")), 0);
   std::vector<std::string> names;
-  EXPECT_EQ(seam.list_directory(system.path("d"), &names), 0);
+  EXPECT_EQ(seam.list_directory(kWorkingDirectory, system.path("d"), &names), 0);
   EXPECT_EQ(names, std::vector<std::string>{"f"});
 }
 
@@ -411,12 +437,13 @@ TYPED_TEST(SeamContractTest, UnnamedFilesLocksAndAttributes) {
   Seam& seam = system.seam();
   system.add_file("taken", "taken");
   int unnamed = -1;
-  ASSERT_EQ(seam.open(system.path(""), kOpenWrite | kOpenUnnamed, 0600, &unnamed), 0);
+  ASSERT_EQ(
+      seam.open(kWorkingDirectory, system.path(""), kOpenWrite | kOpenUnnamed, 0600, &unnamed), 0);
   std::size_t count = 0;
   EXPECT_EQ(seam.write(unnamed, "new", 3, &count), 0);
   EXPECT_EQ(system.names_in(""), std::vector<std::string>{"taken"});
-  EXPECT_EQ(seam.link_unnamed(unnamed, system.path("taken")), EEXIST);
-  EXPECT_EQ(seam.link_unnamed(unnamed, system.path("named")), 0);
+  EXPECT_EQ(seam.link_unnamed(unnamed, kWorkingDirectory, system.path("taken")), EEXIST);
+  EXPECT_EQ(seam.link_unnamed(unnamed, kWorkingDirectory, system.path("named")), 0);
   EXPECT_EQ(seam.close(unnamed), 0);
   EXPECT_EQ(system.contents("named"), "new");
   EXPECT_EQ(system.contents("taken"), "taken");
@@ -424,8 +451,10 @@ TYPED_TEST(SeamContractTest, UnnamedFilesLocksAndAttributes) {
   int first = -1;
   int second = -1;
   int copy = -1;
-  ASSERT_EQ(seam.open(system.path("named"), kOpenRead, 0, &first), 0);
-  ASSERT_EQ(seam.open(system.path("named"), kOpenRead | kOpenNonBlocking, 0, &second), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, system.path("named"), kOpenRead, 0, &first), 0);
+  ASSERT_EQ(
+      seam.open(kWorkingDirectory, system.path("named"), kOpenRead | kOpenNonBlocking, 0, &second),
+      0);
   EXPECT_EQ(seam.set_blocking(second), 0);
   EXPECT_EQ(seam.lock(first), 0);
   EXPECT_EQ(seam.lock(second), EWOULDBLOCK);
@@ -459,7 +488,8 @@ TYPED_TEST(SeamContractTest, FifoIsRefusedWithoutWaiting) {
   system.add_fifo("pipe.dat");
   system.add_symbolic_link("link.dat", "pipe.dat");
   int fd = -1;
-  EXPECT_EQ(system.seam().open(system.path("pipe.dat"), kOpenWrite | kOpenNonBlocking, 0, &fd),
+  EXPECT_EQ(system.seam().open(kWorkingDirectory, system.path("pipe.dat"),
+                               kOpenWrite | kOpenNonBlocking, 0, &fd),
             ENXIO);
   for (const char* name : {"PIPE.DAT", "LINK.DAT"}) {
     Handle handle = -1;
@@ -503,19 +533,26 @@ TYPED_TEST(SeamContractTest, AppendOnlyDirectoryIsWrittenInPlace) {
   if (!system.set_append_only("ao", true)) {
     GTEST_SKIP() << "the file system keeps no append-only flag here, or setting it takes root";
   }
+  int directory = -1;
+  ASSERT_EQ(
+      seam.open(kWorkingDirectory, system.path("ao"), kOpenRead | kOpenDirectory, 0, &directory),
+      0);
   bool refused = false;
-  EXPECT_EQ(seam.removal_refused(system.path("ao"), &refused), 0);
+  EXPECT_EQ(seam.removal_refused(directory, &refused), 0);
   EXPECT_TRUE(refused);
-  EXPECT_EQ(seam.rename(system.path("ao/other.dat"), system.path("ao/player.dat")), EPERM);
-  EXPECT_EQ(seam.unlink(system.path("ao/other.dat")), EPERM);
+  EXPECT_EQ(seam.rename(kWorkingDirectory, system.path("ao/other.dat"), kWorkingDirectory,
+                        system.path("ao/player.dat")),
+            EPERM);
+  EXPECT_EQ(seam.unlink(kWorkingDirectory, system.path("ao/other.dat")), EPERM);
   const HostError written = write_through(this->files_, this->host("AO\\PLAYER.DAT"), {"new"});
   system.set_append_only("ao", false);
   EXPECT_EQ(written, HostError::kNone);
   EXPECT_EQ(system.contents("ao/player.dat"), "new");
   EXPECT_EQ(system.status("ao/player.dat")->inode, inode);
   EXPECT_EQ(system.names_in("ao"), (std::vector<std::string>{"other.dat", "player.dat"}));
-  EXPECT_EQ(seam.removal_refused(system.path("ao"), &refused), 0);
+  EXPECT_EQ(seam.removal_refused(directory, &refused), 0);
   EXPECT_FALSE(refused);
+  EXPECT_EQ(seam.close(directory), 0);
 }
 
 // A POSIX access ACL giving user 1234 read and write: its header and five entries (tag,
@@ -571,7 +608,8 @@ TYPED_TEST(SeamContractTest, DeadWritersTemporariesGo) {
   system.add_symbolic_link(".gt~1", "player.dat");
   system.add_directory(".gt~2");
   int live = -1;
-  ASSERT_EQ(seam.open(system.path(".gt~0123456789abcdef"), kOpenRead, 0, &live), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, system.path(".gt~0123456789abcdef"), kOpenRead, 0, &live),
+            0);
   ASSERT_EQ(seam.lock(live), 0);
   ASSERT_EQ(write_through(this->files_, this->host("PLAYER.DAT"), {"new"}), HostError::kNone);
   EXPECT_EQ(system.names_in(""), (std::vector<std::string>{".gt~0123456789abcdef", ".gt~1", ".gt~2",

@@ -65,8 +65,11 @@ int posix_flags(unsigned flags) {
   }
   if ((flags & kOpenCreate) != 0) result |= O_CREAT;
   if ((flags & kOpenExclusive) != 0) result |= O_EXCL;
-  if ((flags & kOpenTruncate) != 0) result |= O_TRUNC;
   if ((flags & kOpenDirectory) != 0) result |= O_DIRECTORY;
+#ifdef O_PATH
+  // A descriptor only to walk from: no access mode, no non-blocking mode.
+  if ((flags & kOpenSearchOnly) != 0) return O_PATH | O_CLOEXEC | O_DIRECTORY | O_NOFOLLOW;
+#endif
   if ((flags & kOpenNonBlocking) != 0) result |= O_NONBLOCK;
   if ((flags & kOpenNoFollow) != 0) result |= O_NOFOLLOW;
 #ifdef O_TMPFILE
@@ -83,6 +86,9 @@ auto uninterrupted(Call call) {
     if (!(result < 0 && errno == EINTR)) return result;
   }
 }
+
+// The directory argument of an *at call.
+int at(int directory) { return directory == kWorkingDirectory ? AT_FDCWD : directory; }
 
 // 0, or the errno of a call that returned -1.
 int outcome(int result) { return result == 0 ? 0 : errno; }
@@ -115,10 +121,12 @@ std::vector<std::string> split_names(const std::string& list) {
 PosixSeam::PosixSeam() = default;
 PosixSeam::~PosixSeam() = default;
 
-int PosixSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) {
+int PosixSeam::open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+                    int* fd) {
   if ((flags & kOpenUnnamed) != 0 && !can_link_unnamed()) return EOPNOTSUPP;
-  const int result = uninterrupted(
-      [&] { return ::open(path.c_str(), posix_flags(flags), static_cast<mode_t>(mode)); });
+  const int result = uninterrupted([&] {
+    return ::openat(at(directory), path.c_str(), posix_flags(flags), static_cast<mode_t>(mode));
+  });
   if (result < 0) return errno;
   *fd = result;
   return 0;
@@ -181,18 +189,22 @@ int PosixSeam::fstat(int fd, FileStatus* status) {
   return 0;
 }
 
-int PosixSeam::lstat(const std::string& path, FileStatus* status) {
+int PosixSeam::lstat(int directory, const std::string& path, FileStatus* status) {
   struct stat info {};
-  if (uninterrupted([&] { return ::lstat(path.c_str(), &info); }) != 0) return errno;
+  if (uninterrupted([&] {
+        return ::fstatat(at(directory), path.c_str(), &info, AT_SYMLINK_NOFOLLOW);
+      }) != 0) {
+    return errno;
+  }
   fill_status(info, status);
   return 0;
 }
 
-int PosixSeam::read_link(const std::string& path, std::string* target) {
+int PosixSeam::read_link(int directory, const std::string& path, std::string* target) {
   std::string buffer(256, '\0');
   for (;;) {
-    const ssize_t length =
-        uninterrupted([&] { return ::readlink(path.c_str(), buffer.data(), buffer.size()); });
+    const ssize_t length = uninterrupted(
+        [&] { return ::readlinkat(at(directory), path.c_str(), buffer.data(), buffer.size()); });
     if (length < 0) return errno;
     if (static_cast<std::size_t>(length) < buffer.size()) {
       buffer.resize(static_cast<std::size_t>(length));
@@ -203,13 +215,20 @@ int PosixSeam::read_link(const std::string& path, std::string* target) {
   }
 }
 
-int PosixSeam::list_directory(const std::string& path, std::vector<std::string>* names) {
-  DIR* directory;
-  do {
-    errno = 0;
-    directory = ::opendir(path.c_str());
-  } while (directory == nullptr && errno == EINTR);
-  if (directory == nullptr) return errno;
+int PosixSeam::list_directory(int directory_fd, const std::string& path,
+                              std::vector<std::string>* names) {
+  // A descriptor of its own, which the listing takes over and closes.
+  const int fd = uninterrupted([&] {
+    return ::openat(at(directory_fd), path.c_str(),
+                    O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+  });
+  if (fd < 0) return errno;
+  DIR* directory = ::fdopendir(fd);
+  if (directory == nullptr) {
+    const int error = errno;
+    ::close(fd);
+    return error;
+  }
   names->clear();
   int error = 0;
   for (;;) {
@@ -228,56 +247,58 @@ int PosixSeam::list_directory(const std::string& path, std::vector<std::string>*
   return error;
 }
 
-int PosixSeam::rename(const std::string& from, const std::string& to) {
-  return outcome(uninterrupted([&] { return ::rename(from.c_str(), to.c_str()); }));
+int PosixSeam::rename(int from_directory, const std::string& from, int to_directory,
+                      const std::string& to) {
+  return outcome(uninterrupted(
+      [&] { return ::renameat(at(from_directory), from.c_str(), at(to_directory), to.c_str()); }));
 }
 
-int PosixSeam::rename_without_replacing(const std::string& from, const std::string& to) {
+int PosixSeam::rename_without_replacing(int from_directory, const std::string& from,
+                                        int to_directory, const std::string& to) {
 #ifdef RENAME_NOREPLACE
-  const int renamed = outcome(uninterrupted(
-      [&] { return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE); }));
+  const int renamed = outcome(uninterrupted([&] {
+    return ::renameat2(at(from_directory), from.c_str(), at(to_directory), to.c_str(),
+                       RENAME_NOREPLACE);
+  }));
   // A file system that cannot rename so may still link: a link never replaces either.
   if (renamed != EINVAL) return renamed;
 #endif
-  if (const int error = outcome(uninterrupted([&] { return ::link(from.c_str(), to.c_str()); }))) {
+  if (const int error = outcome(uninterrupted([&] {
+        return ::linkat(at(from_directory), from.c_str(), at(to_directory), to.c_str(), 0);
+      }))) {
     return error;
   }
-  return outcome(uninterrupted([&] { return ::unlink(from.c_str()); }));
+  return outcome(uninterrupted([&] { return ::unlinkat(at(from_directory), from.c_str(), 0); }));
 }
 
-int PosixSeam::exchange(const std::string& first, const std::string& second) {
+int PosixSeam::exchange(int first_directory, const std::string& first, int second_directory,
+                        const std::string& second) {
 #ifdef RENAME_EXCHANGE
   return outcome(uninterrupted([&] {
-    return ::renameat2(AT_FDCWD, first.c_str(), AT_FDCWD, second.c_str(), RENAME_EXCHANGE);
+    return ::renameat2(at(first_directory), first.c_str(), at(second_directory), second.c_str(),
+                       RENAME_EXCHANGE);
   }));
 #else
   return EINVAL;
 #endif
 }
 
-int PosixSeam::unlink(const std::string& path) {
-  return outcome(uninterrupted([&] { return ::unlink(path.c_str()); }));
+int PosixSeam::unlink(int directory, const std::string& path) {
+  return outcome(uninterrupted([&] { return ::unlinkat(at(directory), path.c_str(), 0); }));
 }
 
-int PosixSeam::removal_refused(const std::string& path, bool* refused) {
+int PosixSeam::removal_refused(int fd, bool* refused) {
   *refused = false;
 #ifdef FS_IOC_GETFLAGS
-  const int fd = uninterrupted([&] {
-    return ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-  });
-  if (fd < 0) {
-    // A directory that we may write but not read keeps its flags to itself.
-    return errno == EACCES || errno == EPERM ? 0 : errno;
-  }
   int flags = 0;
   const int error = outcome(uninterrupted([&] { return ::ioctl(fd, FS_IOC_GETFLAGS, &flags); }));
-  ::close(fd);
   switch (error) {
     case 0:
       *refused = (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)) != 0;
       return 0;
     // A file system that keeps no such flags, or will not tell them.
     case ENOTTY:
+    case EBADF:  // a directory held only to walk from
     case ENOTSUP:
 #if EOPNOTSUPP != ENOTSUP
     case EOPNOTSUPP:
@@ -291,7 +312,7 @@ int PosixSeam::removal_refused(const std::string& path, bool* refused) {
       return error;
   }
 #else
-  (void)path;
+  (void)fd;
   return 0;
 #endif
 }
@@ -333,19 +354,20 @@ int PosixSeam::duplicate(int fd, int* copy) {
   return 0;
 }
 
-int PosixSeam::link_unnamed(int fd, const std::string& path) {
+int PosixSeam::link_unnamed(int fd, int directory, const std::string& path) {
   // The digits are written here rather than by a formatting call, which would bring the C
   // library's formatting code into memory for this one name.
   constexpr std::string_view kProcDescriptors = "/proc/self/fd/";
   char through_proc[64];
   kProcDescriptors.copy(through_proc, kProcDescriptors.size());
   *std::to_chars(through_proc + kProcDescriptors.size(), std::end(through_proc) - 1, fd).ptr = '\0';
-  const int error = outcome(uninterrupted(
-      [&] { return ::linkat(AT_FDCWD, through_proc, AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW); }));
+  const int error = outcome(uninterrupted([&] {
+    return ::linkat(AT_FDCWD, through_proc, at(directory), path.c_str(), AT_SYMLINK_FOLLOW);
+  }));
   // Without /proc, a process with the privilege may link the descriptor itself.
   if (error != ENOENT) return error;
   return outcome(
-      uninterrupted([&] { return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH); }));
+      uninterrupted([&] { return ::linkat(fd, "", at(directory), path.c_str(), AT_EMPTY_PATH); }));
 }
 
 int PosixSeam::lock(int fd) {

@@ -20,7 +20,8 @@ class PosixSeam : public Seam {
   PosixSeam(const PosixSeam&) = delete;
   PosixSeam& operator=(const PosixSeam&) = delete;
 
-  int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) override;
+  int open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+           int* fd) override;
   int close(int fd) override;
   int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
   int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
@@ -30,21 +31,25 @@ class PosixSeam : public Seam {
   int truncate(int fd, std::uint64_t length) override;
   int fsync(int fd) override;
   int fstat(int fd, FileStatus* status) override;
-  int lstat(const std::string& path, FileStatus* status) override;
-  int read_link(const std::string& path, std::string* target) override;
-  int list_directory(const std::string& path, std::vector<std::string>* names) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int rename_without_replacing(const std::string& from, const std::string& to) override;
-  int exchange(const std::string& first, const std::string& second) override;
-  int unlink(const std::string& path) override;
-  int removal_refused(const std::string& path, bool* refused) override;
+  int lstat(int directory, const std::string& path, FileStatus* status) override;
+  int read_link(int directory, const std::string& path, std::string* target) override;
+  int list_directory(int directory, const std::string& path,
+                     std::vector<std::string>* names) override;
+  int rename(int from_directory, const std::string& from, int to_directory,
+             const std::string& to) override;
+  int rename_without_replacing(int from_directory, const std::string& from, int to_directory,
+                               const std::string& to) override;
+  int exchange(int first_directory, const std::string& first, int second_directory,
+               const std::string& second) override;
+  int unlink(int directory, const std::string& path) override;
+  int removal_refused(int fd, bool* refused) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
   int set_blocking(int fd) override;
 
   int duplicate(int fd, int* copy) override;
-  int link_unnamed(int fd, const std::string& path) override;
+  int link_unnamed(int fd, int directory, const std::string& path) override;
   int lock(int fd) override;
   int list_attributes(int fd, std::vector<std::string>* names) override;
   int get_attribute(int fd, const std::string& name, std::string* value) override;

@@ -49,14 +49,14 @@ TEST(PosixSeamTest, NamesAnUnnamedFileOfAnyDescriptorNumber) {
   const testing_support::ScratchDir dir;
   PosixSeam seam;
   int unnamed = -1;
-  ASSERT_EQ(seam.open(dir.path(), kOpenWrite | kOpenUnnamed, 0600, &unnamed), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, dir.path(), kOpenWrite | kOpenUnnamed, 0600, &unnamed), 0);
   std::size_t count = 0;
   ASSERT_EQ(seam.write(unnamed, "new", 3, &count), 0);
   for (const int wanted : {10, 123, 1000}) {
     const int fd = fcntl(unnamed, F_DUPFD_CLOEXEC, wanted);
     ASSERT_GE(fd, wanted);
     const std::string name = "named" + std::to_string(wanted);
-    EXPECT_EQ(seam.link_unnamed(fd, dir.file(name)), 0) << fd;
+    EXPECT_EQ(seam.link_unnamed(fd, kWorkingDirectory, dir.file(name)), 0) << fd;
     EXPECT_EQ(dir.read(name), "new") << fd;
     close(fd);
   }

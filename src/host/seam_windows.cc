@@ -53,7 +53,7 @@ bool is_modifier(WORD virtual_key) {
 
 WindowsSeam::~WindowsSeam() { restore_interrupt(); }
 
-int WindowsSeam::open(const std::string&, unsigned, std::uint32_t, int*) { return ENOSYS; }
+int WindowsSeam::open(int, const std::string&, unsigned, std::uint32_t, int*) { return ENOSYS; }
 
 int WindowsSeam::close(int fd) {
   const HANDLE handle = standard_handle(fd);
@@ -119,14 +119,18 @@ int WindowsSeam::fstat(int fd, FileStatus* status) {
   return 0;
 }
 
-int WindowsSeam::lstat(const std::string&, FileStatus*) { return ENOSYS; }
-int WindowsSeam::read_link(const std::string&, std::string*) { return ENOSYS; }
-int WindowsSeam::list_directory(const std::string&, std::vector<std::string>*) { return ENOSYS; }
-int WindowsSeam::rename(const std::string&, const std::string&) { return ENOSYS; }
-int WindowsSeam::rename_without_replacing(const std::string&, const std::string&) { return ENOSYS; }
-int WindowsSeam::exchange(const std::string&, const std::string&) { return ENOSYS; }
-int WindowsSeam::unlink(const std::string&) { return ENOSYS; }
-int WindowsSeam::removal_refused(const std::string&, bool*) { return ENOSYS; }
+int WindowsSeam::lstat(int, const std::string&, FileStatus*) { return ENOSYS; }
+int WindowsSeam::read_link(int, const std::string&, std::string*) { return ENOSYS; }
+int WindowsSeam::list_directory(int, const std::string&, std::vector<std::string>*) {
+  return ENOSYS;
+}
+int WindowsSeam::rename(int, const std::string&, int, const std::string&) { return ENOSYS; }
+int WindowsSeam::rename_without_replacing(int, const std::string&, int, const std::string&) {
+  return ENOSYS;
+}
+int WindowsSeam::exchange(int, const std::string&, int, const std::string&) { return ENOSYS; }
+int WindowsSeam::unlink(int, const std::string&) { return ENOSYS; }
+int WindowsSeam::removal_refused(int, bool*) { return ENOSYS; }
 int WindowsSeam::write_at(int, const void*, std::size_t, std::uint64_t, std::size_t*) {
   return ENOSYS;
 }
@@ -136,7 +140,7 @@ int WindowsSeam::fchmod(int, std::uint32_t) { return ENOSYS; }
 int WindowsSeam::getcwd(std::string*) { return ENOSYS; }
 int WindowsSeam::set_blocking(int) { return ENOSYS; }
 int WindowsSeam::duplicate(int, int*) { return ENOSYS; }
-int WindowsSeam::link_unnamed(int, const std::string&) { return ENOSYS; }
+int WindowsSeam::link_unnamed(int, int, const std::string&) { return ENOSYS; }
 int WindowsSeam::lock(int) { return ENOSYS; }
 int WindowsSeam::list_attributes(int, std::vector<std::string>*) { return ENOSYS; }
 int WindowsSeam::get_attribute(int, const std::string&, std::string*) { return ENOSYS; }

@@ -146,11 +146,22 @@ int FaultSeam::through(SeamRecord record, Call call) {
   return error;
 }
 
-SeamRecord FaultSeam::on_path(SeamCall call, const std::string& path) {
+SeamRecord FaultSeam::on_path(SeamCall call, int directory, const std::string& path) const {
   SeamRecord record;
   record.call = call;
-  record.path = path;
+  record.directory = directory;
+  record.given = path;
+  record.path = joined(directory, path);
   return record;
+}
+
+std::string FaultSeam::joined(int directory, const std::string& path) const {
+  if (directory == kWorkingDirectory || !hooks_.path_of || (!path.empty() && path[0] == '/')) {
+    return path;
+  }
+  const std::string base = hooks_.path_of(directory);
+  if (path.empty() || path == ".") return base;
+  return base.ends_with('/') ? base + path : base + "/" + path;
 }
 
 SeamRecord FaultSeam::on_descriptor(SeamCall call, int fd, std::size_t size) const {
@@ -162,10 +173,12 @@ SeamRecord FaultSeam::on_descriptor(SeamCall call, int fd, std::size_t size) con
   return record;
 }
 
-int FaultSeam::open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) {
-  SeamRecord record = on_path(SeamCall::kOpen, path);
+int FaultSeam::open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+                    int* fd) {
+  SeamRecord record = on_path(SeamCall::kOpen, directory, path);
   record.flags = flags;
-  const int error = through(std::move(record), [&] { return below_.open(path, flags, mode, fd); });
+  const int error =
+      through(std::move(record), [&] { return below_.open(directory, path, flags, mode, fd); });
   if (error == 0) records_.back().fd = *fd;
   return error;
 }
@@ -214,47 +227,57 @@ int FaultSeam::fstat(int fd, FileStatus* status) {
   return through(on_descriptor(SeamCall::kFstat, fd), [&] { return below_.fstat(fd, status); });
 }
 
-int FaultSeam::lstat(const std::string& path, FileStatus* status) {
-  return through(on_path(SeamCall::kLstat, path), [&] { return below_.lstat(path, status); });
+int FaultSeam::lstat(int directory, const std::string& path, FileStatus* status) {
+  return through(on_path(SeamCall::kLstat, directory, path),
+                 [&] { return below_.lstat(directory, path, status); });
 }
 
-int FaultSeam::read_link(const std::string& path, std::string* target) {
-  const int error =
-      through(on_path(SeamCall::kReadLink, path), [&] { return below_.read_link(path, target); });
+int FaultSeam::read_link(int directory, const std::string& path, std::string* target) {
+  const int error = through(on_path(SeamCall::kReadLink, directory, path),
+                            [&] { return below_.read_link(directory, path, target); });
   if (error == 0) records_.back().second_path = *target;
   return error;
 }
 
-int FaultSeam::list_directory(const std::string& path, std::vector<std::string>* names) {
-  return through(on_path(SeamCall::kListDirectory, path),
-                 [&] { return below_.list_directory(path, names); });
+int FaultSeam::list_directory(int directory, const std::string& path,
+                              std::vector<std::string>* names) {
+  return through(on_path(SeamCall::kListDirectory, directory, path),
+                 [&] { return below_.list_directory(directory, path, names); });
 }
 
-int FaultSeam::rename(const std::string& from, const std::string& to) {
-  SeamRecord record = on_path(SeamCall::kRename, from);
-  record.second_path = to;
-  return through(std::move(record), [&] { return below_.rename(from, to); });
+int FaultSeam::rename(int from_directory, const std::string& from, int to_directory,
+                      const std::string& to) {
+  SeamRecord record = on_path(SeamCall::kRename, from_directory, from);
+  record.second_path = joined(to_directory, to);
+  return through(std::move(record),
+                 [&] { return below_.rename(from_directory, from, to_directory, to); });
 }
 
-int FaultSeam::rename_without_replacing(const std::string& from, const std::string& to) {
-  SeamRecord record = on_path(SeamCall::kRenameWithoutReplacing, from);
-  record.second_path = to;
-  return through(std::move(record), [&] { return below_.rename_without_replacing(from, to); });
+int FaultSeam::rename_without_replacing(int from_directory, const std::string& from,
+                                        int to_directory, const std::string& to) {
+  SeamRecord record = on_path(SeamCall::kRenameWithoutReplacing, from_directory, from);
+  record.second_path = joined(to_directory, to);
+  return through(std::move(record), [&] {
+    return below_.rename_without_replacing(from_directory, from, to_directory, to);
+  });
 }
 
-int FaultSeam::exchange(const std::string& first, const std::string& second) {
-  SeamRecord record = on_path(SeamCall::kExchange, first);
-  record.second_path = second;
-  return through(std::move(record), [&] { return below_.exchange(first, second); });
+int FaultSeam::exchange(int first_directory, const std::string& first, int second_directory,
+                        const std::string& second) {
+  SeamRecord record = on_path(SeamCall::kExchange, first_directory, first);
+  record.second_path = joined(second_directory, second);
+  return through(std::move(record),
+                 [&] { return below_.exchange(first_directory, first, second_directory, second); });
 }
 
-int FaultSeam::unlink(const std::string& path) {
-  return through(on_path(SeamCall::kUnlink, path), [&] { return below_.unlink(path); });
+int FaultSeam::unlink(int directory, const std::string& path) {
+  return through(on_path(SeamCall::kUnlink, directory, path),
+                 [&] { return below_.unlink(directory, path); });
 }
 
-int FaultSeam::removal_refused(const std::string& path, bool* refused) {
-  return through(on_path(SeamCall::kRemovalRefused, path),
-                 [&] { return below_.removal_refused(path, refused); });
+int FaultSeam::removal_refused(int fd, bool* refused) {
+  return through(on_descriptor(SeamCall::kRemovalRefused, fd),
+                 [&] { return below_.removal_refused(fd, refused); });
 }
 
 int FaultSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
@@ -267,7 +290,8 @@ int FaultSeam::fchmod(int fd, std::uint32_t mode) {
 }
 
 int FaultSeam::getcwd(std::string* path) {
-  return through(on_path(SeamCall::kGetcwd, ""), [&] { return below_.getcwd(path); });
+  return through(on_path(SeamCall::kGetcwd, kWorkingDirectory, ""),
+                 [&] { return below_.getcwd(path); });
 }
 
 int FaultSeam::set_blocking(int fd) {
@@ -280,10 +304,12 @@ int FaultSeam::duplicate(int fd, int* copy) {
                  [&] { return below_.duplicate(fd, copy); });
 }
 
-int FaultSeam::link_unnamed(int fd, const std::string& path) {
+int FaultSeam::link_unnamed(int fd, int directory, const std::string& path) {
   SeamRecord record = on_descriptor(SeamCall::kLinkUnnamed, fd);
-  record.second_path = path;
-  return through(std::move(record), [&] { return below_.link_unnamed(fd, path); });
+  record.directory = directory;
+  record.given = path;
+  record.second_path = joined(directory, path);
+  return through(std::move(record), [&] { return below_.link_unnamed(fd, directory, path); });
 }
 
 int FaultSeam::lock(int fd) {
@@ -314,20 +340,20 @@ int FaultSeam::remove_attribute(int fd, const std::string& name) {
 }
 
 int FaultSeam::random_bytes(void* buffer, std::size_t size) {
-  SeamRecord record = on_path(SeamCall::kRandomBytes, "");
+  SeamRecord record = on_path(SeamCall::kRandomBytes, kWorkingDirectory, "");
   record.size = size;
   return through(std::move(record), [&] { return below_.random_bytes(buffer, size); });
 }
 
 int FaultSeam::user_groups(std::uint32_t user, std::uint32_t* primary_group,
                            std::vector<std::uint32_t>* groups) {
-  return through(on_path(SeamCall::kUserGroups, ""),
+  return through(on_path(SeamCall::kUserGroups, kWorkingDirectory, ""),
                  [&] { return below_.user_groups(user, primary_group, groups); });
 }
 
 int FaultSeam::switch_identity(std::uint32_t user, std::uint32_t group,
                                const std::vector<std::uint32_t>& groups) {
-  return through(on_path(SeamCall::kSwitchIdentity, ""),
+  return through(on_path(SeamCall::kSwitchIdentity, kWorkingDirectory, ""),
                  [&] { return below_.switch_identity(user, group, groups); });
 }
 

@@ -61,10 +61,14 @@ enum class SeamCall {
 const char* seam_call_name(SeamCall call);
 
 // One call as the fault layer received it. Calls on a descriptor carry the path that it was
-// opened by.
+// opened by; a path relative to a directory descriptor is recorded joined to that directory's.
 struct SeamRecord {
   SeamCall call = SeamCall::kOpen;
   std::string path;
+  // The directory the call's path was taken from (kWorkingDirectory or a descriptor), and the path
+  // as the call gave it.
+  int directory = kWorkingDirectory;
+  std::string given;
   // rename, rename_without_replacing, link_unnamed: the new name; exchange: the other; read_link:
   // the target read; attributes: the name
   std::string second_path;
@@ -120,7 +124,8 @@ class FaultSeam : public Seam {
   std::vector<SeamRecord> mutations() const;
   void clear_records() { records_.clear(); }
 
-  int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) override;
+  int open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+           int* fd) override;
   int close(int fd) override;
   int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
   int write(int fd, const void* data, std::size_t size, std::size_t* written) override;
@@ -130,21 +135,25 @@ class FaultSeam : public Seam {
   int truncate(int fd, std::uint64_t length) override;
   int fsync(int fd) override;
   int fstat(int fd, FileStatus* status) override;
-  int lstat(const std::string& path, FileStatus* status) override;
-  int read_link(const std::string& path, std::string* target) override;
-  int list_directory(const std::string& path, std::vector<std::string>* names) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int rename_without_replacing(const std::string& from, const std::string& to) override;
-  int exchange(const std::string& first, const std::string& second) override;
-  int unlink(const std::string& path) override;
-  int removal_refused(const std::string& path, bool* refused) override;
+  int lstat(int directory, const std::string& path, FileStatus* status) override;
+  int read_link(int directory, const std::string& path, std::string* target) override;
+  int list_directory(int directory, const std::string& path,
+                     std::vector<std::string>* names) override;
+  int rename(int from_directory, const std::string& from, int to_directory,
+             const std::string& to) override;
+  int rename_without_replacing(int from_directory, const std::string& from, int to_directory,
+                               const std::string& to) override;
+  int exchange(int first_directory, const std::string& first, int second_directory,
+               const std::string& second) override;
+  int unlink(int directory, const std::string& path) override;
+  int removal_refused(int fd, bool* refused) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
   int set_blocking(int fd) override;
 
   int duplicate(int fd, int* copy) override;
-  int link_unnamed(int fd, const std::string& path) override;
+  int link_unnamed(int fd, int directory, const std::string& path) override;
   int lock(int fd) override;
   int list_attributes(int fd, std::vector<std::string>* names) override;
   int get_attribute(int fd, const std::string& name, std::string* value) override;
@@ -175,7 +184,9 @@ class FaultSeam : public Seam {
   // takes its result.
   template <typename Call>
   int through(SeamRecord record, Call call);
-  static SeamRecord on_path(SeamCall call, const std::string& path);
+  SeamRecord on_path(SeamCall call, int directory, const std::string& path) const;
+  // `path` from `directory`, as the records give it.
+  std::string joined(int directory, const std::string& path) const;
   SeamRecord on_descriptor(SeamCall call, int fd, std::size_t size = 0) const;
 
   Seam& below_;

@@ -25,6 +25,7 @@ struct MemorySeam::Node {
   std::int64_t modified = 0;                                     // nanoseconds on the fake's clock
   std::map<std::string, std::shared_ptr<Node>> entries;          // a directory's names
   std::map<std::string, std::shared_ptr<Node>> durable_entries;  // its names at its last fsync
+  std::weak_ptr<Node> parent;  // a directory's: the directory that holds it, for ".."
 };
 
 // Where a path leads: the directory that holds its last component, that component's name, and
@@ -96,46 +97,73 @@ void MemorySeam::touch(Node& node) {
 }
 
 MemorySeam::Lookup MemorySeam::look_up(const std::string& path, bool follow_last) const {
+  return look_up(kWorkingDirectory, path, follow_last);
+}
+
+std::shared_ptr<MemorySeam::Node> MemorySeam::parent_of(const std::shared_ptr<Node>& node) const {
+  std::shared_ptr<Node> parent = node->parent.lock();
+  return parent ? parent : root_;
+}
+
+void MemorySeam::place(const std::shared_ptr<Node>& directory, const std::string& name,
+                       std::shared_ptr<Node> node) {
+  if (node->type == FileType::kDirectory) node->parent = directory;
+  directory->entries[name] = std::move(node);
+}
+
+MemorySeam::Lookup MemorySeam::look_up(int directory, const std::string& path,
+                                       bool follow_last) const {
   Lookup result;
   if (path.empty()) {
     result.error = ENOENT;
     return result;
   }
-  // The directories walked so far, so that ".." can step back out of them.
-  std::vector<std::shared_ptr<Node>> walked{root_};
   std::vector<std::string> pending = split(path);
+  std::shared_ptr<Node> current = root_;
   if (path[0] != '/') {
-    std::vector<std::string> base = split(working_directory_);
-    pending.insert(pending.begin(), base.begin(), base.end());
+    if (directory == kWorkingDirectory) {
+      std::vector<std::string> base = split(working_directory_);
+      pending.insert(pending.begin(), base.begin(), base.end());
+    } else {
+      const auto held = descriptors_.find(directory);
+      if (held == descriptors_.end()) {
+        result.error = EBADF;
+        return result;
+      }
+      current = held->second.node;
+    }
   }
   std::reverse(pending.begin(), pending.end());
-  int links_followed = 0;
-  if (pending.empty()) {
-    result.parent = root_;
-    result.name = ".";
-    result.node = root_;
+  if (current->type != FileType::kDirectory) {
+    result.error = ENOTDIR;
     return result;
   }
+  if (pending.empty()) {
+    result.parent = current;
+    result.name = ".";
+    result.node = current;
+    return result;
+  }
+  int links_followed = 0;
   while (!pending.empty()) {
     const std::string name = pending.back();
     pending.pop_back();
     const bool last = pending.empty();
-    const std::shared_ptr<Node> directory = walked.back();
-    if (directory->type != FileType::kDirectory) {
+    if (current->type != FileType::kDirectory) {
       result.error = ENOTDIR;
       return result;
     }
     std::shared_ptr<Node> node;
     if (name == ".") {
-      node = directory;
+      node = current;
     } else if (name == "..") {
-      node = walked.size() > 1 ? walked[walked.size() - 2] : root_;
+      node = parent_of(current);
     } else {
-      const auto entry = directory->entries.find(name);
-      if (entry != directory->entries.end()) node = entry->second;
+      const auto entry = current->entries.find(name);
+      if (entry != current->entries.end()) node = entry->second;
     }
     if (last) {
-      result.parent = directory;
+      result.parent = current;
       result.name = name;
     }
     if (!node) {
@@ -147,10 +175,14 @@ MemorySeam::Lookup MemorySeam::look_up(const std::string& path, bool follow_last
         result.error = ELOOP;
         return result;
       }
+      if (node->target.empty()) {
+        result.error = ENOENT;
+        return result;
+      }
       std::vector<std::string> target = split(node->target);
       std::reverse(target.begin(), target.end());
       pending.insert(pending.end(), target.begin(), target.end());
-      if (!node->target.empty() && node->target[0] == '/') walked.resize(1);
+      if (node->target[0] == '/') current = root_;
       if (pending.empty()) {  // a link to "/"
         result.parent = root_;
         result.name = ".";
@@ -159,14 +191,20 @@ MemorySeam::Lookup MemorySeam::look_up(const std::string& path, bool follow_last
       }
       continue;
     }
-    if (name == "..") {
-      if (walked.size() > 1) walked.pop_back();
-    } else if (name != ".") {
-      walked.push_back(node);
+    if (last) {
+      result.node = node;
+    } else {
+      current = node;
     }
-    if (last) result.node = node;
   }
   return result;
+}
+
+std::string MemorySeam::full_path(int directory, const std::string& path) const {
+  if (directory == kWorkingDirectory || (!path.empty() && path[0] == '/')) return path;
+  const std::string base = path_of(directory);
+  if (path.empty() || path == ".") return base;
+  return base == "/" ? "/" + path : base + "/" + path;
 }
 
 std::shared_ptr<MemorySeam::Node> MemorySeam::make_node(const std::string& path,
@@ -179,24 +217,26 @@ std::shared_ptr<MemorySeam::Node> MemorySeam::make_node(const std::string& path,
   }
   // What is set up is durable at once.
   for (std::size_t i = 0; i + 1 < parts.size(); ++i) {
-    auto& entry = directory->entries[parts[i]];
+    std::shared_ptr<Node> entry = directory->entries[parts[i]];
     if (!entry) {
       entry = new_node();
       entry->type = FileType::kDirectory;
       entry->mode = 0755;
       entry->links = 1;
+      place(directory, parts[i], entry);
       directory->durable_entries[parts[i]] = entry;
     }
     directory = entry;
   }
   if (parts.empty()) return root_;
-  auto& entry = directory->entries[parts.back()];
-  if (entry) --entry->links;
-  entry = std::move(node);
-  ++entry->links;
-  entry->durable_bytes = entry->bytes;
-  directory->durable_entries[parts.back()] = entry;
-  return entry;
+  if (const auto old = directory->entries.find(parts.back()); old != directory->entries.end()) {
+    --old->second->links;
+  }
+  ++node->links;
+  node->durable_bytes = node->bytes;
+  place(directory, parts.back(), node);
+  directory->durable_entries[parts.back()] = node;
+  return node;
 }
 
 void MemorySeam::add_directory(const std::string& path, std::uint32_t mode) {
@@ -344,19 +384,22 @@ void MemorySeam::crash(CrashKind kind) {
   // The files that a crash finds, from the root down: through the durable names after a power
   // loss, through the current ones otherwise.
   std::vector<Node*> reached;
-  std::vector<Node*> pending{root_.get()};
+  std::vector<std::shared_ptr<Node>> pending{root_};
   while (!pending.empty()) {
-    Node* node = pending.back();
+    const std::shared_ptr<Node> node = pending.back();
     pending.pop_back();
-    if (std::find(reached.begin(), reached.end(), node) != reached.end()) continue;
-    reached.push_back(node);
+    if (std::find(reached.begin(), reached.end(), node.get()) != reached.end()) continue;
+    reached.push_back(node.get());
     if (kind == CrashKind::kPowerLoss) node->entries = node->durable_entries;
     if (kind != CrashKind::kProcessKill) node->bytes = node->durable_bytes;
     // What the machine finds after the crash is what is on its disk.
     node->durable_entries = node->entries;
     node->durable_bytes = node->bytes;
     node->links = 0;
-    for (const auto& entry : node->entries) pending.push_back(entry.second.get());
+    for (const auto& entry : node->entries) {
+      if (entry.second->type == FileType::kDirectory) entry.second->parent = node;
+      pending.push_back(entry.second);
+    }
   }
   root_->links = 1;
   for (Node* node : reached) {
@@ -398,24 +441,26 @@ int MemorySeam::done(bool changed) {
   return 0;
 }
 
-int MemorySeam::open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) {
+int MemorySeam::open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+                     int* fd) {
+  const std::string opened_path = full_path(directory, path);
   if ((flags & kOpenUnnamed) != 0) {
     if (!unnamed_files_) return EOPNOTSUPP;
-    const Lookup directory = look_up(path, true);
-    if (directory.error != 0) return directory.error;
-    if (!directory.node) return ENOENT;
-    if (directory.node->type != FileType::kDirectory) return ENOTDIR;
+    const Lookup holder = look_up(directory, path, true);
+    if (holder.error != 0) return holder.error;
+    if (!holder.node) return ENOENT;
+    if (holder.node->type != FileType::kDirectory) return ENOTDIR;
     auto node = new_node();
     node->mode = mode & 07777;
     node->owner = process_.user();
     node->group = process_.group();
-    *fd = new_descriptor(Descriptor{node, path, flags});
+    *fd = new_descriptor(Descriptor{node, opened_path, flags});
     return 0;
   }
   const bool create = (flags & kOpenCreate) != 0;
   const bool exclusive = create && (flags & kOpenExclusive) != 0;
   const bool writing = (flags & kOpenWrite) != 0;
-  Lookup found = look_up(path, !exclusive && (flags & kOpenNoFollow) == 0);
+  Lookup found = look_up(directory, path, !exclusive && (flags & kOpenNoFollow) == 0);
   if (found.error != 0) return found.error;
   bool changed = false;
   if (found.node && exclusive) return EEXIST;
@@ -429,7 +474,7 @@ int MemorySeam::open(const std::string& path, unsigned flags, std::uint32_t mode
     node->owner = process_.user();
     node->group = process_.group();
     node->links = 1;
-    found.parent->entries[found.name] = node;
+    place(found.parent, found.name, node);
     found.node = node;
     changed = true;
   }
@@ -444,13 +489,7 @@ int MemorySeam::open(const std::string& path, unsigned flags, std::uint32_t mode
   }
   if ((flags & kOpenDirectory) != 0 && node->type != FileType::kDirectory) return ENOTDIR;
   if (node->type == FileType::kDirectory && writing) return EISDIR;
-  if ((flags & kOpenTruncate) != 0 && writing && node->type == FileType::kRegular &&
-      !node->bytes.empty()) {
-    node->bytes.clear();
-    touch(*node);
-    changed = true;
-  }
-  *fd = new_descriptor(Descriptor{node, path, flags});
+  *fd = new_descriptor(Descriptor{node, opened_path, flags});
   return done(changed);
 }
 
@@ -597,16 +636,16 @@ int MemorySeam::fstat(int fd, FileStatus* status) {
   return 0;
 }
 
-int MemorySeam::lstat(const std::string& path, FileStatus* status) {
-  const Lookup found = look_up(path, false);
+int MemorySeam::lstat(int directory, const std::string& path, FileStatus* status) {
+  const Lookup found = look_up(directory, path, false);
   if (found.error != 0) return found.error;
   if (!found.node) return ENOENT;
   *status = describe(*found.node);
   return 0;
 }
 
-int MemorySeam::read_link(const std::string& path, std::string* target) {
-  const Lookup found = look_up(path, false);
+int MemorySeam::read_link(int directory, const std::string& path, std::string* target) {
+  const Lookup found = look_up(directory, path, false);
   if (found.error != 0) return found.error;
   if (!found.node) return ENOENT;
   if (found.node->type != FileType::kSymbolicLink) return EINVAL;
@@ -614,8 +653,9 @@ int MemorySeam::read_link(const std::string& path, std::string* target) {
   return 0;
 }
 
-int MemorySeam::list_directory(const std::string& path, std::vector<std::string>* names) {
-  const Lookup found = look_up(path, true);
+int MemorySeam::list_directory(int directory, const std::string& path,
+                               std::vector<std::string>* names) {
+  const Lookup found = look_up(directory, path, true);
   if (found.error != 0) return found.error;
   if (!found.node) return ENOENT;
   if (found.node->type != FileType::kDirectory) return ENOTDIR;
@@ -624,11 +664,12 @@ int MemorySeam::list_directory(const std::string& path, std::vector<std::string>
   return 0;
 }
 
-int MemorySeam::rename(const std::string& from, const std::string& to) {
-  const Lookup source = look_up(from, false);
+int MemorySeam::rename(int from_directory, const std::string& from, int to_directory,
+                       const std::string& to) {
+  const Lookup source = look_up(from_directory, from, false);
   if (source.error != 0) return source.error;
   if (!source.node) return ENOENT;
-  const Lookup destination = look_up(to, false);
+  const Lookup destination = look_up(to_directory, to, false);
   if (destination.error != 0) return destination.error;
   if (!destination.parent) return ENOENT;
   if (destination.node == source.node) return 0;
@@ -643,32 +684,34 @@ int MemorySeam::rename(const std::string& from, const std::string& to) {
     if (destination_is_directory && !destination.node->entries.empty()) return ENOTEMPTY;
     --destination.node->links;
   }
-  destination.parent->entries[destination.name] = source.node;
   source.parent->entries.erase(source.name);
+  place(destination.parent, destination.name, source.node);
   return done();
 }
 
-int MemorySeam::rename_without_replacing(const std::string& from, const std::string& to) {
-  const Lookup destination = look_up(to, false);
+int MemorySeam::rename_without_replacing(int from_directory, const std::string& from,
+                                         int to_directory, const std::string& to) {
+  const Lookup destination = look_up(to_directory, to, false);
   if (destination.error != 0) return destination.error;
   if (destination.node) return EEXIST;
-  return rename(from, to);
+  return rename(from_directory, from, to_directory, to);
 }
 
-int MemorySeam::exchange(const std::string& first, const std::string& second) {
-  const Lookup one = look_up(first, false);
+int MemorySeam::exchange(int first_directory, const std::string& first, int second_directory,
+                         const std::string& second) {
+  const Lookup one = look_up(first_directory, first, false);
   if (one.error != 0) return one.error;
-  const Lookup other = look_up(second, false);
+  const Lookup other = look_up(second_directory, second, false);
   if (other.error != 0) return other.error;
   if (!one.node || !other.node) return ENOENT;
   if (one.parent->append_only || other.parent->append_only) return EPERM;
-  one.parent->entries[one.name] = other.node;
-  other.parent->entries[other.name] = one.node;
+  place(one.parent, one.name, other.node);
+  place(other.parent, other.name, one.node);
   return done();
 }
 
-int MemorySeam::unlink(const std::string& path) {
-  const Lookup found = look_up(path, false);
+int MemorySeam::unlink(int directory, const std::string& path) {
+  const Lookup found = look_up(directory, path, false);
   if (found.error != 0) return found.error;
   if (!found.node) return ENOENT;
   if (found.node->type == FileType::kDirectory) return EISDIR;
@@ -678,12 +721,11 @@ int MemorySeam::unlink(const std::string& path) {
   return done();
 }
 
-int MemorySeam::removal_refused(const std::string& path, bool* refused) {
-  const Lookup found = look_up(path, true);
-  if (found.error != 0) return found.error;
-  if (!found.node) return ENOENT;
-  if (found.node->type != FileType::kDirectory) return ENOTDIR;
-  *refused = found.node->append_only;
+int MemorySeam::removal_refused(int fd, bool* refused) {
+  const Descriptor* open_file = find(fd);
+  if (open_file == nullptr) return EBADF;
+  if (open_file->node->type != FileType::kDirectory) return ENOTDIR;
+  *refused = open_file->node->append_only;
   return 0;
 }
 
@@ -719,15 +761,15 @@ int MemorySeam::duplicate(int fd, int* copy) {
   return 0;
 }
 
-int MemorySeam::link_unnamed(int fd, const std::string& path) {
+int MemorySeam::link_unnamed(int fd, int directory, const std::string& path) {
   const Descriptor* open_file = find(fd);
   if (open_file == nullptr) return EBADF;
   if ((open_file->flags & kOpenUnnamed) == 0 || open_file->node->links != 0) return EINVAL;
-  const Lookup found = look_up(path, false);
+  const Lookup found = look_up(directory, path, false);
   if (found.error != 0) return found.error;
   if (!found.parent) return ENOENT;
   if (found.node) return EEXIST;
-  found.parent->entries[found.name] = open_file->node;
+  place(found.parent, found.name, open_file->node);
   ++open_file->node->links;
   return done();
 }

@@ -103,7 +103,11 @@ class MemorySeam : public Seam {
   FakeProcess& process() { return process_; }
   const FakeProcess& process() const { return process_; }
 
-  int open(const std::string& path, unsigned flags, std::uint32_t mode, int* fd) override;
+  // A descriptor opened with a directory and a relative path carries the directory's path and
+  // the path joined (path_of), for the records; the lookup itself starts at the directory that
+  // the descriptor holds, wherever its name has gone since.
+  int open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
+           int* fd) override;
   // Like Linux, a close releases the descriptor whatever it reports.
   int close(int fd) override;
   int read(int fd, void* buffer, std::size_t size, std::size_t* got) override;
@@ -116,21 +120,25 @@ class MemorySeam : public Seam {
   int truncate(int fd, std::uint64_t length) override;
   int fsync(int fd) override;
   int fstat(int fd, FileStatus* status) override;
-  int lstat(const std::string& path, FileStatus* status) override;
-  int read_link(const std::string& path, std::string* target) override;
-  int list_directory(const std::string& path, std::vector<std::string>* names) override;
-  int rename(const std::string& from, const std::string& to) override;
-  int rename_without_replacing(const std::string& from, const std::string& to) override;
-  int exchange(const std::string& first, const std::string& second) override;
-  int unlink(const std::string& path) override;
-  int removal_refused(const std::string& path, bool* refused) override;
+  int lstat(int directory, const std::string& path, FileStatus* status) override;
+  int read_link(int directory, const std::string& path, std::string* target) override;
+  int list_directory(int directory, const std::string& path,
+                     std::vector<std::string>* names) override;
+  int rename(int from_directory, const std::string& from, int to_directory,
+             const std::string& to) override;
+  int rename_without_replacing(int from_directory, const std::string& from, int to_directory,
+                               const std::string& to) override;
+  int exchange(int first_directory, const std::string& first, int second_directory,
+               const std::string& second) override;
+  int unlink(int directory, const std::string& path) override;
+  int removal_refused(int fd, bool* refused) override;
   int fchown(int fd, std::uint32_t owner, std::uint32_t group) override;
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
   int set_blocking(int fd) override;
 
   int duplicate(int fd, int* copy) override;
-  int link_unnamed(int fd, const std::string& path) override;
+  int link_unnamed(int fd, int directory, const std::string& path) override;
   int lock(int fd) override;
   int list_attributes(int fd, std::vector<std::string>* names) override;
   int get_attribute(int fd, const std::string& name, std::string* value) override;
@@ -170,6 +178,16 @@ class MemorySeam : public Seam {
   int done(bool changed = true);
   void open_standard_descriptors();
   Lookup look_up(const std::string& path, bool follow_last) const;
+  // From `directory` (kWorkingDirectory or a descriptor open on a directory) where `path` is
+  // relative.
+  Lookup look_up(int directory, const std::string& path, bool follow_last) const;
+  std::shared_ptr<Node> parent_of(const std::shared_ptr<Node>& node) const;
+  // Enters `node` as `name` in `directory`, which holds it from then on.
+  static void place(const std::shared_ptr<Node>& directory, const std::string& name,
+                    std::shared_ptr<Node> node);
+  // The path that `path` from `directory` names, for the records: as given from the working
+  // directory, joined to the directory's own from a descriptor.
+  std::string full_path(int directory, const std::string& path) const;
   std::shared_ptr<Node> make_node(const std::string& path, std::shared_ptr<Node> node);
   // A node with the next inode number and the clock's time.
   std::shared_ptr<Node> new_node();

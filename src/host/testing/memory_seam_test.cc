@@ -14,7 +14,7 @@ namespace {
 // Writes `bytes` to a new file at `path`; with `sync`, fsyncs it before closing.
 void write_file(MemorySeam& seam, const std::string& path, const std::string& bytes, bool sync) {
   int fd = -1;
-  ASSERT_EQ(seam.open(path, kOpenWrite | kOpenCreate | kOpenTruncate, 0644, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, path, kOpenWrite | kOpenCreate, 0644, &fd), 0);
   std::size_t written = 0;
   ASSERT_EQ(seam.write(fd, bytes.data(), bytes.size(), &written), 0);
   if (sync) {
@@ -25,7 +25,7 @@ void write_file(MemorySeam& seam, const std::string& path, const std::string& by
 
 void sync_directory(MemorySeam& seam, const std::string& path) {
   int fd = -1;
-  ASSERT_EQ(seam.open(path, kOpenRead | kOpenDirectory, 0, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, path, kOpenRead | kOpenDirectory, 0, &fd), 0);
   ASSERT_EQ(seam.fsync(fd), 0);
   ASSERT_EQ(seam.close(fd), 0);
 }
@@ -55,7 +55,7 @@ TEST(MemorySeamCrashTest, KeepsWhatWasSyncedAsEachKindOfCrashSays) {
     MemorySeam seam;
     seam.add_file("/d/f", "old");
     write_file(seam, "/d/.t", "new", c.sync_file);
-    ASSERT_EQ(seam.rename("/d/.t", "/d/f"), 0);
+    ASSERT_EQ(seam.rename(kWorkingDirectory, "/d/.t", kWorkingDirectory, "/d/f"), 0);
     if (c.sync_directory) {
       sync_directory(seam, "/d");
     }
@@ -72,11 +72,11 @@ TEST(MemorySeamCrashTest, PowerLossUndoesUnsyncedNamesAndData) {
   seam.add_file("/d/gone", "x");
   seam.add_file("/d/cut", "long contents");
   write_file(seam, "/d/new", "data", /*sync=*/true);  // its name is never synced
-  ASSERT_EQ(seam.unlink("/d/gone"), 0);
+  ASSERT_EQ(seam.unlink(kWorkingDirectory, "/d/gone"), 0);
   int fd = -1;
-  ASSERT_EQ(seam.open("/d/cut", kOpenWrite, 0, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, "/d/cut", kOpenWrite, 0, &fd), 0);
   ASSERT_EQ(seam.truncate(fd, 4), 0);
-  ASSERT_EQ(seam.open("/d/kept", kOpenRead, 0, &fd), 0);
+  ASSERT_EQ(seam.open(kWorkingDirectory, "/d/kept", kOpenRead, 0, &fd), 0);
   seam.crash();
   EXPECT_EQ(seam.names_in("/d"), (std::vector<std::string>{"cut", "gone", "kept"}));
   EXPECT_EQ(seam.contents("/d/gone"), "x");
