@@ -436,7 +436,8 @@ TEST(HostileDirectory, RootRefusesWhatAnotherUserCouldHaveSetUp) {
        "gtbull: refusing 'bull\\bulletin.ans' (/game/bull/bulletin.ans) as root: the symbolic "
        "link /game/bull/bulletin.ans belongs to user 65534, not root\n",
        {}},
-      {"a plain bulletin in a directory that everyone may write: the ANSI one is written first",
+      {"a plain bulletin in a directory that everyone may write: refused before the ANSI one is "
+       "written",
        app::gtbull,
        [](FakeSeam& seam) {
          seam.add_file(GameDirectory::path("cfg.txt"),
@@ -447,7 +448,7 @@ TEST(HostileDirectory, RootRefusesWhatAnotherUserCouldHaveSetUp) {
        "0043:0000",
        "gtbull: refusing 'C:\\TMP\\BULLETIN.TXT' (/tmp/BULLETIN.TXT) as root: its directory "
        "/tmp is writable by group or others\n",
-       {"bulletin.ans"}},
+       {}},
       {"a configuration of nobody's",
        app::gtbull,
        [](FakeSeam& seam) { seam.set_owner(GameDirectory::path("cfg.txt"), kNobody, kNobody); },

@@ -39,7 +39,9 @@ const Program kPrograms[] = {{app::gtbull, {"cfg.txt"}, "GTBULL  "},
 
 int locks_of_the_directory(const host::FakeSeam& seam) {
   int locks = 0;
-  for (const SeamRecord& r : seam.records()) locks += r.call == SeamCall::kLock && r.path == ".";
+  for (const SeamRecord& r : seam.records()) {
+    locks += r.call == SeamCall::kLock && r.path == testing_support::kGamePath;
+  }
   return locks;
 }
 
@@ -80,7 +82,9 @@ TEST(OneRunAtATime, ARunWaitsUntilTheOtherHasEndedAndThenRuns) {
     // The other run holds the directory for the first three tries.
     int tries = 0;
     game.seam.add_failure_rule([&](const SeamRecord& call) {
-      return call.call == SeamCall::kLock && call.path == "." && ++tries <= 3 ? EWOULDBLOCK : 0;
+      return call.call == SeamCall::kLock && call.path == testing_support::kGamePath && ++tries <= 3
+                 ? EWOULDBLOCK
+                 : 0;
     });
     const testing_support::ProgramRun run = game.run(program.info(), program.arguments);
 
@@ -104,8 +108,8 @@ TEST(OneRunAtATime, ALockThatCannotBeTakenForOtherReasons) {
     bool runs;
   };
   const Case cases[] = {
-      {"a directory that the user may not open: the run goes on without", SeamCall::kOpen, EACCES,
-       true},
+      {"a directory that the user may search but not read: the run goes on without",
+       SeamCall::kOpen, EACCES, true},
       {"a file system without locks: the run goes on without", SeamCall::kLock, ENOLCK, true},
       {"a read error of the disk: the run ends before it touches a file", SeamCall::kLock, EIO,
        false},
@@ -117,7 +121,9 @@ TEST(OneRunAtATime, ALockThatCannotBeTakenForOtherReasons) {
     GameDirectory game(kGame);
     const DirectoryFiles before = game.files();
     game.seam.add_failure_rule([&](const SeamRecord& call) {
-      return call.call == c.call && call.path == "." ? c.error : 0;
+      // A directory that may be searched is still walked through.
+      if (call.call == SeamCall::kOpen && (call.flags & host::kOpenSearchOnly) != 0) return 0;
+      return call.call == c.call && call.path == testing_support::kGamePath ? c.error : 0;
     });
     const testing_support::ProgramRun run = game.run(app::gtinit());
     EXPECT_TRUE(game.seam.sleeps().empty());

@@ -29,7 +29,7 @@ constexpr std::string_view kLicence =
 // Exit statuses of a command line that is answered without a run.
 constexpr int kAnswered = 0;
 constexpr int kAnswerNotWritten = 1;
-constexpr int kRefusedCommandLine = 2;
+constexpr int kRefusedCommandLine = frame::kRefusedStatus;
 
 // Where a fatal report says a run stopped before its program's first step: area 0000.
 //   0000:0000  becoming the owner of the working directory, or judging it, for a run started by

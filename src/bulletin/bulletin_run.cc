@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bulletin/ansi_bulletin.h"
+#include "bulletin/output_names.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/standings.h"
 #include "bulletin/standings_json.h"
@@ -49,11 +50,14 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
                   const StandingsOutputs& outputs) {
   frame.at(kOpenConfiguration);
   const std::string configuration = frame.command_tail();
-  channels.open_configuration_channel(configuration, kChannel, frame.typed_command_tail());
+  const std::string configuration_typed = frame.typed_command_tail();
+  channels.open_configuration_channel(configuration, kChannel, configuration_typed);
 
   frame.at(kReadConfiguration);
   const BulletinPaths paths = read_bulletin_paths(channels);
   channels.close_channel(kChannel);
+  refuse_outputs_over_run_files(
+      channels, frame, {configuration, configuration_typed, paths.ansi, paths.plain}, outputs);
 
   frame.at(kLoadRoster);
   // Ranked as it is read: the ranking step has nothing left to do.
@@ -70,6 +74,21 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
   if (outputs.page || outputs.json) {
     standings = make_standings(kGameTitle, roster, shown, scores::players_count(roster.count),
                                frame.local_time());
+  }
+
+  // Every file that the run writes is judged before the first is written, each at the step of
+  // its own open, so that a path that must not be followed leaves every file as it was.
+  frame.at(kOpenAnsiBulletin);
+  channels.refuse_untrusted_output(paths.ansi);
+  frame.at(kOpenPlainBulletin);
+  channels.refuse_untrusted_output(paths.plain);
+  if (outputs.page) {
+    frame.at(kOpenStandingsPage);
+    channels.refuse_untrusted_native_output(*outputs.page);
+  }
+  if (outputs.json) {
+    frame.at(kOpenStandingsJson);
+    channels.refuse_untrusted_native_output(*outputs.json);
   }
 
   frame.at(kWriteAnsiBulletin);

@@ -42,6 +42,12 @@ inline constexpr frame::Location kWritePlainBulletin{kRunArea, 6};
 inline constexpr frame::Location kWriteStandingsPage{kRunArea, 7};
 inline constexpr frame::Location kWriteStandingsJson{kRunArea, 8};
 
+// The opens of the outputs, where the run judges each before it writes the first.
+inline constexpr frame::Location kOpenAnsiBulletin{kAnsiArea, 0};
+inline constexpr frame::Location kOpenPlainBulletin{kPlainArea, 0};
+inline constexpr frame::Location kOpenStandingsPage{kPageArea, 0};
+inline constexpr frame::Location kOpenStandingsJson{kJsonArea, 0};
+
 }  // namespace bulletin
 
 #endif  // BULLETIN_STEPS_H_

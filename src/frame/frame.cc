@@ -56,10 +56,22 @@ Frame::Frame(host::Process& process, std::string_view module_name, std::string_v
 int Frame::run(const std::function<void()>& main_routine) {
   start_up();
 
-  const std::optional<FatalUnwind> raised = fatal_error_of(main_routine);
+  std::optional<std::string> refused;
+  const std::optional<FatalUnwind> raised = fatal_error_of([&] {
+    try {
+      main_routine();
+    } catch (RefusalUnwind& refusal) {
+      refused = std::move(refusal.explanation);
+    }
+  });
   error_state_ = raised ? raised->number : ErrorNumber::kNone;
   if (raised) write_fatal_report(*raised);
+  if (refused) write_error_line(*refused);
   const ErrorNumber last = run_end_sequence(error_state_);
+  if (refused && last == ErrorNumber::kNone) {
+    process_.restore_break_checking();
+    return kRefusedStatus;
+  }
 
   if (last != ErrorNumber::kNone && input_is_console_ && output_is_console_) {
     show_return_prompt();
@@ -80,6 +92,8 @@ void Frame::at(Location location) { location_ = location; }
 
 void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number, {}}; }
 
+void Frame::refuse(std::string explanation) { throw RefusalUnwind{std::move(explanation)}; }
+
 void Frame::fatal(ErrorNumber number, std::string explanation) {
   throw FatalUnwind{number, std::move(explanation)};
 }
@@ -94,6 +108,10 @@ bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation,
     return false;
   }
   return true;
+}
+
+std::optional<FatalUnwind> Frame::caught(const std::function<void()>& operation) {
+  return fatal_error_of(operation);
 }
 
 void Frame::pause(int milliseconds) { process_.pause(milliseconds); }
@@ -140,9 +158,14 @@ void Frame::write_fatal_report(const FatalUnwind& fatal) {
 
   // The report's words are the system's of old; beside them, the operator is told which file and
   // why, in the form that other tools use.
+  write_error_line(fatal.explanation.empty() ? error_message(number)
+                                             : std::string_view(fatal.explanation));
+}
+
+void Frame::write_error_line(std::string_view text) {
   std::string line = command_name_;
   if (!line.empty()) line += ": ";
-  line += fatal.explanation.empty() ? error_message(number) : std::string_view(fatal.explanation);
+  line += text;
   line += '\n';
   process_.write_standard_error(line);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +33,15 @@ struct FatalUnwind {
   ErrorNumber number;
   std::string explanation;  // for standard error; empty when the error's message is all there is
 };
+
+// What refuse() throws to leave the main routine, caught by Frame::run alone, like FatalUnwind.
+struct RefusalUnwind {
+  std::string explanation;
+};
+
+// The exit status of a command line that is refused, by the program wiring before the run, or by
+// the main routine through Frame::refuse.
+inline constexpr int kRefusedStatus = 2;
 
 class Frame {
  public:
@@ -69,12 +79,25 @@ class Frame {
   // explanation, or the error's message where there is none.
   [[noreturn]] void fatal(ErrorNumber number, std::string explanation);
 
+  // Ends the run as a refused command line ends it, for what only the main routine can know to
+  // be wrong with the command line (gtbull's outputs that would overwrite the run's own files):
+  // no fatal report, the command's name and `explanation` on standard error, the end-of-run steps
+  // as after a normal end, and exit status kRefusedStatus. Never returns to its caller; nothing
+  // of the run may have been written before it.
+  [[noreturn]] void refuse(std::string explanation);
+
   // Runs `operation` as an attempt that may be repeated: when it ends with the fatal error
   // `number`, nothing is reported and false comes back, and the caller must put right whatever
   // the operation left open (*explanation, when given, takes the error's explanation). Any other
   // fatal error ends the program as usual. True when the operation returned.
   bool attempt(ErrorNumber number, const std::function<void()>& operation,
                std::string* explanation = nullptr);
+
+  // Runs `operation`; when it ends with a fatal error, nothing is reported and the error comes
+  // back, so that the caller may put right what the operation left open and raise it again in
+  // its own words. Empty when the operation returned. For end-of-run steps that must say what a
+  // failure of theirs leaves behind.
+  std::optional<FatalUnwind> caught(const std::function<void()>& operation);
 
   // Waits `milliseconds` before the run goes on, as before an attempt is repeated.
   void pause(int milliseconds);
@@ -92,6 +115,8 @@ class Frame {
   // `error` when none was.
   ErrorNumber run_end_sequence(ErrorNumber error);
   void write_fatal_report(const FatalUnwind& fatal);
+  // The command's name and `text`, a line on standard error.
+  void write_error_line(std::string_view text);
   void write_text(std::string_view text);
   void show_return_prompt();
 

@@ -5,13 +5,6 @@
 
 namespace host {
 
-HostError Files::open_for_output(std::string_view host_path, Handle* handle) {
-  const HostError error = open_for_writing(host_path, handle);
-  if (error != HostError::kFileNotFound) return error;
-  if (const HostError created = create(host_path); created != HostError::kNone) return created;
-  return open_for_writing(host_path, handle);
-}
-
 std::string Files::default_reason(HostError error) {
   switch (error) {
     case HostError::kFileNotFound:

@@ -26,6 +26,7 @@ struct FailureNote {
   std::string host_file;
   std::string reason;     // "No such file or directory"
   bool creating = false;  // the failure came as the file was being created
+  bool as_root = false;   // a refusal of what root must not rely on (kUntrusted)
 };
 
 // Which file a handle leads to and how it stood: the same file, the same size and the
@@ -38,6 +39,17 @@ struct FileIdentity {
   std::int64_t modified_seconds = 0;
   std::uint32_t modified_nanoseconds = 0;
   bool operator==(const FileIdentity&) const = default;
+};
+
+// Which file a path leads to, links followed: an existing file by its identity (device and
+// inode; on Windows the volume and the file index), a missing one by the identity of the
+// directory that would hold it and the name it would be created with, as the file system compares
+// names (upper case where it ignores case).
+struct FileKey {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::string new_name;  // empty for an existing file
+  bool operator==(const FileKey&) const = default;
 };
 
 class Files {
@@ -80,15 +92,23 @@ class Files {
   // kFileNotFound when the file does not exist.
   virtual HostError open_for_writing(std::string_view host_path, Handle* handle) = 0;
 
-  // Creates an empty file (its last component in lower case) and closes it again.
-  virtual HostError create(std::string_view host_path) = 0;
-
   // Opens a file for output. An existing file is opened as open_for_writing opens it (its
   // contents stay until written; a regular file is replaced crash-safely at the close); a missing
-  // one is created as create() makes it and then opened for writing. On success *handle is set
-  // and kNone returned; otherwise the class of the step that failed, the create's when the file
-  // was missing: a file that the create made stays, empty, if the open after it fails.
-  HostError open_for_output(std::string_view host_path, Handle* handle);
+  // one is created empty (its last component in lower case) and opened for writing the same way.
+  // A file is created only where no file has the name: one that takes it meanwhile, or that
+  // another program puts in place of the file found, is opened as an existing file, so that no
+  // open ever cuts a file. On success *handle is set and kNone returned; otherwise the class of
+  // the step that failed, with last_failure().creating when it was the creation: a file that the
+  // creation made stays, empty, if what follows it fails.
+  virtual HostError open_for_output(std::string_view host_path, Handle* handle) = 0;
+
+  // Resolves `host_path` and judges it as open_for_output would, and opens nothing: a missing
+  // directory, a path that must not be followed (kUntrusted: run as root, or a link that another
+  // user planted in a sticky directory), a symbolic link that leads nowhere, a directory or a
+  // file that no one may write come back now, noted as that open would note them. So a run can
+  // judge every file it will write before it writes the first. What the resolution found is
+  // kept for the open, which finds the directories it has judged without naming them again.
+  virtual HostError check_output(std::string_view host_path) = 0;
 
   // Reads up to `size` bytes; *got is 0 at the end of the file.
   virtual HostError read(Handle handle, std::uint8_t* buffer, std::size_t size,
@@ -159,6 +179,13 @@ class Files {
   virtual HostError create_native(std::string_view native_path, Handle* handle) = 0;
   // Removes the file at a native path, and makes its removal last.
   virtual HostError remove_native(std::string_view native_path) = 0;
+  // As check_output, for open_native_for_output.
+  virtual HostError check_native_output(std::string_view native_path) = 0;
+
+  // Which file a path names, so that two paths can be told to lead to one file; nothing where the
+  // path cannot be resolved that far, and no failure is noted (the open meets it).
+  virtual std::optional<FileKey> key_of(std::string_view host_path) = 0;
+  virtual std::optional<FileKey> key_of_native(std::string_view native_path) = 0;
 
  protected:
   Files() = default;

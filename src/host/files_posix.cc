@@ -11,8 +11,7 @@
 
 #include "host/ascii.h"
 #include "host/errno_mapping.h"
-#include "host/name_lookup.h"
-#include "host/posix_path.h"
+#include "host/path_walk.h"
 #include "host/read_ahead.h"
 #include "host/replacement.h"
 #include "host/root_trust.h"
@@ -22,11 +21,16 @@ namespace host {
 
 namespace {
 
-constexpr int kMaxSymbolicLinks = 40;
+constexpr std::uint32_t kRoot = 0;
 constexpr std::uint32_t kAnyWriteBit = 0222;
 constexpr std::uint32_t kCreateMode = 0666;
 constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kConsoleDevice = "/dev/tty";
+// How many times an open for output looks at a name again when the file it found vanished
+// before it was opened, or a file took the name before it was created: another program
+// replacing it by a rename meanwhile. Each round finds it there or not, so a few always suffice
+// but against a program that does nothing else.
+constexpr int kOutputRounds = 8;
 
 // A directory, and a file without a write bit for anyone: read-only for every user, root
 // included. FIFOs, sockets and the like too, so that no open waits for a reader.
@@ -82,15 +86,31 @@ int write_all_at(Seam& seam, int fd, const char* data, std::size_t size, std::ui
   return 0;
 }
 
+std::string device_path(DosDevice device) {
+  return device == DosDevice::kNull ? kNullDevice : kConsoleDevice;
+}
+
 }  // namespace
 
+// A path as a call of these services gave it: a host path, or a native path.
+struct PosixFiles::Target {
+  std::string_view text;
+  bool host = true;
+};
+
 struct PosixFiles::State {
+  explicit State(Seam& seam) : walk(seam) {}
+
   struct OpenFile {
     int fd = -1;
     std::string path;            // on the POSIX file system, for the operator's eyes
     std::uint64_t position = 0;  // where the next read or write starts, for the cut
     bool character_device = false;
     FileStatus status;  // as the open found it
+    // The directory that holds the file as the walk holds it, and the file's name there: every
+    // later call on its name is made from there.
+    std::shared_ptr<const HeldDirectory> directory;
+    std::string name;
     std::unique_ptr<Replacement> replacement;
     // A regular file written in place: its writes are collected here and go into the file at the
     // close, all at once (text is the file's new contents from its start).
@@ -104,9 +124,11 @@ struct PosixFiles::State {
     ReadAhead ahead;  // for a disk file
   };
 
+  PathWalk walk;
   std::map<Handle, OpenFile> open;
-  // The directories where this run has removed the temporary files of dead writers.
-  std::set<std::string> cleaned;
+  // The directories, by device and inode, where this run has removed the temporary files of
+  // dead writers.
+  std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned;
   // The descriptor that holds the lock of the working directory.
   int directory_lock = -1;
   // The system's words for the failure of the call under way, when the system gave it.
@@ -129,48 +151,6 @@ struct PosixFiles::State {
     return true;
   }
 };
-
-namespace {
-
-// Follows symbolic links from `path` to the file that they lead to.
-HostError follow_links(Seam& seam, const std::string& path, std::string* target, FileStatus* status,
-                       std::string* reason) {
-  std::string current = path;
-  for (int followed = 0; followed <= kMaxSymbolicLinks; ++followed) {
-    if (const int error = seam.lstat(kWorkingDirectory, current, status)) {
-      return last_component_error(reason, error, FileStep::kOpen);
-    }
-    if (status->type != FileType::kSymbolicLink) {
-      *target = current;
-      return HostError::kNone;
-    }
-    std::string link;
-    if (const int error = seam.read_link(kWorkingDirectory, current, &link)) {
-      return last_component_error(reason, error, FileStep::kOpen);
-    }
-    if (link.empty()) return HostError::kFileNotFound;
-    if (link[0] == '/') {
-      current = link;
-    } else {
-      current = join_path(directory_of(current), link);
-    }
-  }
-  return HostError::kPathNotFound;
-}
-
-// A FIFO without a reader, or a socket, refuses a non-blocking open with ENXIO.
-bool names_a_fifo_or_socket(Seam& seam, const std::string& path) {
-  std::string target;
-  FileStatus status;
-  return follow_links(seam, path, &target, &status, nullptr) == HostError::kNone &&
-         status.type == FileType::kOther;
-}
-
-std::string device_path(DosDevice device) {
-  return device == DosDevice::kNull ? kNullDevice : kConsoleDevice;
-}
-
-}  // namespace
 
 HostError PosixFiles::State::put_collected_text(Seam& seam, OpenFile& file) {
   const auto fail = [&](int error) {
@@ -208,7 +188,7 @@ HostError PosixFiles::State::put_collected_text(Seam& seam, OpenFile& file) {
   return last_component_error(&reason, seam.close(file.fd), FileStep::kClose);
 }
 
-PosixFiles::PosixFiles(Seam& seam) : seam_(seam), state_(std::make_unique<State>()) {}
+PosixFiles::PosixFiles(Seam& seam) : seam_(seam), state_(std::make_unique<State>(seam)) {}
 
 PosixFiles::~PosixFiles() {
   while (!state_->open.empty()) abandon(state_->open.begin()->first);
@@ -227,74 +207,14 @@ std::optional<std::string> PosixFiles::current_directory(char drive) const {
   return result;
 }
 
-HostError PosixFiles::open_for_reading(std::string_view host_path, Handle* handle) {
-  return open_resolved_for_reading(host_path, false, handle);
-}
-
-HostError PosixFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
-  return open_resolved_for_reading(host_path, true, handle);
-}
-
-HostError PosixFiles::open_resolved_for_reading(std::string_view host_path, bool configuration,
-                                                Handle* handle) {
-  state_->reason.clear();
-  ResolvedPath resolved;
-  const auto failed = [&](HostError error) { return noted(error, host_path, resolved); };
-  if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
-      error != HostError::kNone) {
-    return failed(error);
-  }
-  if (resolved.device != DosDevice::kNone) {
-    return failed(open_entered(device_path(resolved.device), kOpenRead, handle));
-  }
-  if (const HostError error = refuse_untrusted(resolved.path(), configuration);
-      error != HostError::kNone) {
-    return error;
-  }
-  if (!resolved.found) return failed(HostError::kFileNotFound);
-  return failed(open_found_for_reading(resolved.path(), handle));
-}
-
-HostError PosixFiles::open_found_for_reading(const std::string& path, Handle* handle) {
-  // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
-  // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name leads
-  // to is looked at before anything is opened, and the open takes that very file, refusing a link
-  // that has taken its place since.
-  std::string target;
-  FileStatus status;
-  if (const HostError error = follow_links(seam_, path, &target, &status, &state_->reason);
-      error != HostError::kNone) {
-    return error;
-  }
-  if (status.type != FileType::kRegular) {
-    state_->reason = not_regular_reason(status);
-    return HostError::kAccessDenied;
-  }
-  return open_entered(target, kOpenRead | kOpenNoFollow, handle, true);
-}
-
-HostError PosixFiles::refuse_untrusted(const std::string& path, bool file_too) {
-  constexpr std::uint32_t kRoot = 0;
-  if (seam_.effective_user() != kRoot) return HostError::kNone;
-  std::optional<std::string> distrust = distrust_of_file(seam_, path, file_too);
-  if (!distrust) return HostError::kNone;
-  note_failure(path, std::move(*distrust));
-  return HostError::kUntrusted;
-}
-
-HostError PosixFiles::trust_working_directory() {
-  constexpr std::uint32_t kRoot = 0;
-  if (seam_.effective_user() != kRoot) return HostError::kNone;
-  std::optional<std::string> distrust = distrust_of_directory(seam_, ".");
-  if (!distrust) return HostError::kNone;
-  std::string working;
-  if (seam_.getcwd(&working) != 0) working = ".";
-  note_failure(std::move(working), std::move(*distrust));
-  return HostError::kUntrusted;
-}
-
 void PosixFiles::note_failure(std::string host_file, std::string reason) {
   last_failure_ = FailureNote{std::move(host_file), std::move(reason)};
+}
+
+HostError PosixFiles::noted_untrusted(std::string host_file, std::string reason) {
+  note_failure(std::move(host_file), std::move(reason));
+  last_failure_.as_root = state_->walk.user() == kRoot;
+  return HostError::kUntrusted;
 }
 
 HostError PosixFiles::noted(HostError error, const std::string& host_file) {
@@ -304,172 +224,130 @@ HostError PosixFiles::noted(HostError error, const std::string& host_file) {
   return error;
 }
 
-HostError PosixFiles::noted(HostError error, std::string_view host_path,
-                            const ResolvedPath& resolved) {
+std::string PosixFiles::shown_path(const Target& target, const WalkedPath& walked) const {
+  if (!target.host) return std::string(target.text);
+  if (walked.device != DosDevice::kNone) return device_path(walked.device);
+  return walked.directory ? walked.path() : posix_form(target.text);
+}
+
+HostError PosixFiles::noted_walk(HostError error, const Target& target, const WalkNote& note) {
   if (error == HostError::kNone) return error;
-  if (resolved.device != DosDevice::kNone) return noted(error, device_path(resolved.device));
-  return noted(error, resolved.directory.empty() ? posix_form(host_path) : resolved.path());
+  // A missing directory of a host path is shown as the whole path, as the operator would look
+  // for it; what the walk refused is shown where it stands.
+  std::string path = note.path;
+  if (!target.host || path.empty() ||
+      (error == HostError::kPathNotFound && note.reason == std::strerror(ENOENT))) {
+    path = target.host ? posix_form(target.text) : std::string(target.text);
+  }
+  if (error == HostError::kUntrusted) return noted_untrusted(std::move(path), note.reason);
+  note_failure(std::move(path), note.reason.empty() ? default_reason(error) : note.reason);
+  return error;
 }
 
-HostError PosixFiles::open_for_writing(std::string_view host_path, Handle* handle) {
+HostError PosixFiles::walk(const Target& target, WalkedPath* walked, WalkNote* note) {
+  return target.host ? state_->walk.walk_host_path(target.text, walked, note)
+                     : state_->walk.walk_native_path(target.text, walked, note);
+}
+
+HostError PosixFiles::walk_and_follow(const Target& target, WalkedPath* walked, bool* dangling) {
+  WalkNote note;
+  if (const HostError error = walk(target, walked, &note); error != HostError::kNone) {
+    return noted_walk(error, target, note);
+  }
+  if (walked->device != DosDevice::kNone) return HostError::kNone;
+  const bool link = walked->found && walked->status.type == FileType::kSymbolicLink;
+  if (const HostError error = state_->walk.follow(walked, &note); error != HostError::kNone) {
+    return noted_walk(error, target, note);
+  }
+  if (dangling != nullptr) *dangling = link && !walked->found;
+  if (const HostError error = state_->walk.judge_holder(*walked, &note);
+      error != HostError::kNone) {
+    return noted_walk(error, target, note);
+  }
+  return HostError::kNone;
+}
+
+HostError PosixFiles::open_for_reading(std::string_view host_path, Handle* handle) {
+  return open_target_for_reading({host_path, true}, false, handle);
+}
+
+HostError PosixFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
+  return open_target_for_reading({host_path, true}, true, handle);
+}
+
+HostError PosixFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
+  return open_target_for_reading({native_path, false}, false, handle);
+}
+
+HostError PosixFiles::open_target_for_reading(const Target& target, bool configuration,
+                                              Handle* handle) {
   state_->reason.clear();
-  ResolvedPath resolved;
-  const auto failed = [&](HostError error) { return noted(error, host_path, resolved); };
-  if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
-      error != HostError::kNone) {
-    return failed(error);
-  }
-  if (resolved.device != DosDevice::kNone) {
-    return failed(open_entered(device_path(resolved.device), kOpenWrite, handle));
-  }
-  if (const HostError error = refuse_untrusted(resolved.path(), false); error != HostError::kNone) {
-    return error;
-  }
-  if (!resolved.found) return failed(HostError::kFileNotFound);
-  return failed(open_found_for_writing(resolved.path(), handle));
-}
-
-HostError PosixFiles::open_found_for_writing(const std::string& path, Handle* handle) {
-  // A symbolic link stays as it is: the file it leads to is the one replaced.
-  std::string target;
-  FileStatus status;
-  if (const HostError error = follow_links(seam_, path, &target, &status, &state_->reason);
+  WalkedPath walked;
+  if (const HostError error = walk_and_follow(target, &walked, nullptr);
       error != HostError::kNone) {
     return error;
   }
-  if (refuses_writing(status)) {
-    state_->reason = refused_writing_reason(status);
-    return HostError::kAccessDenied;
+  const std::string shown = shown_path(target, walked);
+  if (walked.device != DosDevice::kNone) {
+    return noted(open_device(walked.device, kOpenRead, handle), shown);
+  }
+  if (!walked.found) return noted(HostError::kFileNotFound, shown);
+  // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
+  // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name leads
+  // to is looked at before anything is opened, and the open takes that very file, refusing a link
+  // that has taken its place since.
+  if (walked.status.type != FileType::kRegular) {
+    state_->reason = not_regular_reason(walked.status);
+    return noted(HostError::kAccessDenied, shown);
   }
   Handle opened = -1;
-  if (const HostError error = open_entered(target, kOpenWrite | kOpenNoFollow, &opened);
+  if (const HostError error = open_walked(walked, shown, kOpenRead, true, &opened);
       error != HostError::kNone) {
-    return error;
+    return noted(error, shown);
   }
-  State::OpenFile& file = *state_->find(opened);
-  const FileStatus current = file.status;  // of the open file, not of the name looked up
-  const bool regular = !file.character_device && current.type == FileType::kRegular;
-  if (!regular || current.links != 1) {
-    file.collected = regular;
-    *handle = opened;
-    return HostError::kNone;
-  }
-  const std::string directory = directory_of(target);
-  if (state_->cleaned.insert(directory).second) remove_dead_temporaries(seam_, directory);
-  std::unique_ptr<Replacement> replacement;
-  if (const int error = Replacement::begin(seam_, target, file.fd, current, &replacement)) {
-    // No room, no handle, a disk error or no free name for the temporary file: the old file stays
-    // as it is.
-    abandon(opened);
-    // Every name tried taken: the directory can take no file of ours.
-    if (error == EEXIST) return HostError::kDirectoryFull;
-    // The file was found and opened: whatever refused its temporary file, reporting it missing
-    // would have open_for_output create it anew, cutting the old contents.
-    const HostError refused = last_component_error(&state_->reason, error, FileStep::kOpen);
-    return refused == HostError::kFileNotFound ? HostError::kPathNotFound : refused;
-  }
-  // Where no replacement can be set up, the file is written in place through `opened`.
-  if (!replacement) file.collected = true;
-  if (replacement) {
-    State::OpenFile replacing;
-    replacing.fd = replacement->fd();
-    replacing.path = target;
-    replacing.status = current;
-    replacing.replacement = std::move(replacement);
-    seam_.close(file.fd);
-    state_->open.erase(opened);
-    opened = replacing.fd;
-    state_->open[opened] = std::move(replacing);
+  // A file whose contents say which files root writes must be root's alone, as it was opened.
+  if (configuration && state_->walk.user() == kRoot) {
+    if (const std::optional<std::string> fault = root_distrust(state_->find(opened)->status)) {
+      abandon(opened);
+      return noted_untrusted(shown, "it " + *fault);
+    }
   }
   *handle = opened;
   return HostError::kNone;
 }
 
-HostError PosixFiles::create(std::string_view host_path) {
-  state_->reason.clear();
-  ResolvedPath resolved;
-  const auto failed = [&](HostError error) {
-    if (noted(error, host_path, resolved) != HostError::kNone) last_failure_.creating = true;
-    return error;
-  };
-  if (const HostError error = resolve_host_path(seam_, host_path, &resolved);
-      error != HostError::kNone) {
-    return failed(error);
-  }
-  Handle handle = -1;
-  if (resolved.device != DosDevice::kNone) {
-    if (const HostError error = open_entered(device_path(resolved.device), kOpenWrite, &handle);
-        error != HostError::kNone) {
-      return failed(error);
-    }
-    return close(handle);
-  }
-  if (const HostError error = refuse_untrusted(resolved.path(), false); error != HostError::kNone) {
-    return error;
-  }
-  std::string path = resolved.directory;
-  if (resolved.found) {
-    // An existing file is cut to nothing, as creating a file that exists does on the host.
-    FileStatus status;
-    if (const HostError error =
-            follow_links(seam_, resolved.path(), &path, &status, &state_->reason);
-        error != HostError::kNone) {
-      return failed(error);
-    }
-    if (refuses_writing(status)) {
-      state_->reason = refused_writing_reason(status);
-      return failed(HostError::kAccessDenied);
-    }
-  } else {
-    // The host creates its names in lower case.
-    path = join_path(path, lower_case(resolved.name));
-  }
-  // From here on the failures concern the file as it is made, under its own name.
-  resolved.directory = directory_of(path);
-  resolved.name = path.substr(resolved.directory.size() + (resolved.directory == "/" ? 0 : 1));
+HostError PosixFiles::open_device(DosDevice device, unsigned flags, Handle* handle) {
   int fd = -1;
-  if (const int error = seam_.open(kWorkingDirectory, path,
-                                   kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
-    return failed(last_component_error(&state_->reason, error, FileStep::kCreate));
+  if (const int error =
+          seam_.open(kWorkingDirectory, device_path(device), flags | kOpenNonBlocking, 0, &fd)) {
+    return last_component_error(&state_->reason, error, FileStep::kOpen);
   }
-  if (const int error = seam_.truncate(fd, 0)) {
-    seam_.close(fd);
-    return failed(last_component_error(&state_->reason, error, FileStep::kCreate));
-  }
-  return failed(last_component_error(&state_->reason, seam_.close(fd), FileStep::kClose));
+  return enter(fd, device_path(device), false, handle);
 }
 
-HostError PosixFiles::identify(Handle handle, FileIdentity* identity) {
-  const State::OpenFile* file = state_->find(handle);
-  if (file == nullptr) return HostError::kOther;
-  FileStatus status;
-  if (const int error = seam_.fstat(file->fd, &status)) {
-    return noted(
-        last_component_error(&state_->reason, error, FileStep::kRead, file->character_device),
-        file->path);
-  }
-  *identity = identity_of(status);
-  return HostError::kNone;
-}
-
-HostError PosixFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
-  State::OpenFile* file = state_->find(handle);
-  if (file == nullptr) return HostError::kOther;
-  file->expected = expected;
-  return HostError::kNone;
-}
-
-HostError PosixFiles::open_entered(const std::string& path, unsigned flags, Handle* handle,
-                                   bool regular_only) {
+HostError PosixFiles::open_walked(const WalkedPath& walked, const std::string& shown,
+                                  unsigned flags, bool regular_only, Handle* handle) {
   int fd = -1;
-  // The open never waits; what it opened is looked at before anything is read or written.
-  if (const int error = seam_.open(kWorkingDirectory, path, flags | kOpenNonBlocking, 0, &fd)) {
-    if (error == ENXIO && names_a_fifo_or_socket(seam_, path)) {
+  // The open never waits, and never follows a link that has taken the file's place since it was
+  // looked at; what it opened is looked at before anything is read or written.
+  if (const int error = seam_.open(walked.directory->fd, walked.name,
+                                   flags | kOpenNoFollow | kOpenNonBlocking, 0, &fd)) {
+    if (error == ENXIO && walked.status.type == FileType::kOther) {
       state_->reason = kNotRegular;
       return HostError::kAccessDenied;
     }
     return last_component_error(&state_->reason, error, FileStep::kOpen);
   }
+  const HostError entered = enter(fd, shown, regular_only, handle);
+  if (entered == HostError::kNone) {
+    State::OpenFile& file = *state_->find(*handle);
+    file.directory = walked.directory;
+    file.name = walked.name;
+  }
+  return entered;
+}
+
+HostError PosixFiles::enter(int fd, const std::string& shown, bool regular_only, Handle* handle) {
   FileStatus status;
   if (const int error = seam_.fstat(fd, &status)) {
     seam_.close(fd);
@@ -490,12 +368,216 @@ HostError PosixFiles::open_entered(const std::string& path, unsigned flags, Hand
   }
   State::OpenFile file;
   file.fd = fd;
-  file.path = path;
+  file.path = shown;
   file.character_device = status.type == FileType::kCharacterDevice;
   file.status = status;
   file.ahead.size_for(status.size);
   state_->open[fd] = std::move(file);
   *handle = fd;
+  return HostError::kNone;
+}
+
+HostError PosixFiles::trust_working_directory() {
+  if (state_->walk.user() != kRoot) return HostError::kNone;
+  FileStatus status;
+  std::optional<std::string> distrust;
+  if (seam_.lstat(kWorkingDirectory, ".", &status) != 0) {
+    // No open comes after this look that would meet its failure: a directory that cannot be
+    // looked at is not relied on.
+    distrust = "it cannot be looked at";
+  } else if (const std::optional<std::string> fault = root_distrust(status)) {
+    distrust = "it " + *fault;
+  }
+  if (!distrust) return HostError::kNone;
+  std::string working;
+  if (seam_.getcwd(&working) != 0) working = ".";
+  return noted_untrusted(std::move(working), std::move(*distrust));
+}
+
+HostError PosixFiles::open_for_writing(std::string_view host_path, Handle* handle) {
+  return open_target_for_writing({host_path, true}, false, handle);
+}
+
+HostError PosixFiles::open_for_output(std::string_view host_path, Handle* handle) {
+  return open_target_for_writing({host_path, true}, true, handle);
+}
+
+HostError PosixFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
+  return open_target_for_writing({native_path, false}, true, handle);
+}
+
+HostError PosixFiles::open_target_for_writing(const Target& target, bool create, Handle* handle) {
+  state_->reason.clear();
+  for (int round = 1;; ++round) {
+    WalkedPath walked;
+    bool dangling = false;
+    if (const HostError error = walk_and_follow(target, &walked, &dangling);
+        error != HostError::kNone) {
+      return error;
+    }
+    const std::string shown = shown_path(target, walked);
+    if (walked.device != DosDevice::kNone) {
+      return noted(open_device(walked.device, kOpenWrite, handle), shown);
+    }
+    // A symbolic link stays as it is: the file it leads to is the one replaced, and one that
+    // leads nowhere makes no file.
+    if (!walked.found && (!create || dangling)) return noted(HostError::kFileNotFound, shown);
+    int fd = -1;
+    if (walked.found) {
+      if (refuses_writing(walked.status)) {
+        state_->reason = refused_writing_reason(walked.status);
+        return noted(HostError::kAccessDenied, shown);
+      }
+      const int error = seam_.open(walked.directory->fd, walked.name,
+                                   kOpenWrite | kOpenNoFollow | kOpenNonBlocking, 0, &fd);
+      // Gone since it was looked at: another program replacing it. Looked at once more.
+      if (error == ENOENT && create && round < kOutputRounds) continue;
+      if (error == ENXIO && walked.status.type == FileType::kOther) {
+        state_->reason = kNotRegular;
+        return noted(HostError::kAccessDenied, shown);
+      }
+      if (error != 0) {
+        return noted(last_component_error(&state_->reason, error, FileStep::kOpen), shown);
+      }
+    } else {
+      // A new file is made only where no file is: a file that takes the name meanwhile is an
+      // existing file after all, replaced like any other, never cut. The host makes its names in
+      // lower case.
+      if (target.host) walked.name = lower_case(walked.name);
+      const int error =
+          seam_.open(walked.directory->fd, walked.name,
+                     kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
+                     kCreateMode, &fd);
+      if (error == EEXIST && round < kOutputRounds) continue;
+      if (error != 0) {
+        const HostError failed =
+            noted(last_component_error(&state_->reason, error, FileStep::kCreate),
+                  shown_path(target, walked));
+        last_failure_.creating = true;
+        return failed;
+      }
+    }
+    return set_up_writing(fd, walked, shown_path(target, walked), handle);
+  }
+}
+
+HostError PosixFiles::set_up_writing(int fd, const WalkedPath& walked, const std::string& shown,
+                                     Handle* handle) {
+  Handle opened = -1;
+  if (const HostError error = enter(fd, shown, false, &opened); error != HostError::kNone) {
+    return noted(error, shown);
+  }
+  State::OpenFile& file = *state_->find(opened);
+  file.directory = walked.directory;
+  file.name = walked.name;
+  const FileStatus current = file.status;  // of the open file, not of the name looked up
+  const bool regular = !file.character_device && current.type == FileType::kRegular;
+  if (!regular || current.links != 1) {
+    file.collected = regular;
+    *handle = opened;
+    return HostError::kNone;
+  }
+  const HeldDirectory& directory = *walked.directory;
+  if (state_->cleaned.insert({directory.status.device, directory.status.inode}).second) {
+    remove_dead_temporaries(seam_, directory.fd);
+  }
+  std::unique_ptr<Replacement> replacement;
+  if (const int error =
+          Replacement::begin(seam_, directory.fd, walked.name, file.fd, current, &replacement)) {
+    // No room, no handle, a disk error or no free name for the temporary file: the old file stays
+    // as it is.
+    abandon(opened);
+    // Every name tried taken: the directory can take no file of ours.
+    if (error == EEXIST) return noted(HostError::kDirectoryFull, shown);
+    const HostError refused = last_component_error(&state_->reason, error, FileStep::kOpen);
+    return noted(refused == HostError::kFileNotFound ? HostError::kPathNotFound : refused, shown);
+  }
+  // Where no replacement can be set up, the file is written in place through `opened`.
+  if (!replacement) {
+    file.collected = true;
+    *handle = opened;
+    return HostError::kNone;
+  }
+  State::OpenFile replacing;
+  replacing.fd = replacement->fd();
+  replacing.path = shown;
+  replacing.status = current;
+  replacing.directory = walked.directory;
+  replacing.name = walked.name;
+  replacing.replacement = std::move(replacement);
+  seam_.close(file.fd);
+  state_->open.erase(opened);
+  *handle = replacing.fd;
+  state_->open[replacing.fd] = std::move(replacing);
+  return HostError::kNone;
+}
+
+HostError PosixFiles::check_output(std::string_view host_path) {
+  return check_target_output({host_path, true});
+}
+
+HostError PosixFiles::check_native_output(std::string_view native_path) {
+  return check_target_output({native_path, false});
+}
+
+HostError PosixFiles::check_target_output(const Target& target) {
+  state_->reason.clear();
+  WalkedPath walked;
+  bool dangling = false;
+  if (const HostError error = walk_and_follow(target, &walked, &dangling);
+      error != HostError::kNone) {
+    return error;
+  }
+  if (walked.device != DosDevice::kNone) return HostError::kNone;
+  const std::string shown = shown_path(target, walked);
+  if (dangling) return noted(HostError::kFileNotFound, shown);
+  if (walked.found && refuses_writing(walked.status)) {
+    state_->reason = refused_writing_reason(walked.status);
+    return noted(HostError::kAccessDenied, shown);
+  }
+  return HostError::kNone;
+}
+
+std::optional<FileKey> PosixFiles::key_of(std::string_view host_path) {
+  return key_of_target({host_path, true});
+}
+
+std::optional<FileKey> PosixFiles::key_of_native(std::string_view native_path) {
+  return key_of_target({native_path, false});
+}
+
+std::optional<FileKey> PosixFiles::key_of_target(const Target& target) {
+  const FailureNote kept = last_failure_;
+  WalkedPath walked;
+  bool dangling = false;
+  const HostError error = walk_and_follow(target, &walked, &dangling);
+  last_failure_ = kept;
+  if (error != HostError::kNone || walked.device != DosDevice::kNone || dangling) {
+    return std::nullopt;
+  }
+  if (walked.found) return FileKey{walked.status.device, walked.status.inode, {}};
+  const FileStatus& directory = walked.directory->status;
+  return FileKey{directory.device, directory.inode,
+                 target.host ? lower_case(walked.name) : walked.name};
+}
+
+HostError PosixFiles::identify(Handle handle, FileIdentity* identity) {
+  const State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  FileStatus status;
+  if (const int error = seam_.fstat(file->fd, &status)) {
+    return noted(
+        last_component_error(&state_->reason, error, FileStep::kRead, file->character_device),
+        file->path);
+  }
+  *identity = identity_of(status);
+  return HostError::kNone;
+}
+
+HostError PosixFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
+  State::OpenFile* file = state_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  file->expected = expected;
   return HostError::kNone;
 }
 
@@ -597,9 +679,9 @@ HostError PosixFiles::close(Handle handle) {
   }
   std::function<bool(const std::string&)> unchanged;
   if (file.expected) {
-    unchanged = [&](const std::string& path) {
+    unchanged = [&](const std::string& name) {
       FileStatus now;
-      return seam_.lstat(kWorkingDirectory, path, &now) == 0 && identity_of(now) == *file.expected;
+      return seam_.lstat(file.directory->fd, name, &now) == 0 && identity_of(now) == *file.expected;
     };
   }
   const int error = file.replacement->commit(unchanged);
@@ -649,64 +731,40 @@ void PosixFiles::abandon(Handle handle) {
   }
 }
 
-HostError PosixFiles::missing_file_or_path(const std::string& path, HostError error) {
-  if (error != HostError::kFileNotFound) return error;
-  FileStatus status;
-  const std::string directory = directory_of(path);
-  if (directory.empty() || seam_.lstat(kWorkingDirectory, directory, &status) == 0) return error;
-  return HostError::kPathNotFound;
-}
-
-HostError PosixFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
-  state_->reason.clear();
-  const std::string path(native_path);
-  return noted(missing_file_or_path(path, open_found_for_reading(path, handle)), path);
-}
-
-HostError PosixFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
-  state_->reason.clear();
-  const std::string path(native_path);
-  const HostError error = noted(open_found_for_writing(path, handle), path);
-  if (error != HostError::kFileNotFound) return error;
-  int fd = -1;
-  if (const int created = seam_.open(
-          kWorkingDirectory, path, kOpenWrite | kOpenCreate | kOpenNonBlocking, kCreateMode, &fd)) {
-    return noted(missing_file_or_path(
-                     path, last_component_error(&state_->reason, created, FileStep::kCreate)),
-                 path);
-  }
-  if (const int closed = seam_.close(fd)) {
-    return noted(last_component_error(&state_->reason, closed, FileStep::kClose), path);
-  }
-  return noted(open_found_for_writing(path, handle), path);
-}
-
 HostError PosixFiles::create_native(std::string_view native_path, Handle* handle) {
   state_->reason.clear();
+  const Target target{native_path, false};
   const std::string path(native_path);
-  const auto failed = [&](int error) {
-    return noted(
-        missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kCreate)),
-        path);
-  };
+  WalkedPath walked;
+  WalkNote note;
+  if (const HostError error = walk(target, &walked, &note); error != HostError::kNone) {
+    return noted_walk(error, target, note);
+  }
+  if (const HostError error = state_->walk.judge_holder(walked, &note); error != HostError::kNone) {
+    return noted_walk(error, target, note);
+  }
   // The name is looked at first, so that the caller can choose another before anything is
   // written; the close gives the name only where it is still free.
-  FileStatus status;
-  const int looked = seam_.lstat(kWorkingDirectory, path, &status);
-  if (looked == 0) return HostError::kNameTaken;
-  if (looked != ENOENT) return failed(looked);
-  const std::string directory = directory_of(path);
-  if (state_->cleaned.insert(directory).second) remove_dead_temporaries(seam_, directory);
+  if (walked.found) return HostError::kNameTaken;
+  const HeldDirectory& directory = *walked.directory;
+  if (state_->cleaned.insert({directory.status.device, directory.status.inode}).second) {
+    remove_dead_temporaries(seam_, directory.fd);
+  }
   std::unique_ptr<NewFile> new_file;
-  if (const int error = NewFile::begin(seam_, path, kCreateMode, &new_file)) {
+  if (const int error = NewFile::begin(seam_, directory.fd, walked.name, kCreateMode, &new_file)) {
     // Every temporary name tried taken: the directory can take no file of ours.
     if (error == EEXIST) return noted(HostError::kDirectoryFull, path);
-    return failed(error);
+    const HostError failed =
+        noted(last_component_error(&state_->reason, error, FileStep::kCreate), path);
+    last_failure_.creating = true;
+    return failed;
   }
   State::OpenFile file;
   file.fd = new_file->fd();
   file.status.type = FileType::kRegular;
   file.path = path;
+  file.directory = walked.directory;
+  file.name = walked.name;
   file.new_file = std::move(new_file);
   *handle = file.fd;
   state_->open[file.fd] = std::move(file);
@@ -715,13 +773,20 @@ HostError PosixFiles::create_native(std::string_view native_path, Handle* handle
 
 HostError PosixFiles::remove_native(std::string_view native_path) {
   state_->reason.clear();
+  const Target target{native_path, false};
   const std::string path(native_path);
-  if (const int error = seam_.unlink(kWorkingDirectory, path)) {
-    return noted(
-        missing_file_or_path(path, last_component_error(&state_->reason, error, FileStep::kClose)),
-        path);
+  WalkedPath walked;
+  WalkNote note;
+  if (const HostError error = walk(target, &walked, &note); error != HostError::kNone) {
+    return noted_walk(error, target, note);
   }
-  return noted(last_component_error(&state_->reason, sync_directory(seam_, directory_of(path)),
+  if (const HostError error = state_->walk.judge_holder(walked, &note); error != HostError::kNone) {
+    return noted_walk(error, target, note);
+  }
+  if (const int error = seam_.unlink(walked.directory->fd, walked.name)) {
+    return noted(last_component_error(&state_->reason, error, FileStep::kClose), path);
+  }
+  return noted(last_component_error(&state_->reason, sync_directory(seam_, walked.directory->fd),
                                     FileStep::kClose),
                path);
 }

@@ -1,8 +1,9 @@
 // Host file services with DOS semantics over the POSIX-shaped seam: a host path names the POSIX
-// file that the name lookup finds for it (name_lookup.h), regular files are replaced crash-safely
-// (replacement.h), and run as root nothing is opened that another user could have set up for
-// root (root_trust.h). The seam is all it calls: over PosixSeam on a POSIX system, and over the
-// in-memory fake on every host.
+// file that the walk finds for it on held directories (path_walk.h, with the name lookup of
+// name_lookup.h), regular files are replaced crash-safely (replacement.h), and nothing is opened
+// that root, or any user beside a sticky directory, must not rely on (root_trust.h). Every call
+// on a file is made relative to the directory that the walk holds for it. The seam is all it
+// calls: over PosixSeam on a POSIX system, and over the in-memory fake on every host.
 #ifndef HOST_FILES_POSIX_H_
 #define HOST_FILES_POSIX_H_
 
@@ -16,7 +17,9 @@
 namespace host {
 
 class Seam;
-struct ResolvedPath;
+struct WalkedPath;
+struct WalkNote;
+enum class DosDevice;
 
 class PosixFiles final : public Files {
  public:
@@ -29,7 +32,8 @@ class PosixFiles final : public Files {
   HostError open_for_reading(std::string_view host_path, Handle* handle) override;
   HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
-  HostError create(std::string_view host_path) override;
+  HostError open_for_output(std::string_view host_path, Handle* handle) override;
+  HostError check_output(std::string_view host_path) override;
   HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;
   HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
                   std::size_t* stored) override;
@@ -47,29 +51,45 @@ class PosixFiles final : public Files {
   HostError open_native_for_output(std::string_view native_path, Handle* handle) override;
   HostError create_native(std::string_view native_path, Handle* handle) override;
   HostError remove_native(std::string_view native_path) override;
+  HostError check_native_output(std::string_view native_path) override;
+  std::optional<FileKey> key_of(std::string_view host_path) override;
+  std::optional<FileKey> key_of_native(std::string_view native_path) override;
 
  private:
   struct State;
+  struct Target;
   // Keeps what is known of a failure that is being reported.
   void note_failure(std::string host_file, std::string reason);
-  // Opens `path` with the seam's `flags` and enters the handle; a directory is refused, and with
-  // `regular_only` anything but a regular file.
-  HostError open_entered(const std::string& path, unsigned flags, Handle* handle,
-                         bool regular_only = false);
-  HostError open_resolved_for_reading(std::string_view host_path, bool configuration,
-                                      Handle* handle);
   // Notes `error` (unless kNone), the failure of the call under way on `host_file`, with the
   // system's words for it or, where the host decided alone, its own; returns `error`.
   HostError noted(HostError error, const std::string& host_file);
-  // The same, for the file that a host path named, as far as it was resolved.
-  HostError noted(HostError error, std::string_view host_path, const ResolvedPath& resolved);
-  // Run as root: kUntrusted, noted, when root must not rely on the POSIX file `path`.
-  HostError refuse_untrusted(const std::string& path, bool file_too);
-  // The opens of a POSIX path that names an existing entry.
-  HostError open_found_for_reading(const std::string& path, Handle* handle);
-  HostError open_found_for_writing(const std::string& path, Handle* handle);
-  // kPathNotFound for kFileNotFound where a directory of `path` does not exist.
-  HostError missing_file_or_path(const std::string& path, HostError error);
+  // Notes a refusal of a path that must not be followed (kUntrusted), and returns it.
+  HostError noted_untrusted(std::string host_file, std::string reason);
+  // The same for a failure of a walk, with what the walk said of it.
+  HostError noted_walk(HostError error, const Target& target, const WalkNote& note);
+  // The file that the operator is told of: for a host path the POSIX path that the walk reached
+  // (or the whole path in POSIX form, where it did not), for a native path the path as given.
+  std::string shown_path(const Target& target, const WalkedPath& walked) const;
+  HostError walk(const Target& target, WalkedPath* walked, WalkNote* note);
+  // Walks `target`, follows the symbolic links of its last component and judges the directory
+  // reached (noted); *dangling tells a link that leads nowhere.
+  HostError walk_and_follow(const Target& target, WalkedPath* walked, bool* dangling);
+  HostError open_target_for_reading(const Target& target, bool configuration, Handle* handle);
+  // With `create`, the open for output: a missing file is made.
+  HostError open_target_for_writing(const Target& target, bool create, Handle* handle);
+  HostError check_target_output(const Target& target);
+  std::optional<FileKey> key_of_target(const Target& target);
+  HostError open_device(DosDevice device, unsigned flags, Handle* handle);
+  // Opens the entry that the walk reached with the seam's `flags`, and enters it.
+  HostError open_walked(const WalkedPath& walked, const std::string& shown, unsigned flags,
+                        bool regular_only, Handle* handle);
+  // Enters the file open as `fd`; a directory is refused, and with `regular_only` anything but a
+  // regular file.
+  HostError enter(int fd, const std::string& shown, bool regular_only, Handle* handle);
+  // Enters `fd`, open for writing on the entry that the walk reached, as written in place or
+  // through a replacement.
+  HostError set_up_writing(int fd, const WalkedPath& walked, const std::string& shown,
+                           Handle* handle);
 
   Seam& seam_;
   std::unique_ptr<State> state_;

@@ -71,7 +71,7 @@ TEST_F(PosixFilesTest, ResolvesHostPaths) {
     }
   }
   EXPECT_TRUE(seam_.mutations().empty());
-  EXPECT_EQ(seam_.open_descriptors(), 0u);
+  EXPECT_EQ(seam_.open_file_descriptors(), 0u);
 }
 
 TEST_F(PosixFilesTest, DirectoryComponentThatIsAmbiguousIsPathNotFound) {
@@ -84,16 +84,16 @@ TEST_F(PosixFilesTest, DirectoryComponentThatIsAmbiguousIsPathNotFound) {
 
 TEST_F(PosixFilesTest, CreateNamesTheFileInLowerCase) {
   seam_.add_directory("/game");
-  ASSERT_EQ(files_.create("C:\\GAME\\BULLETIN.ANS"), HostError::kNone);
+  ASSERT_EQ(write_file("C:\\GAME\\BULLETIN.ANS", {}), HostError::kNone);
   EXPECT_EQ(seam_.names_in("/game"), std::vector<std::string>{"bulletin.ans"});
   EXPECT_EQ(seam_.contents("/game/bulletin.ans"), "");
-  EXPECT_EQ(files_.create("C:\\NOWHERE\\X.TXT"), HostError::kPathNotFound);
-  EXPECT_EQ(seam_.open_descriptors(), 0u);
+  EXPECT_EQ(write_file("C:\\NOWHERE\\X.TXT", {}), HostError::kPathNotFound);
+  EXPECT_EQ(seam_.open_file_descriptors(), 0u);
 }
 
 TEST_F(PosixFilesTest, CreateCutsAnExistingFileAndKeepsItsName) {
   seam_.add_file("/game/Old.Txt", "old");
-  ASSERT_EQ(files_.create("C:\\GAME\\OLD.TXT"), HostError::kNone);
+  ASSERT_EQ(write_file("C:\\GAME\\OLD.TXT", {}), HostError::kNone);
   EXPECT_EQ(seam_.names_in("/game"), std::vector<std::string>{"Old.Txt"});
   EXPECT_EQ(seam_.contents("/game/Old.Txt"), "");
 }
@@ -182,11 +182,11 @@ TEST_F(PosixFilesTest, DirectoriesAndFifosAreRefusedForInputAndOutput) {
     Handle handle = -1;
     EXPECT_EQ(files_.open_for_reading(path, &handle), HostError::kAccessDenied) << path;
     EXPECT_EQ(files_.open_for_writing(path, &handle), HostError::kAccessDenied) << path;
-    EXPECT_EQ(files_.create(path), HostError::kAccessDenied) << path;
+    EXPECT_EQ(write_file(path, {}), HostError::kAccessDenied) << path;
   }
   EXPECT_FALSE(seam_.waited_forever());
   EXPECT_TRUE(seam_.mutations().empty());
-  EXPECT_EQ(seam_.open_descriptors(), 0u);
+  EXPECT_EQ(seam_.open_file_descriptors(), 0u);
 }
 
 TEST_F(PosixFilesTest, FileWithoutWriteBitsIsReadOnlyEvenForRoot) {
@@ -196,7 +196,7 @@ TEST_F(PosixFilesTest, FileWithoutWriteBitsIsReadOnlyEvenForRoot) {
     Handle handle = -1;
     EXPECT_EQ(files_.open_for_writing("C:\\GAME\\SCORES.DAT", &handle), HostError::kAccessDenied)
         << std::oct << mode;
-    EXPECT_EQ(files_.create("C:\\GAME\\SCORES.DAT"), HostError::kAccessDenied);
+    EXPECT_EQ(write_file("C:\\GAME\\SCORES.DAT", {}), HostError::kAccessDenied);
     EXPECT_TRUE(seam_.mutations().empty());
     EXPECT_EQ(seam_.contents("/game/scores.dat"), "kept");
     std::string text;
@@ -277,7 +277,7 @@ TEST_F(PosixFilesTest, WritesInPlaceWhereNoReplacementCanWork) {
     for (const std::string& name : seam.names_in("/game")) {
       EXPECT_FALSE(is_replacement_name(name)) << c.shows;
     }
-    EXPECT_EQ(seam.open_descriptors(), 0u) << c.shows;
+    EXPECT_EQ(seam.open_file_descriptors(), 0u) << c.shows;
   }
 }
 
@@ -320,7 +320,7 @@ TEST_F(PosixFilesTest, FullDiskUnderAnInPlaceWriteKeepsTheOldText) {
     ASSERT_EQ(files.write(handle, data.data(), data.size(), &stored), HostError::kNone);
     EXPECT_EQ(files.close(handle), HostError::kDiskFull) << reserving;
     EXPECT_EQ(seam.contents("/game/a.dat"), "old text") << reserving;
-    EXPECT_EQ(seam.open_descriptors(), 0u);
+    EXPECT_EQ(seam.open_file_descriptors(), 0u);
   }
 }
 
@@ -332,7 +332,7 @@ TEST_F(PosixFilesTest, DestroyingFilesDiscardsOpenReplacements) {
     ASSERT_EQ(files.open_for_writing("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
   }
   EXPECT_EQ(seam_.names_in("/game"), std::vector<std::string>{"player.dat"});
-  EXPECT_EQ(seam_.open_descriptors(), 0u);
+  EXPECT_EQ(seam_.open_file_descriptors(), 0u);
 }
 
 TEST_F(PosixFilesTest, ErrorClassesDependOnTheStep) {
@@ -340,7 +340,7 @@ TEST_F(PosixFilesTest, ErrorClassesDependOnTheStep) {
   seam_.add_failure_rule([](const SeamRecord& r) {
     return r.call == SeamCall::kOpen && (r.flags & kOpenCreate) != 0 ? ENOSPC : 0;
   });
-  EXPECT_EQ(files_.create("C:\\GAME\\NEW.DAT"), HostError::kDiskFull);  // no inode
+  EXPECT_EQ(write_file("C:\\GAME\\NEW.DAT", {}), HostError::kDiskFull);  // no inode
   seam_.clear_failures();
 
   seam_.add_file("/game/old.dat", "old");
@@ -369,7 +369,7 @@ TEST_F(PosixFilesTest, ErrorClassesDependOnTheStep) {
 
 TEST_F(PosixFilesTest, ShortWriteIsNoError) {
   seam_.add_directory("/game");
-  ASSERT_EQ(files_.create("C:\\GAME\\NEW.DAT"), HostError::kNone);
+  ASSERT_EQ(write_file("C:\\GAME\\NEW.DAT", {}), HostError::kNone);
   Handle handle = -1;
   ASSERT_EQ(files_.open_for_writing("C:\\GAME\\NEW.DAT", &handle), HostError::kNone);
   seam_.set_disk_capacity(3);
@@ -391,13 +391,16 @@ class NativeFilesTest : public ::testing::Test {
 
   // Writes `text` through a handle and closes it.
   HostError write_and_close(Handle handle, const std::string& text) {
+    return write_and_close(files_, handle, text);
+  }
+  static HostError write_and_close(Files& files, Handle handle, const std::string& text) {
     std::size_t stored = 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (const HostError error = files_.write(handle, bytes, text.size(), &stored);
+    if (const HostError error = files.write(handle, bytes, text.size(), &stored);
         error != HostError::kNone) {
       return error;
     }
-    return files_.close(handle);
+    return files.close(handle);
   }
 
   FakeSeam seam_;
@@ -460,15 +463,17 @@ TEST_F(NativeFilesTest, CreatesNewFilesOnly) {
   seam_.crash(CrashKind::kPowerLoss);
   EXPECT_EQ(seam_.contents("/srv/gt/archive/player-1.dat"), "roster");
 
-  ASSERT_EQ(files_.create_native("archive/player-2.dat", &handle), HostError::kNone);
-  files_.abandon(handle);
+  // The run after the crash.
+  PosixFiles files(seam_);
+  ASSERT_EQ(files.create_native("archive/player-2.dat", &handle), HostError::kNone);
+  files.abandon(handle);
   EXPECT_FALSE(seam_.exists("/srv/gt/archive/player-2.dat"));
 
   // A close that cannot put the file on disk removes it.
-  ASSERT_EQ(files_.create_native("archive/player-3.dat", &handle), HostError::kNone);
+  ASSERT_EQ(files.create_native("archive/player-3.dat", &handle), HostError::kNone);
   seam_.add_failure_rule(
       [](const SeamRecord& call) { return call.call == SeamCall::kFsync ? EIO : 0; });
-  EXPECT_NE(write_and_close(handle, "roster"), HostError::kNone);
+  EXPECT_NE(write_and_close(files, handle, "roster"), HostError::kNone);
   EXPECT_FALSE(seam_.exists("/srv/gt/archive/player-3.dat"));
 }
 

@@ -57,7 +57,7 @@ TEST_F(FilesTest, RefusedTemporaryNeverCutsTheFileFound) {
     EXPECT_EQ(files.open_for_output("C:\\GAME\\PLAYER.DAT", &handle), HostError::kPathNotFound)
         << (unnamed ? "unnamed" : "named");
     EXPECT_EQ(seam.contents("/game/player.dat"), "1\r\nAnn\r\nx\r\n40\r\n");
-    EXPECT_EQ(seam.open_descriptors(), 0u);
+    EXPECT_EQ(seam.open_file_descriptors(), 0u);
   }
 }
 

@@ -449,6 +449,55 @@ HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* han
   }());
 }
 
+HostError WindowsFiles::open_for_output(std::string_view host_path, Handle* handle) {
+  const HostError error = open_for_writing(host_path, handle);
+  if (error != HostError::kFileNotFound) return error;
+  if (const HostError created = create(host_path); created != HostError::kNone) return created;
+  return open_for_writing(host_path, handle);
+}
+
+HostError WindowsFiles::check_output(std::string_view) { return HostError::kNone; }
+
+HostError WindowsFiles::check_native_output(std::string_view) { return HostError::kNone; }
+
+namespace {
+
+// The identity of the file or folder at `path`, a Win32 path.
+std::optional<FileKey> key_at(const std::wstring& path) {
+  const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION information{};
+  const bool known = GetFileInformationByHandle(handle, &information) != 0;
+  CloseHandle(handle);
+  if (!known) return std::nullopt;
+  return FileKey{information.dwVolumeSerialNumber,
+                 (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
+                 {}};
+}
+
+}  // namespace
+
+std::optional<FileKey> WindowsFiles::key_of(std::string_view host_path) {
+  std::wstring path;
+  if (device_of(host_path) != DosDevice::kNone ||
+      win32_path(host_path, &path) != HostError::kNone) {
+    return std::nullopt;
+  }
+  if (std::optional<FileKey> key = key_at(path)) return key;
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;
+  const std::size_t separator = path.find_last_of(L'\\');
+  if (separator == std::wstring::npos) return std::nullopt;
+  std::optional<FileKey> folder = key_at(path.substr(0, separator));
+  if (!folder) return std::nullopt;
+  folder->new_name = upper_case(std::string(host_path.substr(last_component_start(host_path))));
+  return folder;
+}
+
+std::optional<FileKey> WindowsFiles::key_of_native(std::string_view native_path) {
+  return key_of(native_path);
+}
+
 HostError WindowsFiles::create(std::string_view host_path) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);

@@ -46,7 +46,9 @@ class WindowsFiles final : public Files {
   HostError trust_working_directory() override;
   const FailureNote& last_failure() const override { return last_failure_; }
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
-  HostError create(std::string_view host_path) override;
+  HostError open_for_output(std::string_view host_path, Handle* handle) override;
+  // Windows has no rule that a run must judge before it writes: the opens meet every refusal.
+  HostError check_output(std::string_view host_path) override;
   HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;
   HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
                   std::size_t* stored) override;
@@ -62,14 +64,21 @@ class WindowsFiles final : public Files {
   HostError open_native_for_output(std::string_view native_path, Handle* handle) override;
   HostError create_native(std::string_view native_path, Handle* handle) override;
   HostError remove_native(std::string_view native_path) override;
+  HostError check_native_output(std::string_view native_path) override;
   // Held through a lock file that its last holder's close removes.
   HostError lock_working_directory() override;
+  // The volume's serial number and the file's index; a missing file by its folder's and its name
+  // in upper case, as the file system compares names.
+  std::optional<FileKey> key_of(std::string_view host_path) override;
+  std::optional<FileKey> key_of_native(std::string_view native_path) override;
 
  private:
   struct Table;
   // Notes `error` (unless kNone) in the words of the system's last error, or in the host's own
   // where the system reported none; returns `error`.
   HostError noted(HostError error);
+  // Creates an empty file (its last component in lower case) and closes it again.
+  HostError create(std::string_view host_path);
   std::unique_ptr<Table> table_;
   FailureNote last_failure_;
 };

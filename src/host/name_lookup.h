@@ -1,5 +1,6 @@
-// Finding the POSIX file that a host path names: host names are upper-case 8.3 names, the POSIX
-// names beside them are any case and any length.
+// Finding the POSIX entry that a component of a host path names: host names are upper-case 8.3
+// names, the POSIX names beside them are any case and any length. The walk of a whole path on held
+// directories is path_walk.h.
 #ifndef HOST_NAME_LOOKUP_H_
 #define HOST_NAME_LOOKUP_H_
 
@@ -8,11 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/host_error.h"
-
 namespace host {
-
-class Seam;
 
 // The entry of `names` that `component` names, by the first rule that finds something: the exact
 // name, its lower-case spelling, the one entry equal to it without regard to ASCII case, the one
@@ -28,21 +25,6 @@ enum class DosDevice { kNone, kNull, kConsole };
 // The device that a last component names whatever directory holds it: NUL or CON as its name
 // part (before any "."), in any case.
 DosDevice device_named(std::string_view component);
-
-struct ResolvedPath {
-  std::string directory;  // POSIX path of the directory that holds the last component
-  std::string name;       // the entry found, or the component as given when there is none
-  bool found = false;     // the last component names an existing entry (or is "." or "..")
-  DosDevice device = DosDevice::kNone;
-  std::string path() const;  // directory and name joined
-};
-
-// Resolves a host path ("C:\GAME\PLAYER.DAT", "\GAME", "PLAYER.DAT"). A missing last component is
-// no failure here (found is false); a missing directory component gives kPathNotFound, as does a
-// drive other than C. A relative host path starts at the working directory. A path that ends in
-// a separator ("C:\GAME\SUB\") names the directory SUB as its "." entry: SUB is a directory
-// component like any other.
-HostError resolve_host_path(Seam& seam, std::string_view host_path, ResolvedPath* resolved);
 
 }  // namespace host
 

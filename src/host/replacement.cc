@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "host/posix_path.h"
-
 namespace host {
 
 namespace {
@@ -28,13 +26,12 @@ bool no_unnamed_files(int error) {
 }
 
 // Creates a temporary file with `mode` under a fresh name in `directory`, locked by its writer.
-int create_named(Seam& seam, const std::string& directory, std::uint32_t mode, int* fd,
-                 std::string* path) {
+int create_named(Seam& seam, int directory, std::uint32_t mode, int* fd, std::string* name) {
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
-    const std::string candidate = join_path(directory, fresh_replacement_name(seam, attempt));
+    const std::string candidate = fresh_replacement_name(seam, attempt);
     int opened = -1;
     const int error =
-        seam.open(kWorkingDirectory, candidate,
+        seam.open(directory, candidate,
                   kOpenWrite | kOpenCreate | kOpenExclusive | kOpenNoFollow | kOpenNonBlocking,
                   mode, &opened);
     if (error == EEXIST) continue;
@@ -50,12 +47,12 @@ int create_named(Seam& seam, const std::string& directory, std::uint32_t mode, i
       continue;
     }
     if (status_error != 0) {
-      seam.unlink(kWorkingDirectory, candidate);
+      seam.unlink(directory, candidate);
       seam.close(opened);
       return status_error;
     }
     *fd = opened;
-    *path = candidate;
+    *name = candidate;
     return 0;
   }
   return EEXIST;
@@ -123,25 +120,20 @@ bool same_contents(const FileStatus& one, const FileStatus& other) {
 
 }  // namespace
 
-int sync_directory(Seam& seam, const std::string& directory) {
-  int directory_fd = -1;
-  const int opened =
-      seam.open(kWorkingDirectory, directory, kOpenRead | kOpenDirectory, 0, &directory_fd);
-  if (opened != 0) return refused_for_permission(opened) ? 0 : opened;
-  int synced = seam.fsync(directory_fd);
-  if (synced == EINVAL) synced = 0;
-  const int closed = seam.close(directory_fd);
-  return synced != 0 ? synced : closed;
+int sync_directory(Seam& seam, int directory) {
+  const int synced = seam.fsync(directory);
+  // EBADF: a directory held only to walk from cannot be synced by this user.
+  return synced == EINVAL || synced == EBADF ? 0 : synced;
 }
 
 namespace {
 
-int open_for_locking(Seam& seam, const std::string& path, int* fd) {
+int open_for_locking(Seam& seam, int directory, const std::string& name, int* fd) {
   // Never through a symbolic link, never waiting on a FIFO that wears the name.
   constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
-  const int error = seam.open(kWorkingDirectory, path, kOpenRead | kFlags, 0, fd);
+  const int error = seam.open(directory, name, kOpenRead | kFlags, 0, fd);
   if (error != EACCES) return error;
-  return seam.open(kWorkingDirectory, path, kOpenWrite | kFlags, 0, fd);
+  return seam.open(directory, name, kOpenWrite | kFlags, 0, fd);
 }
 
 }  // namespace
@@ -161,46 +153,36 @@ std::string fresh_replacement_name(Seam& seam, int attempt) {
   return replacement_name(value);
 }
 
-void remove_dead_temporaries(Seam& seam, const std::string& directory) {
+void remove_dead_temporaries(Seam& seam, int directory) {
   std::vector<std::string> names;
-  if (seam.list_directory(kWorkingDirectory, directory, &names) != 0) return;
+  if (seam.list_directory(directory, ".", &names) != 0) return;
   for (const std::string& name : names) {
     if (!is_made_temporary_name(name)) continue;
-    const std::string path = join_path(directory, name);
     FileStatus status;
     // Only a regular file is opened: opening a device may do something of its own.
-    if (seam.lstat(kWorkingDirectory, path, &status) != 0 || status.type != FileType::kRegular)
-      continue;
+    if (seam.lstat(directory, name, &status) != 0 || status.type != FileType::kRegular) continue;
     int fd = -1;
-    if (open_for_locking(seam, path, &fd) != 0) continue;
+    if (open_for_locking(seam, directory, name, &fd) != 0) continue;
     // Looked at again once locked: another cleaner may have removed it in between.
     if (seam.fstat(fd, &status) == 0 && status.type == FileType::kRegular && seam.lock(fd) == 0 &&
         seam.fstat(fd, &status) == 0 && status.links > 0) {
-      seam.unlink(kWorkingDirectory, path);
+      seam.unlink(directory, name);
     }
     seam.close(fd);
   }
 }
 
-int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const FileStatus& old,
-                       std::unique_ptr<Replacement>* replacement) {
+int Replacement::begin(Seam& seam, int directory, const std::string& target, int old_fd,
+                       const FileStatus& old, std::unique_ptr<Replacement>* replacement) {
   replacement->reset();
-  const std::string directory = directory_of(target);
   // A directory that keeps its entries (append-only or immutable) would take a temporary file but
   // neither let it be renamed over the old file nor removed again.
   bool removal_refused = false;
-  int directory_fd = -1;
-  if (seam.open(kWorkingDirectory, directory, kOpenRead | kOpenDirectory | kOpenNonBlocking, 0,
-                &directory_fd) == 0) {
-    const int error = seam.removal_refused(directory_fd, &removal_refused);
-    seam.close(directory_fd);
-    if (error != 0) return error;
-  }
+  if (const int error = seam.removal_refused(directory, &removal_refused)) return error;
   if (removal_refused) return 0;
   int fd = -1;
   std::string temporary;
-  int error =
-      seam.open(kWorkingDirectory, directory, kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);
+  int error = seam.open(directory, ".", kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);
   if (error == 0) {
     // Locked from the start: the name it gets just before the rename belongs to a live writer.
     seam.lock(fd);
@@ -211,7 +193,7 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
   if (error != 0) return error;
 
   // From here on `made` removes its temporary file on every way out but the last.
-  std::unique_ptr<Replacement> made(new Replacement(seam, target, temporary, fd));
+  std::unique_ptr<Replacement> made(new Replacement(seam, directory, target, temporary, fd));
   if (const int duplicate_error = seam.duplicate(fd, &made->keeper_fd_)) return duplicate_error;
   made->kept_ = true;
   // Owner first: a change of owner clears set-id bits and file capabilities, which the
@@ -226,10 +208,11 @@ int Replacement::begin(Seam& seam, const std::string& target, int old_fd, const 
   return 0;
 }
 
-Replacement::Replacement(Seam& seam, std::string target, std::string temporary, int fd)
+Replacement::Replacement(Seam& seam, int directory, std::string target, std::string temporary,
+                         int fd)
     : seam_(seam),
+      directory_(directory),
       target_(std::move(target)),
-      directory_(directory_of(target_)),
       temporary_(std::move(temporary)),
       fd_(fd) {}
 
@@ -237,8 +220,8 @@ Replacement::~Replacement() { discard(); }
 
 int Replacement::name_unnamed() {
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
-    const std::string candidate = join_path(directory_, fresh_replacement_name(seam_, attempt));
-    const int error = seam_.link_unnamed(fd_, kWorkingDirectory, candidate);
+    const std::string candidate = fresh_replacement_name(seam_, attempt);
+    const int error = seam_.link_unnamed(fd_, directory_, candidate);
     if (error == EEXIST) continue;
     if (error == 0) temporary_ = candidate;
     return error;
@@ -246,7 +229,7 @@ int Replacement::name_unnamed() {
   return EEXIST;
 }
 
-int Replacement::commit(const std::function<bool(const std::string& path)>& unchanged) {
+int Replacement::commit(const std::function<bool(const std::string& name)>& unchanged) {
   if (!open_) return EBADF;
   int error = seam_.fsync(fd_);
   if (error == 0 && temporary_.empty()) error = name_unnamed();
@@ -256,14 +239,13 @@ int Replacement::commit(const std::function<bool(const std::string& path)>& unch
   }
   bool swapped = false;
   if (error == 0 && unchanged) error = swap_in_unchanged(unchanged, &swapped);
-  if (error == 0 && !swapped)
-    error = seam_.rename(kWorkingDirectory, temporary_, kWorkingDirectory, target_);
+  if (error == 0 && !swapped) error = seam_.rename(directory_, temporary_, directory_, target_);
   if (error != 0) {
     discard();
     return error;
   }
   // After a swap the temporary name holds the old file, which goes as a temporary file would.
-  if (swapped) error = seam_.unlink(kWorkingDirectory, temporary_);
+  if (swapped) error = seam_.unlink(directory_, temporary_);
   if (error == ENOENT) error = 0;  // a cleaner took it first
   temporary_.clear();              // the name is the target's now
   // The lock goes once the file is in place.
@@ -275,30 +257,30 @@ int Replacement::commit(const std::function<bool(const std::string& path)>& unch
   return error != 0 ? error : synced;
 }
 
-int Replacement::swap_in_unchanged(const std::function<bool(const std::string& path)>& unchanged,
+int Replacement::swap_in_unchanged(const std::function<bool(const std::string& name)>& unchanged,
                                    bool* swapped) {
   if (!unchanged(target_)) return ECANCELED;
   // The old file is locked while it wears the temporary name, so that no cleaner takes it for a
   // dead writer's temporary file.
   int old_fd = -1;
-  if (open_for_locking(seam_, target_, &old_fd) == 0) seam_.lock(old_fd);
+  if (open_for_locking(seam_, directory_, target_, &old_fd) == 0) seam_.lock(old_fd);
   FileStatus made;  // the new file as it goes in
   const bool made_known = seam_.fstat(keeper_fd_, &made) == 0;
-  int error = seam_.exchange(kWorkingDirectory, temporary_, kWorkingDirectory, target_);
+  int error = seam_.exchange(directory_, temporary_, directory_, target_);
   if (error == 0) {
     seam_.sleep_milliseconds(kSwapSettleMilliseconds);
     FileStatus now;
     if (unchanged(temporary_)) {
       *swapped = true;
     } else if (made_known &&
-               (seam_.lstat(kWorkingDirectory, target_, &now) != 0 || !same_contents(now, made))) {
+               (seam_.lstat(directory_, target_, &now) != 0 || !same_contents(now, made))) {
       // The writer has gone on to the new file already: what it wrote there is its latest.
       *swapped = true;
     } else {
       // Someone wrote the old file as it was swapped out: it goes back, whatever that takes.
       error = ECANCELED;
-      if (seam_.exchange(kWorkingDirectory, temporary_, kWorkingDirectory, target_) != 0 &&
-          seam_.rename(kWorkingDirectory, temporary_, kWorkingDirectory, target_) != 0) {
+      if (seam_.exchange(directory_, temporary_, directory_, target_) != 0 &&
+          seam_.rename(directory_, temporary_, directory_, target_) != 0) {
         temporary_.clear();  // it holds the old file now, which stays rather than be lost
       }
     }
@@ -311,7 +293,7 @@ int Replacement::swap_in_unchanged(const std::function<bool(const std::string& p
 
 void Replacement::discard() {
   // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
-  if (!temporary_.empty()) seam_.unlink(kWorkingDirectory, temporary_);
+  if (!temporary_.empty()) seam_.unlink(directory_, temporary_);
   temporary_.clear();
   if (open_) seam_.close(fd_);
   open_ = false;
@@ -319,21 +301,24 @@ void Replacement::discard() {
   kept_ = false;
 }
 
-int NewFile::begin(Seam& seam, const std::string& target, std::uint32_t mode,
+int NewFile::begin(Seam& seam, int directory, const std::string& target, std::uint32_t mode,
                    std::unique_ptr<NewFile>* new_file) {
   new_file->reset();
-  const std::string directory = directory_of(target);
   int fd = -1;
   std::string temporary;
-  int error = seam.open(kWorkingDirectory, directory, kOpenWrite | kOpenUnnamed, mode, &fd);
+  int error = seam.open(directory, ".", kOpenWrite | kOpenUnnamed, mode, &fd);
   if (no_unnamed_files(error)) error = create_named(seam, directory, mode, &fd, &temporary);
   if (error != 0) return error;
-  new_file->reset(new NewFile(seam, target, std::move(temporary), fd));
+  new_file->reset(new NewFile(seam, directory, target, std::move(temporary), fd));
   return 0;
 }
 
-NewFile::NewFile(Seam& seam, std::string target, std::string temporary, int fd)
-    : seam_(seam), target_(std::move(target)), temporary_(std::move(temporary)), fd_(fd) {}
+NewFile::NewFile(Seam& seam, int directory, std::string target, std::string temporary, int fd)
+    : seam_(seam),
+      directory_(directory),
+      target_(std::move(target)),
+      temporary_(std::move(temporary)),
+      fd_(fd) {}
 
 NewFile::~NewFile() { discard(); }
 
@@ -341,9 +326,9 @@ int NewFile::commit() {
   if (!open_) return EBADF;
   int error = seam_.fsync(fd_);
   if (error == 0) {
-    error = temporary_.empty() ? seam_.link_unnamed(fd_, kWorkingDirectory, target_)
-                               : seam_.rename_without_replacing(kWorkingDirectory, temporary_,
-                                                                kWorkingDirectory, target_);
+    error = temporary_.empty()
+                ? seam_.link_unnamed(fd_, directory_, target_)
+                : seam_.rename_without_replacing(directory_, temporary_, directory_, target_);
   }
   if (error != 0) {
     discard();
@@ -352,13 +337,13 @@ int NewFile::commit() {
   temporary_.clear();  // the name is the target's now
   const int closed = seam_.close(fd_);
   open_ = false;
-  const int synced = sync_directory(seam_, directory_of(target_));
+  const int synced = sync_directory(seam_, directory_);
   return closed != 0 ? closed : synced;
 }
 
 void NewFile::discard() {
   // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
-  if (!temporary_.empty()) seam_.unlink(kWorkingDirectory, temporary_);
+  if (!temporary_.empty()) seam_.unlink(directory_, temporary_);
   temporary_.clear();
   if (open_) seam_.close(fd_);
   open_ = false;

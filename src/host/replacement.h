@@ -1,13 +1,17 @@
-// Crash-safe replacement of an existing file: the new contents go to a temporary file in the same
-// directory, which takes the old file's owner, group, mode and extended attributes and is renamed
-// over the old file only once it is complete and on disk. Until commit succeeds the old file
-// stays exactly as it was; a replacement that is never committed removes its temporary file.
+// Crash-safe replacement of an existing file on POSIX: the new contents go to a temporary file in
+// the same directory, which takes the old file's owner, group, mode and extended attributes and is
+// renamed over the old file only once it is complete and on disk. Until commit succeeds the old
+// file stays exactly as it was; a replacement that is never committed removes its temporary file.
 // A new file is made the same way, and bears its name only once it is complete and on disk.
 //
 // Where the system can, the temporary file has no name while it is written and gets one just
 // before the rename, so that a run killed while writing leaves nothing behind. Otherwise it gets
 // an unpredictable name at once. Either way its writer holds a lock on it: a temporary file whose
 // lock can be taken has lost its writer, and the next replacement in that directory removes it.
+//
+// Every call is made relative to the descriptor of the directory that holds the file, as the walk
+// that found it holds it (path_walk.h): the directory's path is never named again. The caller
+// keeps that descriptor open until the replacement is committed or discarded.
 #ifndef HOST_REPLACEMENT_H_
 #define HOST_REPLACEMENT_H_
 
@@ -38,30 +42,31 @@ inline constexpr int kReplacementNameAttempts = 4096;
 // the names are only predictable (the attempt's number): a planted one still costs just a try.
 std::string fresh_replacement_name(Seam& seam, int attempt);
 
-// Removes the temporary files in `directory` whose writers are gone: regular files with a name
-// that a replacement makes (of this version or an earlier one) whose lock can be taken. A
-// temporary file that a live run is writing, an entry that is no regular file and any other name
-// stay.
-void remove_dead_temporaries(Seam& seam, const std::string& directory);
+// Removes the temporary files in the directory open as `directory` whose writers are gone:
+// regular files with a name that a replacement makes (of this version or an earlier one) whose
+// lock can be taken. A temporary file that a live run is writing, an entry that is no regular
+// file and any other name stay.
+void remove_dead_temporaries(Seam& seam, int directory);
 
-// Makes the names given or removed in `directory` durable. Returns 0 or the errno: its failure
-// cannot take a change of name back, but a failing disk must not pass for success. A directory
-// that this user may not read, or a file system that syncs no directory, has nothing to report.
-int sync_directory(Seam& seam, const std::string& directory);
+// Makes the names given or removed in the directory open as `directory` durable. Returns 0 or the
+// errno: its failure cannot take a change of name back, but a failing disk must not pass for
+// success. A directory held only to walk from, or a file system that syncs no directory, has
+// nothing to report.
+int sync_directory(Seam& seam, int directory);
 
 class Replacement {
  public:
-  // Sets up the replacement of the regular file `target` (a resolved path, no symbolic link)
-  // open as `old_fd`, whose status is `old`. Returns 0 with *replacement set; 0 with
-  // *replacement null where the file must be written in place: the directory refuses new files
-  // for lack of permission, or keeps its entries whatever the permissions (append-only or
-  // immutable), or the system refuses the new file the old one's owner, group, mode or an
-  // extended attribute for lack of permission (EPERM, EACCES; an attribute also with ENOTSUP).
-  // Any other failure at any step returns its errno, with nothing left behind: no room or no
-  // inode (ENOSPC, EDQUOT), a disk error (EIO), no free handle (EMFILE, ENFILE), every name tried
-  // taken (EEXIST).
-  static int begin(Seam& seam, const std::string& target, int old_fd, const FileStatus& old,
-                   std::unique_ptr<Replacement>* replacement);
+  // Sets up the replacement of the regular file `target` (a name, no symbolic link) of the
+  // directory open as `directory`, open as `old_fd`, whose status is `old`. Returns 0 with
+  // *replacement set; 0 with *replacement null where the file must be written in place: the
+  // directory refuses new files for lack of permission, or keeps its entries whatever the
+  // permissions (append-only or immutable), or the system refuses the new file the old one's owner,
+  // group, mode or an extended attribute for lack of permission (EPERM, EACCES; an attribute also
+  // with ENOTSUP). Any other failure at any step returns its errno, with nothing left behind: no
+  // room or no inode (ENOSPC, EDQUOT), a disk error (EIO), no free handle (EMFILE, ENFILE), every
+  // name tried taken (EEXIST).
+  static int begin(Seam& seam, int directory, const std::string& target, int old_fd,
+                   const FileStatus& old, std::unique_ptr<Replacement>* replacement);
   ~Replacement();
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;
@@ -75,28 +80,28 @@ class Replacement {
   // may not yet be on the disk.
   //
   // With `unchanged`, the target is replaced only while it is the file that the caller expects:
-  // `unchanged(path)` is asked of the target just before the new file goes in, and where the file
-  // system can swap two names in one step, the new file is swapped in and the old one asked again
-  // under the temporary name, so that a writer that opened the old file while the swap was under
-  // way is noticed too. When either answer is no, the old file is (put back) in place, the
-  // temporary file is removed and commit returns ECANCELED.
-  int commit(const std::function<bool(const std::string& path)>& unchanged = nullptr);
+  // `unchanged(name)` is asked of the target's name in the directory just before the new file
+  // goes in, and where the file system can swap two names in one step, the new file is swapped in
+  // and the old one asked again under the temporary name, so that a writer that opened the old file
+  // while the swap was under way is noticed too. When either answer is no, the old file is (put
+  // back) in place, the temporary file is removed and commit returns ECANCELED.
+  int commit(const std::function<bool(const std::string& name)>& unchanged = nullptr);
 
   // Closes and removes the temporary file.
   void discard();
 
  private:
-  Replacement(Seam& seam, std::string target, std::string temporary, int fd);
+  Replacement(Seam& seam, int directory, std::string target, std::string temporary, int fd);
   int name_unnamed();
   // Puts the new file in place with a swap where the file system can (*swapped), after asking
   // `unchanged` of the target, and of the old file once it is swapped out. 0 when the rename is
   // still to be done or the swap stands.
-  int swap_in_unchanged(const std::function<bool(const std::string& path)>& unchanged,
+  int swap_in_unchanged(const std::function<bool(const std::string& name)>& unchanged,
                         bool* swapped);
 
   Seam& seam_;
+  int directory_;
   std::string target_;
-  std::string directory_;
   std::string temporary_;  // empty while the file has no name
   int fd_;
   // A second descriptor of the temporary file, which keeps its lock from the closing of fd_ to
@@ -110,11 +115,11 @@ class Replacement {
 // another file: written with no name where the system can, else under a temporary name.
 class NewFile {
  public:
-  // Sets up the new file `target` (a resolved path) with `mode`. Returns 0 with *new_file set,
-  // or the errno of the refusal, with nothing left behind: the directory's for lack of
-  // permission, no room or no inode, a disk error, no free handle, every temporary name tried
-  // taken (EEXIST).
-  static int begin(Seam& seam, const std::string& target, std::uint32_t mode,
+  // Sets up the new file `target` (a name) of the directory open as `directory`, with `mode`.
+  // Returns 0 with *new_file set, or the errno of the refusal, with nothing left behind: the
+  // directory's for lack of permission, no room or no inode, a disk error, no free handle, every
+  // temporary name tried taken (EEXIST).
+  static int begin(Seam& seam, int directory, const std::string& target, std::uint32_t mode,
                    std::unique_ptr<NewFile>* new_file);
   ~NewFile();
   NewFile(const NewFile&) = delete;
@@ -132,9 +137,10 @@ class NewFile {
   void discard();
 
  private:
-  NewFile(Seam& seam, std::string target, std::string temporary, int fd);
+  NewFile(Seam& seam, int directory, std::string target, std::string temporary, int fd);
 
   Seam& seam_;
+  int directory_;
   std::string target_;
   std::string temporary_;  // empty while the file has no name
   int fd_;

@@ -118,7 +118,7 @@ TEST_F(ReplacementTest, AbandonDiscardsTheReplacement) {
   files_.abandon(handle);
   EXPECT_EQ(seam_.contents("/game/player.dat"), "old");
   EXPECT_EQ(seam_.names_in("/game"), std::vector<std::string>{"player.dat"});
-  EXPECT_EQ(seam_.open_descriptors(), 0u);
+  EXPECT_EQ(seam_.open_file_descriptors(), 0u);
 }
 
 // Replacing a file fails at each step in turn, the way a crash or a refusal could stop it at
@@ -147,7 +147,7 @@ class ReplacementFailureTest : public ::testing::Test {
     }
     EXPECT_EQ(seam.names_in("/game"), std::vector<std::string>{"player.dat"}) << shows;
     EXPECT_EQ(seam.status("/game/player.dat")->mode, 0640u) << shows;
-    EXPECT_EQ(seam.open_descriptors(), 0u) << shows;
+    EXPECT_EQ(seam.open_file_descriptors(), 0u) << shows;
   }
 };
 

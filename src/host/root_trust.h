@@ -1,31 +1,38 @@
-// What a run as root may rely on. Root that stays root (the game directory is root's own) reads
-// and writes only where no one but root could have put the file it meets: a user who can write a
-// directory can plant there a symbolic link to any file of root's, and a configuration that
-// another user can write names the files that root then replaces. So the directory that holds a
-// file must be root's and writable by nobody else, and so must a file whose contents steer the
-// run; every symbolic link on the way must be root's. Only the directory that holds the file is
-// judged, not the directories above it.
+// What a run may rely on as it follows a path. Root that stays root (the game directory is root's
+// own) reads and writes only where no one but root could have put the file it meets: a user who
+// can write a directory can plant there a symbolic link to any file of root's, or a hard link to
+// one, and a configuration that another user can write names the files that root then replaces.
+// So the directory that holds a file must be root's and writable by nobody else, and so must a
+// file whose contents steer the run; every symbolic link on the way must be root's. Only the
+// directory that holds the file is judged, not the directories above it: they are walked on
+// held descriptors (path_walk.h), so that renaming them changes nothing once they were passed.
+//
+// Every user, root or not, refuses a link that another user planted in a sticky directory that
+// everyone may write (the rule of Linux's protected_symlinks, for systems where it is off).
 #ifndef HOST_ROOT_TRUST_H_
 #define HOST_ROOT_TRUST_H_
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
+#include "host/seam.h"
+
 namespace host {
 
-class Seam;
+// Why root must not rely on the file or directory whose status is `status`, as the end of a
+// sentence ("belongs to user 1000, not root", "is writable by group or others"); nothing when
+// root alone can change it. A sticky bit changes nothing: another user still adds names.
+std::optional<std::string> root_distrust(const FileStatus& status);
 
-// Why root must not rely on `path` (an absolute POSIX path, which need not exist yet), as the end
-// of a sentence ("its directory /srv/gt is writable by group or others"): a symbolic link on the
-// way belongs to another user, or the directory that holds the file it leads to belongs to
-// another user or can be written by group or others; with `file_too`, or the file itself (a
-// regular file) does or can. Nothing when all is well, and when the path cannot be followed to
-// its end: the open that comes next meets that failure itself.
-std::optional<std::string> distrust_of_file(Seam& seam, const std::string& path, bool file_too);
-
-// The same for the directory `path` itself, such as the game directory ("it is writable ...");
-// also when it cannot be looked at.
-std::optional<std::string> distrust_of_directory(Seam& seam, const std::string& path);
+// Why `user` must not follow the symbolic link whose status is `link`, found in the directory
+// `directory` (its status) at `directory_path`, as the end of a sentence that begins with the
+// link ("belongs to user 65534, not root"); nothing when it may be followed. Root follows only
+// its own links; every user refuses, in a sticky directory that everyone may write, a link that
+// belongs to neither the directory's owner nor the user.
+std::optional<std::string> link_distrust(const FileStatus& directory,
+                                         const std::string& directory_path, const FileStatus& link,
+                                         std::uint32_t user);
 
 }  // namespace host
 

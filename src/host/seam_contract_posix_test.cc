@@ -495,7 +495,7 @@ TYPED_TEST(SeamContractTest, FifoIsRefusedWithoutWaiting) {
     Handle handle = -1;
     EXPECT_EQ(this->files_.open_for_reading(this->host(name), &handle), HostError::kAccessDenied);
     EXPECT_EQ(this->files_.open_for_writing(this->host(name), &handle), HostError::kAccessDenied);
-    EXPECT_EQ(this->files_.create(this->host(name)), HostError::kAccessDenied);
+    EXPECT_EQ(write_through(this->files_, this->host(name), {}), HostError::kAccessDenied);
   }
 }
 

@@ -21,6 +21,12 @@ constexpr frame::Location kAtHighScores{kArea, 0x0002};
 }  // namespace
 
 void initialize_data_files(textio::Channels& channels, frame::Frame& frame) {
+  // Both files are judged before the first is written.
+  frame.at(kAtRoster);
+  channels.refuse_untrusted_output(scores::kRosterFile);
+  frame.at(kAtHighScores);
+  channels.refuse_untrusted_output(scores::kHighScoreFile);
+
   frame.at(kAtRoster);
   channels.open_channel(scores::kRosterFile, scores::kFileChannel, textio::Mode::kOutput);
   scores::write_empty_roster(channels, scores::kFileChannel);

@@ -1,5 +1,9 @@
 #include "maint/archive.h"
 
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "frame/frame.h"
 #include "maint/history_line.h"
 #include "scores/game_files.h"
@@ -82,15 +86,20 @@ std::uint64_t add_history_line(textio::Channels& channels, const std::string& pa
 
 }  // namespace
 
-std::optional<Archived> archive_roster(textio::Channels& channels, frame::Frame& frame,
-                                       std::string_view directory,
-                                       const host::FileIdentity& roster_read,
-                                       const scores::Entry<double>& leader, std::uint64_t players) {
+bool archive_roster(textio::Channels& channels, frame::Frame& frame, std::string_view directory,
+                    const host::FileIdentity& roster_read, const scores::Entry<double>& leader,
+                    std::uint64_t players, Archived* archived) {
   frame.at(kAtCopyRoster);
   if (directory.empty()) frame.fatal(frame::ErrorNumber::kBadFileNameOrNumber);
   const host::LocalTime now = frame.local_time();
-  Archived archived;
-  archived.roster_copy = open_copy(channels, frame, directory, now);
+  const std::string history = joined(directory, kHistoryFile);
+  // Both are judged before anything is made in the folder.
+  channels.refuse_untrusted_native_output(joined(directory, copy_name(now, 1)));
+  frame.at(kAtAddHistoryLine);
+  channels.refuse_untrusted_native_output(history);
+
+  frame.at(kAtCopyRoster);
+  const std::string copy = open_copy(channels, frame, directory, now);
   // The copy is the roster read only if player.dat is that file, unchanged, before and after.
   channels.open_channel(scores::kRosterFile, kSourceChannel, textio::Mode::kInput);
   bool same = channels.identify(kSourceChannel) == roster_read;
@@ -101,25 +110,56 @@ std::optional<Archived> archive_roster(textio::Channels& channels, frame::Frame&
   channels.close_channel(kSourceChannel);
   if (!same) {
     channels.discard_channel(kFileChannel);
-    return std::nullopt;
+    return false;
   }
   channels.close_channel(kFileChannel);
+  archived->roster_copy = copy;
 
   frame.at(kAtAddHistoryLine);
-  archived.history = joined(directory, kHistoryFile);
-  archived.history_size = add_history_line(channels, archived.history,
-                                           history_line(now, leader.name, leader.score, players));
-  return archived;
+  const std::uint64_t size =
+      add_history_line(channels, history, history_line(now, leader.name, leader.score, players));
+  archived->history = history;
+  archived->history_size = size;
+  return true;
 }
 
-void withdraw_archive(textio::Channels& channels, frame::Frame& frame, const Archived& archived) {
+void withdraw_archive(textio::Channels& channels, frame::Frame& frame, Archived* archived) {
   frame.at(kAtWithdrawArchive);
-  channels.open_native_channel(archived.history, kFileChannel, textio::Mode::kOutput);
-  channels.open_native_channel(archived.history, kSourceChannel, textio::Mode::kInput);
-  channels.copy_channel(kSourceChannel, kFileChannel, archived.history_size);
-  channels.close_channel(kSourceChannel);
-  channels.close_channel(kFileChannel);
-  channels.remove_native_file(archived.roster_copy);
+  if (!archived->history.empty()) {
+    channels.open_native_channel(archived->history, kFileChannel, textio::Mode::kOutput);
+    channels.open_native_channel(archived->history, kSourceChannel, textio::Mode::kInput);
+    channels.copy_channel(kSourceChannel, kFileChannel, archived->history_size);
+    channels.close_channel(kSourceChannel);
+    channels.close_channel(kFileChannel);
+    archived->history.clear();
+  }
+  channels.remove_native_file(archived->roster_copy);
+  archived->roster_copy.clear();
+}
+
+void take_back_archive(textio::Channels& channels, frame::Frame& frame,
+                       const host::FileIdentity& roster_read, Archived* archived) {
+  if (archived->empty()) return;
+  // Once, whatever comes of it: a failing end step is not run again.
+  Archived left = std::move(*archived);
+  *archived = Archived();
+  frame.at(kAtWithdrawArchive);
+  bool emptied = true;
+  const std::optional<frame::FatalUnwind> unreadable = frame.caught([&] {
+    channels.open_channel(scores::kRosterFile, kSourceChannel, textio::Mode::kInput);
+    emptied = channels.identify(kSourceChannel) != roster_read;
+    channels.close_channel(kSourceChannel);
+  });
+  // A roster that cannot be looked at may have been emptied: its archive stays.
+  if (unreadable || emptied) return;
+  if (const std::optional<frame::FatalUnwind> failed =
+          frame.caught([&] { withdraw_archive(channels, frame, &left); })) {
+    std::string what = "'" + left.roster_copy + "'";
+    if (!left.history.empty()) what += " and its line of '" + left.history + "'";
+    frame.fatal(failed->number, "cannot take back the archive of the failed close-out, " + what +
+                                    " stay" + (left.history.empty() ? "s" : "") + ": " +
+                                    failed->explanation);
+  }
 }
 
 }  // namespace maint

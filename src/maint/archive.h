@@ -25,25 +25,35 @@ namespace maint {
 
 inline constexpr std::string_view kHistoryFile = "history.csv";
 
-// What one close-out added to the archive folder, so that it can be taken back.
+// What one close-out has added to the archive folder so far, so that it can be taken back.
 struct Archived {
-  std::string roster_copy;         // the native path of the copy
-  std::string history;             // the native path of history.csv
+  std::string roster_copy;         // the native path of the copy, once it is in the folder
+  std::string history;             // the native path of history.csv, once its line is in
   std::uint64_t history_size = 0;  // its size before the line was added
+  bool empty() const { return roster_copy.empty(); }
 };
 
 // Archives player.dat while it is still `roster_read`, the roster whose leader is `leader`: its
-// copy, then its line of history.csv. Empty when player.dat is no longer that roster (the game
-// has written it since it was read); nothing is left in DIR then. Every failure is the frame's
-// fatal error, and leaves no copy behind.
-std::optional<Archived> archive_roster(textio::Channels& channels, frame::Frame& frame,
-                                       std::string_view directory,
-                                       const host::FileIdentity& roster_read,
-                                       const scores::Entry<double>& leader, std::uint64_t players);
+// copy, then its line of history.csv, noting each in *archived as soon as it is in place. The
+// folder and history.csv are judged before the copy is made (textio::Channels::
+// refuse_untrusted_native_output), so that a path root must not follow leaves nothing there.
+// False when player.dat is no longer that roster (the game has written it since it was read);
+// nothing is left in DIR then. Every failure is the frame's fatal error; what it leaves in
+// *archived is for take_back_archive.
+bool archive_roster(textio::Channels& channels, frame::Frame& frame, std::string_view directory,
+                    const host::FileIdentity& roster_read, const scores::Entry<double>& leader,
+                    std::uint64_t players, Archived* archived);
 
 // Takes back what archive_roster added, for a close-out whose roster was not emptied:
-// history.csv as it was, then the copy removed.
-void withdraw_archive(textio::Channels& channels, frame::Frame& frame, const Archived& archived);
+// history.csv as it was, then the copy removed; *archived is empty after it.
+void withdraw_archive(textio::Channels& channels, frame::Frame& frame, Archived* archived);
+
+// Takes back what a close-out that failed had archived, as a step of the failing run's end,
+// while player.dat is still `roster_read` (the roster archived, not emptied: a roster that was
+// emptied, or that the game has written since, keeps its archive). A failure of the taking back
+// is the frame's fatal error, whose explanation names what is left in the folder.
+void take_back_archive(textio::Channels& channels, frame::Frame& frame,
+                       const host::FileIdentity& roster_read, Archived* archived);
 
 }  // namespace maint
 

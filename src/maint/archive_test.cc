@@ -109,7 +109,7 @@ TEST(Archive, AFailingArchiveChangesNothingOfTheGame) {
     Archiving archiving(c.directory);
     archiving.seam().add_failure_rule([&](const SeamRecord& call) {
       // The copy is written before it has a name: its writes are on the folder's handle.
-      const bool in_archive = call.path == "arch" || call.path.starts_with("arch/");
+      const bool in_archive = call.path == "/game/arch" || call.path.starts_with("/game/arch/");
       return call.call == SeamCall::kWrite && in_archive ? c.error : 0;
     });
     EXPECT_EQ(archiving.run(), c.status) << c.what;
@@ -118,6 +118,66 @@ TEST(Archive, AFailingArchiveChangesNothingOfTheGame) {
     EXPECT_EQ(archiving.program.file("hiscore.dat"), kHighScores) << c.what;
     EXPECT_EQ(archiving.program.file("player.dat"), kRoster) << c.what;
     EXPECT_TRUE(archiving.archive().empty()) << c.what;
+  }
+}
+
+// A run that fails once the copy is in the folder, before the roster is emptied, takes the copy
+// and its line back as it ends: only an emptied roster stands as a closed period. What cannot be
+// taken back is named.
+TEST(Archive, AFailingRunTakesItsArchiveBack) {
+  const std::string earlier = std::string(kHeader) + "2026-01-04T04:00:00+01:00,Eve,900,4\r\n";
+  struct Case {
+    const char* what;
+    host::FakeSeam::FailureRule rule;
+    ErrorNumber status;
+    bool leader_recorded;  // hiscore.dat was replaced before the failure
+    const char* left;      // the stderr line of a taking back that failed, or nullptr
+  };
+  const auto fails = [](SeamCall call, std::string path, int error) {
+    return [=](const SeamRecord& record) {
+      return record.call == call && record.path.ends_with(path) ? error : 0;
+    };
+  };
+  const auto on_target = [](SeamCall call, std::string target, int error) {
+    return [=](const SeamRecord& record) {
+      return record.call == call && record.second_path.ends_with(target) ? error : 0;
+    };
+  };
+  const Case cases[] = {
+      {"the disk fills at the history line", on_target(SeamCall::kRename, "/history.csv", ENOSPC),
+       ErrorNumber::kDiskFull, false, nullptr},
+      {"hiscore.dat cannot be put in place", on_target(SeamCall::kExchange, "/hiscore.dat", EIO),
+       ErrorNumber::kDeviceIoError, false, nullptr},
+      {"player.dat cannot be emptied", on_target(SeamCall::kExchange, "/player.dat", EIO),
+       ErrorNumber::kDeviceIoError, true, nullptr},
+      {"and the copy cannot be removed",
+       [=](const SeamRecord& record) {
+         return on_target(SeamCall::kExchange, "/hiscore.dat", EIO)(record) |
+                fails(SeamCall::kUnlink, "/player-20260105-040000.dat", EIO)(record);
+       },
+       ErrorNumber::kDeviceIoError, false,
+       "cannot take back the archive of the failed close-out, "
+       "'arch/player-20260105-040000.dat' stays: cannot remove 'arch/player-20260105-040000.dat'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Archiving archiving;
+    archiving.seam().add_file("/game/arch/history.csv", earlier);
+    archiving.seam().add_failure_rule(c.rule);
+    EXPECT_EQ(archiving.run(), c.status);
+    EXPECT_EQ(archiving.program.file("player.dat"), kRoster);
+    EXPECT_EQ(archiving.program.file("hiscore.dat"), c.leader_recorded ? "Eve\r\n 900 \r\n\"Luc\xA1"
+                                                                         "a, J\"\r\n 70.5 \r\n"
+                                                                       : kHighScores);
+    EXPECT_EQ(archiving.history(), earlier);
+    const std::string& error = archiving.seam().standard_error();
+    if (c.left == nullptr) {
+      EXPECT_EQ(archiving.archive(), std::vector<std::string>{"history.csv"});
+      EXPECT_EQ(error.find("take back"), std::string::npos) << error;
+    } else {
+      EXPECT_NE(error.find(c.left), std::string::npos) << error;
+      EXPECT_TRUE(archiving.seam().exists(kCopy));
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #include "maint/close_out.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,12 +47,18 @@ constexpr frame::Location kAtEmptyRoster{kArea, 0x0005};
 constexpr int kCloseOutAttempts = 5;
 constexpr int kFirstCloseOutPauseMilliseconds = 10;
 
+// What a close-out has put in the archive folder, and the roster it archived.
+struct ArchiveTaken {
+  Archived archived;
+  host::FileIdentity roster_read;
+};
+
 // One close-out, from reading hiscore.dat to emptying player.dat. False when a file is no longer
 // the one that was read as it is to be replaced. When hiscore.dat has changed, both files stay as
 // they are; when player.dat has, hiscore.dat records the leader of the roster read, and the
 // roster stays as the game wrote it.
 bool close_out(textio::Channels& channels, frame::Frame& frame,
-               const std::optional<std::string>& archive_directory) {
+               const std::optional<std::string>& archive_directory, ArchiveTaken* taken) {
   frame.at(kAtReadHighScores);
   // The game alone writes the first entry: only the file read is replaced, so that an entry the
   // game writes meanwhile is not lost.
@@ -73,17 +80,24 @@ bool close_out(textio::Channels& channels, frame::Frame& frame,
   high_scores.second_name = leader.name;
   high_scores.second_score = leader.score;
 
+  // What the close-out writes is judged before it writes the first.
+  frame.at(kAtWriteHighScores);
+  channels.refuse_untrusted_output(kHighScoreFile);
+  frame.at(kAtEmptyRoster);
+  channels.refuse_untrusted_output(kRosterFile);
+
   // The roster is in the archive before anything of the game is replaced, so that no roster is
   // ever emptied without its copy. A close-out whose roster is not emptied takes its archive
-  // back: only a roster that was emptied stands as a closed period.
-  std::optional<Archived> archived;
-  if (archive_directory) {
-    archived = archive_roster(channels, frame, *archive_directory, roster_read, leader,
-                              scores::players_count(roster.count));
-    if (!archived) return false;
+  // back: only a roster that was emptied stands as a closed period. Should the run fail before
+  // the roster is emptied, the end of the run takes it back (take_back_archive).
+  Archived& archived = taken->archived;
+  taken->roster_read = roster_read;
+  if (archive_directory && !archive_roster(channels, frame, *archive_directory, roster_read, leader,
+                                           scores::players_count(roster.count), &archived)) {
+    return false;
   }
   const auto withdrawn = [&] {
-    if (archived) withdraw_archive(channels, frame, *archived);
+    if (!archived.empty()) withdraw_archive(channels, frame, &archived);
     return false;
   };
 
@@ -97,15 +111,26 @@ bool close_out(textio::Channels& channels, frame::Frame& frame,
   channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, roster_read);
   scores::write_empty_roster(channels, kFileChannel);
-  return channels.close_channel_unless_changed(kFileChannel) || withdrawn();
+  if (!channels.close_channel_unless_changed(kFileChannel)) return withdrawn();
+  archived = Archived();  // the period is closed: its archive stands
+  return true;
 }
 
 }  // namespace
 
 void close_period(textio::Channels& channels, frame::Frame& frame,
                   const std::optional<std::string>& archive_directory) {
+  // A run that fails once the roster's copy is in the archive takes it back at its end, which
+  // comes after this routine has been left.
+  const auto taken = std::make_shared<ArchiveTaken>();
+  frame.register_end_step([&channels, &frame, taken] {
+    if (frame.error_state() != frame::ErrorNumber::kNone) {
+      take_back_archive(channels, frame, taken->roster_read, &taken->archived);
+    }
+  });
   int pause = kFirstCloseOutPauseMilliseconds;
-  for (int attempt = 1; !close_out(channels, frame, archive_directory); ++attempt, pause *= 2) {
+  for (int attempt = 1; !close_out(channels, frame, archive_directory, taken.get());
+       ++attempt, pause *= 2) {
     // The sharing violation's message: the game keeps its files busy.
     if (attempt == kCloseOutAttempts) {
       frame.fatal(frame::ErrorNumber::kPermissionDenied,

@@ -67,25 +67,28 @@ void Channels::open_configuration_channel(std::string_view path, int number,
   open(path, given.empty() ? path : given, number, Mode::kInput, true);
 }
 
+HostPath Channels::host_path_of(std::string_view path) const {
+  if (path.empty()) return HostPath{{}, ErrorNumber::kBadFileNameOrNumber};
+  if (names_reserved_device(path)) return HostPath{{}, ErrorNumber::kDeviceUnavailable};
+  const StartingPoint start{files_.current_drive(),
+                            [this](char drive) { return files_.current_directory(drive); }};
+  return make_host_path(path, start);
+}
+
 void Channels::open(std::string_view path, std::string_view given, int number, Mode mode,
                     bool configuration) {
-  if (path.empty()) {
-    if (configuration) frame_.fatal(ErrorNumber::kBadFileNameOrNumber, kNoConfiguration);
-    refuse_path(ErrorNumber::kBadFileNameOrNumber, given);
+  if (path.empty() && configuration) {
+    frame_.fatal(ErrorNumber::kBadFileNameOrNumber, kNoConfiguration);
   }
-  const bool reserved_device = names_reserved_device(path);
-  std::string host_path;
-  if (!reserved_device) {
-    const StartingPoint start{files_.current_drive(),
-                              [this](char drive) { return files_.current_directory(drive); }};
-    HostPath made = make_host_path(path, start);
-    if (made.error != ErrorNumber::kNone) refuse_path(made.error, given);
-    host_path = std::move(made.path);
+  const HostPath made = host_path_of(path);
+  // A reserved device is refused only once the channel number is known to be free.
+  if (made.error != ErrorNumber::kNone && made.error != ErrorNumber::kDeviceUnavailable) {
+    refuse_path(made.error, given);
   }
   check_free(number);
-  if (reserved_device) refuse_path(ErrorNumber::kDeviceUnavailable, given);
+  if (made.error != ErrorNumber::kNone) refuse_path(made.error, given);
 
-  const FailedFile file{given, host_path};
+  const FailedFile file{given, made.path};
   host::Handle handle = 0;
   open_on_host(file, mode, configuration, &handle);
   enter(handle, file, number, mode);
@@ -110,6 +113,33 @@ void Channels::open_native_channel(std::string_view native_path, int number, Mod
   }
   enter(handle, file, number, mode);
   if (mode == Mode::kOutput) find(number)->kept_only_when_closed = true;
+}
+
+void Channels::refuse_untrusted_output(std::string_view path) {
+  const HostPath made = host_path_of(path);
+  if (made.error != ErrorNumber::kNone) return;
+  const HostError error = files_.check_output(made.path);
+  if (error == HostError::kUntrusted)
+    fail(HostStep::kOpenForOutput, error, false, {path, made.path});
+}
+
+void Channels::refuse_untrusted_native_output(std::string_view native_path) {
+  if (native_path.empty()) return;
+  const HostError error = files_.check_native_output(native_path);
+  if (error == HostError::kUntrusted) {
+    fail(HostStep::kOpenForOutput, error, false, {native_path, native_path});
+  }
+}
+
+std::optional<host::FileKey> Channels::key_of(std::string_view path) {
+  const HostPath made = host_path_of(path);
+  if (made.error != ErrorNumber::kNone) return std::nullopt;
+  return files_.key_of(made.path);
+}
+
+std::optional<host::FileKey> Channels::key_of_native(std::string_view native_path) {
+  if (native_path.empty()) return std::nullopt;
+  return files_.key_of_native(native_path);
 }
 
 bool Channels::open_new_native_channel(std::string_view native_path, int number) {
@@ -359,7 +389,7 @@ void Channels::discard_channel(int number) {
 void Channels::remove_native_file(std::string_view native_path) {
   const HostError error = files_.remove_native(native_path);
   if (error != HostError::kNone) {
-    fail(HostStep::kClose, error, false, FailedFile{native_path, native_path});
+    fail(HostStep::kRemove, error, false, FailedFile{native_path, native_path});
   }
 }
 

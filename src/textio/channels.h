@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "host/files.h"
 #include "textio/host_failure.h"
+#include "textio/path_rules.h"
 
 namespace frame {
 class Frame;
@@ -146,6 +148,19 @@ class Channels {
   // opened, when the name is taken. The close puts the file and its name on disk; a file that
   // fails before its close, or that close_all_channels meets, is removed.
   bool open_new_native_channel(std::string_view native_path, int number);
+  // Judges `path` as opening it for output would, and opens nothing (host::Files::check_output):
+  // a path that must not be followed, run as root or beside a sticky directory, is the fatal
+  // error that the open would end the run with, told the same way, so that a run can refuse it
+  // before it writes its first file. Every other failure is left to the open, which meets it in
+  // its turn.
+  void refuse_untrusted_output(std::string_view path);
+  void refuse_untrusted_native_output(std::string_view native_path);
+
+  // Which file a path leads to (host::Files::key_of), after the path rules for `path`; nothing
+  // where the rules or the host cannot tell. Never a failure.
+  std::optional<host::FileKey> key_of(std::string_view path);
+  std::optional<host::FileKey> key_of_native(std::string_view native_path);
+
   // Copies the bytes of the input channel `from` that have not been delivered, to the end of
   // its file or `most` bytes, 1Ah bytes included, to the output channel `to`, in large blocks.
   // Returns the last byte copied, kEndOfData when none was.
@@ -197,6 +212,8 @@ class Channels {
   // `stored_less`: the host stored fewer bytes than it was given, and reported nothing.
   [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error,
                                   bool stored_less = false);
+  // The host path that the path rules make of `path`, or the error number of their refusal.
+  HostPath host_path_of(std::string_view path) const;
   // What open_channel and open_configuration_channel do.
   void open(std::string_view path, std::string_view given, int number, Mode mode,
             bool configuration);

@@ -16,8 +16,8 @@ using Steps = std::uint8_t;
 constexpr Steps step_bit(HostStep step) { return static_cast<Steps>(1u << static_cast<int>(step)); }
 
 constexpr Steps kOpens = step_bit(HostStep::kOpenForInput) | step_bit(HostStep::kOpenForOutput);
-constexpr Steps kTransfers =
-    step_bit(HostStep::kRead) | step_bit(HostStep::kWrite) | step_bit(HostStep::kClose);
+constexpr Steps kTransfers = step_bit(HostStep::kRead) | step_bit(HostStep::kWrite) |
+                             step_bit(HostStep::kClose) | step_bit(HostStep::kRemove);
 constexpr Steps kWithDeviceFailures = kOpens | kTransfers | step_bit(HostStep::kDeviceInformation);
 
 // Which refusals a row takes.
@@ -62,7 +62,8 @@ constexpr Row kRows[] = {
     one(step_bit(HostStep::kOpenForOutput), HostError::kDirectoryFull, ErrorNumber::kTooManyFiles),
     one(kOpens | kTransfers, HostError::kSharingViolation, ErrorNumber::kPermissionDenied),
     // Root that will not read or write where another user could steer it.
-    one(kOpens, HostError::kUntrusted, ErrorNumber::kPermissionDenied),
+    one(kOpens | step_bit(HostStep::kRemove), HostError::kUntrusted,
+        ErrorNumber::kPermissionDenied),
     // A guarded file that another program changed meanwhile: it holds the file, in effect.
     one(kTransfers, HostError::kFileChanged, ErrorNumber::kPermissionDenied),
     one(kOpens, HostError::kAccessDenied, ErrorNumber::kPathFileAccessError),
@@ -117,6 +118,8 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Han
     doing = "cannot read";
   } else if (step == HostStep::kDeviceInformation || step == HostStep::kRawMode) {
     doing = "cannot use";
+  } else if (step == HostStep::kRemove) {
+    doing = "cannot remove";
   } else if (device == HandleKind::kCharacterDevice) {
     doing = "cannot write";
   } else {
@@ -135,7 +138,7 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Han
     explanation += host_file;
     explanation += ')';
   }
-  if (failure == host::HostError::kUntrusted) explanation += " as root";
+  if (failure == host::HostError::kUntrusted && note.as_root) explanation += " as root";
   explanation += ": ";
   explanation += note.reason;
   return explanation;

@@ -24,6 +24,7 @@ enum class HostStep {
   kRead,
   kWrite,  // a write that stored fewer bytes than given counts as kDiskFull
   kClose,
+  kRemove,  // removing a file at a native path, as a close that keeps nothing
 };
 
 // What a handle is open on, as its device information tells; before that is known, as for every

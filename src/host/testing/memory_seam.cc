@@ -201,8 +201,8 @@ MemorySeam::Lookup MemorySeam::look_up(int directory, const std::string& path,
 }
 
 std::string MemorySeam::full_path(int directory, const std::string& path) const {
-  if (directory == kWorkingDirectory || (!path.empty() && path[0] == '/')) return path;
-  const std::string base = path_of(directory);
+  if (!path.empty() && path[0] == '/') return path;
+  const std::string base = directory == kWorkingDirectory ? working_directory_ : path_of(directory);
   if (path.empty() || path == ".") return base;
   return base == "/" ? "/" + path : base + "/" + path;
 }
@@ -376,6 +376,13 @@ std::vector<std::string> MemorySeam::names_in(const std::string& directory) cons
 std::size_t MemorySeam::open_descriptors() const {
   return static_cast<std::size_t>(std::count_if(descriptors_.begin(), descriptors_.end(),
                                                 [](const auto& entry) { return entry.first > 2; }));
+}
+
+std::size_t MemorySeam::open_file_descriptors() const {
+  return static_cast<std::size_t>(
+      std::count_if(descriptors_.begin(), descriptors_.end(), [](const auto& entry) {
+        return entry.first > 2 && entry.second.node->type != FileType::kDirectory;
+      }));
 }
 
 void MemorySeam::set_disk_capacity(std::uint64_t bytes) { disk_capacity_ = bytes; }

@@ -88,6 +88,9 @@ class MemorySeam : public Seam {
   std::optional<FileStatus> status(const std::string& path) const;
   std::vector<std::string> names_in(const std::string& directory) const;  // sorted
   std::size_t open_descriptors() const;                                   // besides 0, 1 and 2
+  // Those open on anything but a directory: what a run of the host services keeps open between
+  // its calls is the directories it walked, which it closes at its end.
+  std::size_t open_file_descriptors() const;
   std::map<std::string, std::string> attributes(const std::string& path) const;
   bool waited_forever() const { return waited_forever_; }
   // The path that the descriptor `fd` was opened by; empty when no such descriptor is open.
@@ -185,8 +188,8 @@ class MemorySeam : public Seam {
   // Enters `node` as `name` in `directory`, which holds it from then on.
   static void place(const std::shared_ptr<Node>& directory, const std::string& name,
                     std::shared_ptr<Node> node);
-  // The path that `path` from `directory` names, for the records: as given from the working
-  // directory, joined to the directory's own from a descriptor.
+  // The path that `path` from `directory` names, for the records: joined to the working
+  // directory's, or to the path that the directory's descriptor was opened by.
   std::string full_path(int directory, const std::string& path) const;
   std::shared_ptr<Node> make_node(const std::string& path, std::shared_ptr<Node> node);
   // A node with the next inode number and the clock's time.

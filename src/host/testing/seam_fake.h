@@ -77,6 +77,7 @@ class FakeSeam : private internal::MemoryBelow, public FaultSeam {
     return memory.names_in(directory);
   }
   std::size_t open_descriptors() const { return memory.open_descriptors(); }
+  std::size_t open_file_descriptors() const { return memory.open_file_descriptors(); }
   std::map<std::string, std::string> attributes(const std::string& path) const {
     return memory.attributes(path);
   }
