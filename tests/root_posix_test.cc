@@ -156,6 +156,10 @@ class RootInItsOwnDirectory : public ::testing::Test {
 
   std::string game() const { return scratch_.file("game"); }
   std::string rootzone() const { return scratch_.file("rootzone"); }
+  // A sticky folder that everyone may write, one of nobody's and one of root's alone.
+  std::string pub() const { return scratch_.file("pub"); }
+  std::string nobodys() const { return scratch_.file("nobody"); }
+  std::string rootonly() const { return scratch_.file("rootonly"); }
 
   static void write(const std::string& path, const std::string& bytes, mode_t mode) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -281,6 +285,152 @@ TEST_F(RootInItsOwnDirectory, RefusesWhatAnotherUserCouldHaveSetUpAndRunsWhereNo
   struct stat info {};
   ASSERT_EQ(::stat((game() + "/bulletin.txt").c_str(), &info), 0);
   EXPECT_EQ(info.st_uid, 0u);
+}
+
+// The outputs of the options and the archive folder are judged as the bulletins are: the folder
+// that holds each file must be root's alone, links root's, and none is a reason to change user.
+TEST_F(RootInItsOwnDirectory, JudgesThePageTheJsonAndTheArchiveFolder) {
+  struct Case {
+    const char* what;
+    void (*arrange)(RootInItsOwnDirectory& test);
+    std::vector<std::string> arguments;  // the program first; PUB, NOBODY, ROOTONLY stand for
+                                         // the folders of those names
+    const char* refusal;                 // what standard error begins with; null: the run works
+  };
+  const Case cases[] = {
+      {"the page: a link planted in a sticky folder that everyone may write",
+       [](RootInItsOwnDirectory& test) {
+         test.plant(test.pub() + "/s.html", test.rootzone() + "/secret.dat");
+       },
+       {"gtbull", "--html", "PUB/s.html", "gtbull.cfg"},
+       "gtbull: refusing 'PUB/s.html'"},
+      {"the JSON: the same",
+       [](RootInItsOwnDirectory& test) {
+         test.plant(test.pub() + "/s.json", test.rootzone() + "/secret.dat");
+       },
+       {"gtbull", "--json", "PUB/s.json", "gtbull.cfg"},
+       "gtbull: refusing 'PUB/s.json'"},
+      {"history.csv planted as a link in the archive folder",
+       [](RootInItsOwnDirectory& test) {
+         test.plant(test.pub() + "/history.csv", test.rootzone() + "/target.ans");
+       },
+       {"maint", "--archive", "PUB"},
+       "maint: refusing 'PUB/"},
+      {"an archive folder that everyone may write",
+       [](RootInItsOwnDirectory& test) { ASSERT_EQ(::chmod(test.rootonly().c_str(), 0777), 0); },
+       {"maint", "--archive", "ROOTONLY"},
+       "maint: refusing 'ROOTONLY/"},
+      {"an archive folder of nobody's",
+       [](RootInItsOwnDirectory&) {},
+       {"maint", "--archive", "NOBODY"},
+       "maint: refusing 'NOBODY/"},
+      {"a page folder of nobody's",
+       [](RootInItsOwnDirectory&) {},
+       {"gtbull", "--html", "NOBODY/s.html", "gtbull.cfg"},
+       "gtbull: refusing 'NOBODY/s.html'"},
+      {"a link of root's that leads into the sticky folder",
+       [](RootInItsOwnDirectory& test) {
+         std::filesystem::create_symlink(test.pub() + "/s.html", test.game() + "/page.html");
+       },
+       {"gtbull", "--html", "page.html", "gtbull.cfg"},
+       "gtbull: refusing 'page.html'"},
+      {"a hard link to root's secret in a folder of nobody's",
+       [](RootInItsOwnDirectory& test) {
+         std::filesystem::create_hard_link(test.rootzone() + "/secret.dat",
+                                           test.nobodys() + "/s.html");
+       },
+       {"gtbull", "--html", "NOBODY/s.html", "gtbull.cfg"},
+       "gtbull: refusing 'NOBODY/s.html'"},
+      {"root-only folders for the page, the JSON and the archive",
+       [](RootInItsOwnDirectory&) {},
+       {"gtbull", "--html", "ROOTONLY/s.html", "--json", "ROOTONLY/s.json", "gtbull.cfg"},
+       nullptr},
+      {"and for the archive",
+       [](RootInItsOwnDirectory&) {},
+       {"maint", "--archive", "ROOTONLY"},
+       nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const std::string& folder : {game(), pub(), nobodys(), rootonly()}) {
+      std::filesystem::remove_all(folder);
+      std::filesystem::create_directory(folder);
+    }
+    ASSERT_EQ(::chmod(pub().c_str(), 01777), 0);
+    ASSERT_EQ(::chown(nobodys().c_str(), nobody_, nobody_), 0);
+    ASSERT_EQ(::chmod(rootonly().c_str(), 0700), 0);
+    write(game() + "/gtbull.cfg", configuration("bulletin.ans"), 0644);
+    write(game() + "/player.dat", kRoster, 0644);
+    write(game() + "/hiscore.dat", kHighScores, 0644);
+    c.arrange(*this);
+    std::vector<std::string> arguments;
+    for (std::string argument : c.arguments) {
+      for (const auto& [word, folder] : {std::pair<std::string, std::string>{"PUB", pub()},
+                                         {"NOBODY", nobodys()},
+                                         {"ROOTONLY", rootonly()}}) {
+        if (argument.starts_with(word)) argument = folder + argument.substr(word.size());
+      }
+      arguments.push_back(argument);
+    }
+    std::string refusal = c.refusal == nullptr ? "" : c.refusal;
+    for (const auto& [word, folder] : {std::pair<std::string, std::string>{"PUB", pub()},
+                                       {"NOBODY", nobodys()},
+                                       {"ROOTONLY", rootonly()}}) {
+      if (const std::size_t at = refusal.find(word); at != std::string::npos) {
+        refusal.replace(at, word.size(), folder);
+      }
+    }
+    const std::string name = arguments.front();
+    arguments.erase(arguments.begin());
+    const auto outside = contents(rootzone());
+    const auto in_pub = contents(pub());
+    const auto in_nobodys = contents(nobodys());
+    const auto before = contents(game());
+
+    const testing_support::BinaryRun run = run_binary(program(name.c_str()), arguments, game());
+
+    EXPECT_EQ(contents(rootzone()), outside);
+    EXPECT_EQ(contents(pub()), in_pub);
+    EXPECT_EQ(contents(nobodys()), in_nobodys);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(run.status, 0) << run.output << run.error;
+      EXPECT_FALSE(contents(rootonly()).empty());
+      continue;
+    }
+    EXPECT_EQ(run.status, 70) << run.error;
+    EXPECT_TRUE(run.error.starts_with(refusal)) << run.error;
+    EXPECT_EQ(run.error.find('\n'), run.error.size() - 1) << "one line: " << run.error;
+    EXPECT_EQ(contents(game()), before) << "nothing written before the refusal";
+  }
+}
+
+// Every user, root or not: a link that another user planted in a sticky folder that everyone may
+// write is not followed, where the system would follow it.
+TEST_F(RootInItsOwnDirectory, NoUserFollowsALinkPlantedByAnotherInAStickyFolder) {
+  const passwd* user = ::getpwnam("daemon");
+  if (user == nullptr) GTEST_SKIP() << "this system has no user daemon to run as";
+  std::filesystem::create_directory(pub());
+  ASSERT_EQ(::chmod(pub().c_str(), 01777), 0);
+  // The game directory belongs to daemon, so that root runs as daemon there; the page the link
+  // leads to is daemon's own, which daemon may write.
+  for (const std::string& file : {std::string("gtbull.cfg"), std::string("player.dat")}) {
+    write(game() + "/" + file, file == "player.dat" ? kRoster : configuration("bulletin.ans"),
+          0644);
+    ASSERT_EQ(::chown((game() + "/" + file).c_str(), user->pw_uid, user->pw_gid), 0);
+  }
+  write(game() + "/mine.html", "daemon's page", 0644);
+  ASSERT_EQ(::chown((game() + "/mine.html").c_str(), user->pw_uid, user->pw_gid), 0);
+  ASSERT_EQ(::chown(game().c_str(), user->pw_uid, user->pw_gid), 0);
+  plant(pub() + "/s.html", game() + "/mine.html");
+
+  const testing_support::BinaryRun run =
+      run_binary(program("gtbull"), {"--html", pub() + "/s.html", "gtbull.cfg"}, game());
+
+  EXPECT_EQ(run.status, 70) << run.error;
+  EXPECT_TRUE(run.error.starts_with("gtbull: refusing '" + pub() + "/s.html': ")) << run.error;
+  EXPECT_NE(run.error.find("who owns neither the sticky directory"), std::string::npos)
+      << run.error;
+  EXPECT_EQ(contents(game())[game() + "/mine.html"], "daemon's page");
 }
 
 }  // namespace
