@@ -7,6 +7,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/program_descriptions.h"
@@ -196,6 +197,16 @@ int status_of_failure(const host::SeamRecord& failed, int error, const std::stri
       return 61;
     case EBUSY:
       return 70;
+    case ENOENT:
+      // A name that seems gone: a file (53), a directory of its path (76), or what a step cannot
+      // do without (75), as the report says. A file to be written is looked at once more, so
+      // that its run goes on.
+      for (const auto& [words, status] : {std::pair<const char*, int>{"File not found", 53},
+                                          {"Path not found", 76},
+                                          {"Path/File access error", 75}}) {
+        if (report.starts_with(std::string("\r\n") + words)) return status;
+      }
+      return -1;
     default:  // EACCES, EPERM, ENOTSUP: a refusal that the host cannot explain otherwise
       return 75;
   }
@@ -236,7 +247,7 @@ const int kSweptErrors[] = {EIO,    ENOSPC,
 #ifdef EDQUOT
                             EDQUOT,
 #endif
-                            EACCES, EPERM,  ENOTSUP, EBUSY, EINTR};
+                            EACCES, EPERM,  ENOTSUP, EBUSY, EINTR, ENOENT};
 
 std::string error_name(const ::testing::TestParamInfo<int>& error) {
   switch (error.param) {
@@ -256,6 +267,8 @@ std::string error_name(const ::testing::TestParamInfo<int>& error) {
       return "ENOTSUP";
     case EBUSY:
       return "EBUSY";
+    case ENOENT:
+      return "ENOENT";
     default:
       return "EINTR";
   }

@@ -274,6 +274,14 @@ void MemorySeam::add_symbolic_link(const std::string& path, const std::string& t
   make_node(path, node);
 }
 
+void MemorySeam::remove(const std::string& path) {
+  const Lookup found = look_up(path, false);
+  if (!found.node) return;
+  --found.node->links;
+  found.parent->entries.erase(found.name);
+  found.parent->durable_entries.erase(found.name);
+}
+
 void MemorySeam::add_hard_link(const std::string& existing, const std::string& path) {
   const Lookup found = look_up(existing, false);
   if (found.node) make_node(path, found.node);

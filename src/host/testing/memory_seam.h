@@ -61,6 +61,8 @@ class MemorySeam : public Seam {
   // and a new modification time (the file system's clock advances a microsecond at each write).
   void write_in_place(const std::string& path, const std::string& bytes);
   void add_symbolic_link(const std::string& path, const std::string& target);
+  // Another program removing a name (an unlink, or the first half of a replacement by rename).
+  void remove(const std::string& path);
   void add_hard_link(const std::string& existing, const std::string& path);
   void add_device(const std::string& path, MemoryDevice kind);
   void set_owner(const std::string& path, std::uint32_t owner, std::uint32_t group);

@@ -45,6 +45,7 @@ class FakeSeam : private internal::MemoryBelow, public FaultSeam {
   void add_symbolic_link(const std::string& path, const std::string& target) {
     memory.add_symbolic_link(path, target);
   }
+  void remove(const std::string& path) { memory.remove(path); }
   void add_hard_link(const std::string& existing, const std::string& path) {
     memory.add_hard_link(existing, path);
   }
