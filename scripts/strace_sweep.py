@@ -57,7 +57,7 @@ import subprocess
 import sys
 import tempfile
 
-ERRORS = ["EIO", "ENOSPC", "EDQUOT", "EACCES", "EPERM", "EINTR", "EAGAIN", "ENOTSUP"]
+ERRORS = ["EIO", "ENOSPC", "EDQUOT", "EACCES", "EPERM", "EINTR", "EAGAIN", "ENOTSUP", "ENOENT"]
 TABLE = {"EIO": 57, "ENOSPC": 61, "EDQUOT": 61, "EACCES": 75, "EPERM": 75, "ENOTSUP": 75,
          "EAGAIN": 75}
 NOT_FAILED = {"execve", "brk", "mmap", "mprotect", "munmap", "arch_prctl", "set_tid_address",
@@ -69,6 +69,9 @@ NOT_FAILED = {"execve", "brk", "mmap", "mprotect", "munmap", "arch_prctl", "set_
 EAGAIN_CALLS = {"openat", "read", "write", "flock"}
 ENOTSUP_CALLS = {"openat", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr", "fallocate",
                  "ioctl", "renameat2", "linkat", "fsync", "pwrite64"}
+# ENOENT only where a name is looked for: the name lookups, opens and renames.
+ENOENT_CALLS = {"openat", "newfstatat", "readlinkat", "renameat", "renameat2", "linkat",
+                "unlinkat", "getcwd"}
 
 ROSTER = "3\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\nCy\r\nx\r\n5\r\n"
 HIGH_SCORES = "Eve\r\n 900 \r\nOld\r\n 10 \r\n"
@@ -168,18 +171,23 @@ class Call:
         self.role = ""
 
 
-def calls_of(trace):
+def calls_of(trace, program):
     """The calls of a clean run after the C library's start, each given its role."""
     counts = {}
     calls = []
     started = False
-    fds = {}  # descriptor -> the role of what it is open on
+    fds = {}  # descriptor -> the kind of what it is open on
     named = False  # a temporary file has been named and not yet put in place
-    for text in trace.splitlines():
-        match = LINE.match(text)
-        if not match:
-            continue
-        name, arguments, result = match.groups()
+    locked = False  # the directory's lock has been taken
+    # gtbull compares the names of its options with the run's files between the configuration's
+    # close and the roster's read, which begins where player.dat is looked up the second time: a
+    # failure there only keeps the comparison from being made.
+    names_phase = None if program == "gtbull" else False
+    roster_lookups = 0
+    lines = [LINE.match(text) for text in trace.splitlines()]
+    lines = [match.groups() for match in lines if match]
+    lookups = []  # the last lookups of names: (descriptor, name, result)
+    for index, (name, arguments, result) in enumerate(lines):
         counts[name] = counts.get(name, 0) + 1
         if name == "ioctl":
             started = True
@@ -187,82 +195,122 @@ def calls_of(trace):
         fd_match = re.match(r"(\d+)(,|$)", arguments)
         fd = int(fd_match.group(1)) if fd_match else None
         returned = result.split()[0]
-        if fd is not None and fds.get(fd) == "zone" and name != "openat":
+        quoted = re.search(r'"([^"]*)"', arguments)
+        path = quoted.group(1) if quoted else ""
+        next_call = lines[index + 1] if index + 1 < len(lines) else ("", "", "")
+        kind = fds.get(fd)
+        # A host path that the path rules made once is not made again, so the working directory
+        # is asked for once per path, names phase or not.
+        if names_phase and name == "newfstatat" and path == "PLAYER.DAT":
+            roster_lookups += 1
+            names_phase = roster_lookups < 2
+        if names_phase:
+            call.role = "names-cwd" if name == "getcwd" else "names"
+        if kind == "zone" and name != "openat":
             call.role = "zone"
-            if name == "close":
-                fds.pop(fd)
-        elif name == "openat" and '"/etc/localtime"' in arguments:
-            call.role = "zone"
-            if returned.isdigit():
-                fds[int(returned)] = call.role
-        elif name == "openat":
-            if "O_TMPFILE" in arguments or (".gt~" in arguments and "O_EXCL" in arguments):
-                call.role = "temporary"
-            elif "O_DIRECTORY" in arguments and "O_NOCTTY" not in arguments:
-                call.role = "listing"
-            elif "O_DIRECTORY" in arguments and "O_NONBLOCK" in arguments:
-                call.role = "flags"
+        if name == "openat":
+            new_kind = "input"
+            if '"/etc/localtime"' in arguments:
+                new_kind = call.role = call.role or "zone"
+            elif "O_TMPFILE" in arguments or (".gt~" in path and "O_EXCL" in arguments):
+                new_kind = "temporary"
+                call.role = call.role or "temporary"
+            elif "O_DIRECTORY" in arguments and arguments.startswith('AT_FDCWD, "."'):
+                new_kind = "dir"
+                call.role = call.role or ("walk-retried" if locked else "lock")
+                locked = True
+            elif "O_DIRECTORY" in arguments and path == "." and "O_NOFOLLOW" not in arguments:
+                # A listing: of the name lookup's rules after the exact and the lower-case name
+                # were not there, or else of the temporary files of dead writers.
+                previous = lookups[-2:]
+                rules = (len(previous) == 2 and all(look[2] == "ENOENT" for look in previous)
+                         and previous[0][0] == previous[1][0] == fd
+                         and previous[0][1].lower() == previous[1][1] != previous[0][1])
+                new_kind = "listing" if rules else "cleaning"
+                call.role = call.role or new_kind
             elif "O_DIRECTORY" in arguments:
-                call.role = "sync"
-            elif named and "O_RDONLY" in arguments:
-                call.role = "lock"
+                new_kind = "dir"
+                call.role = call.role or ("walk" if path == "/" else "walk-retried")
+            elif "O_CREAT" in arguments:
+                new_kind = "created"
+                call.role = call.role or "create"
             elif "O_WRONLY" in arguments:
-                call.role = "old"
+                new_kind = "old"
+                call.role = call.role or "old"
+            elif named or path.startswith(".gt~"):
+                new_kind = "lock"
+                call.role = call.role or "lock"
             else:
-                call.role = "input"
+                call.role = call.role or "input"
             if returned.isdigit():
-                fds[int(returned)] = call.role
-        elif name == "fcntl" and "F_DUPFD" in arguments:
-            call.role = "duplicate"
-            if returned.isdigit():
-                fds[int(returned)] = "keeper"
-        elif name == "close":
-            call.role = "close-" + fds.pop(fd, "unknown")
-        elif name == "linkat":
-            named = True
-        elif name in ("rename", "renameat2"):
-            named = named and name == "renameat2"
-        elif name == "unlink":
-            named = False
+                fds[int(returned)] = new_kind
+        elif name == "getcwd":
+            walking = next_call[0] == "openat" and next_call[1].startswith('AT_FDCWD, "."')
+            call.role = call.role or ("walk" if walking else "cwd")
         elif name == "newfstatat":
             if arguments.startswith('AT_FDCWD, "."'):
-                call.role = "start"
-            elif fd is not None and fds.get(fd) == "listing":
-                call.role = "listing"
-            elif fd is None and not named:
-                call.role = "lookup"
-            elif fd is not None and fds.get(fd) == "keeper":
-                call.role = "guard"
-            elif named and fd is None:
-                call.role = "guard"
+                call.role = call.role or "start"
+            elif "AT_EMPTY_PATH" in arguments:
+                call.role = call.role or {"keeper": "guard", "zone": "zone", "cleaning": "cleaning",
+                                          "lock": "lock"}.get(kind, "status")
+            else:
+                lookups.append((fd, path, "ENOENT" if "ENOENT" in result else "found"))
+                guard = named or path.startswith(".gt~")
+                call.role = call.role or ("guard" if guard else "lookup")
+        elif name == "fcntl" and "F_DUPFD" in arguments:
+            call.role = call.role or "duplicate"
+            if returned.isdigit():
+                fds[int(returned)] = "keeper"
+        elif name in ("fcntl", "getdents64"):
+            call.role = call.role or kind or ""
+        elif name == "close":
+            call.role = call.role or "close-" + (fds.pop(fd, None) or "unknown")
+            if started and names_phase is None and kind == "input":
+                names_phase = True
+        elif name == "linkat" and ".gt~" in arguments:
+            named = True
+        elif name in ("renameat", "renameat2", "unlinkat"):
+            named = named and "RENAME_EXCHANGE" in arguments
         elif name == "ioctl":
-            call.role = "flags" if "FS_IOC_GETFLAGS" in arguments else "terminal"
+            call.role = call.role or ("flags" if "FS_IOC_GETFLAGS" in arguments else "terminal")
+        elif name == "fsync":
+            call.role = call.role or ("sync" if kind == "dir" else "")
         if started and name not in NOT_FAILED:
             calls.append(call)
     return calls
 
 
 ABSORBED = {"flock", "getrandom", "clock_nanosleep", "nanosleep", "access", "rt_sigaction",
-            "getdents64"}
-ABSORBED_CLOSES = {"close-old", "close-keeper", "close-listing", "close-flags", "close-lock"}
+            "lseek"}
+# The closes whose failure the host does without: of a file that a replacement has taken the
+# place of, of the copy that held the lock, of a listing, of a lock's, of a directory at the end.
+ABSORBED_CLOSES = {"close-old", "close-created", "close-keeper", "close-listing",
+                   "close-cleaning", "close-lock", "close-dir", "close-zone"}
 PERMISSION_CALLS = {"fchown", "fchmod", "flistxattr", "fgetxattr", "fsetxattr", "fremovexattr"}
+# What a name that seems gone may end a run with: a file (53), a directory of its path (76), or
+# what a step cannot do without (75).
+ENOENT_STATUSES = {53, 76, 75}
 
 
 def oracle(call, error):
-    """(the exit status, whether 0 with every file new is right too, whether writing in place
+    """(the exit statuses, whether 0 with every file new is right too, whether writing in place
     is allowed) for `call` failing with `error`."""
     name, role = call.name, call.role
     if error == "EINTR":
-        return 0, True, False
-    if role == "zone":
-        return 0, True, False
-    if name == "getcwd":
-        return 68, False, False
+        return {0}, True, False
+    if role in ("zone", "names", "cleaning", "guard"):
+        return {0}, True, False
+    # The working directory asked for in the names phase: for a path that the run uses later, the
+    # path rules' answer stands (68); for one it does not, or for a walk, it is done again.
+    if role == "names-cwd":
+        return {68}, True, False
+    if role == "cwd":
+        return {68}, False, False
     if role == "start":
-        return 70, False, False
-    status = TABLE[error]
+        return {70}, False, False
+    status = {TABLE[error]} if error != "ENOENT" else ENOENT_STATUSES
     if error == "EAGAIN" and name == "openat":
-        status = 70
+        status = {70}
     permission = error in ("EACCES", "EPERM")
     if permission and (name in PERMISSION_CALLS or role == "temporary"):
         return status, True, True
@@ -272,13 +320,22 @@ def oracle(call, error):
         return status, True, False
     if name == "ioctl" and (role == "terminal" or permission or error == "ENOTSUP"):
         return status, True, False
-    if role in ("sync", "flags") and name == "openat" and permission:
+    # The lock of the directory refused for lack of permission: the run goes on without. A
+    # directory on the way that may be searched but not read is walked through all the same.
+    if role in ("lock", "walk-retried") and name == "openat" and error == "EACCES":
         return status, True, False
-    absorbed = name in ABSORBED or role in ABSORBED_CLOSES or role in ("lock", "guard", "listing")
-    # A name looked up component by component: a look that fails leaves the next rule (the
-    # directory's listing) to find the entry, and only a listing that fails too ends the run.
-    if role == "lookup":
-        absorbed = True
+    if role == "lock" and name == "openat" and error == "EPERM":
+        return status, True, False
+    # A file that seems gone as it is looked up for writing is made anew, and found to be there.
+    if error == "ENOENT" and role in ("lookup", "old"):
+        return status, True, False
+    # A swapped-out file that a cleaner removed first is gone as it should be.
+    if error == "ENOENT" and name == "unlinkat" and ".gt~" in call.arguments:
+        return status, True, False
+    # Without /proc, root links the unnamed file by its descriptor.
+    if error == "ENOENT" and name == "linkat" and "/proc/self/fd" in call.arguments:
+        return status, True, False
+    absorbed = name in ABSORBED or role in ABSORBED_CLOSES or role == "lock"
     return status, absorbed, False
 
 
@@ -288,6 +345,9 @@ def errors_for(call, chosen):
                                   or "O_EXCL" in call.arguments or "O_TMPFILE" in call.arguments):
             continue
         if error == "ENOTSUP" and call.name not in ENOTSUP_CALLS:
+            continue
+        if error == "ENOENT" and (call.name not in ENOENT_CALLS
+                                  or "AT_EMPTY_PATH" in call.arguments):
             continue
         yield error
 
@@ -304,7 +364,7 @@ def sweep(program, binary, work, chosen_errors, kill_every):
     if status != 0:
         sys.exit(f"strace_sweep: a clean run of {program} ended with {status}")
     with open(trace_path, encoding="utf-8", errors="replace") as trace:
-        calls = calls_of(trace.read())
+                calls = calls_of(trace.read(), program)
     old = {name: files[name].encode("latin-1") for name in written}
     history = ARCHIVE + "/history.csv"
     new = {name: contents for name, (contents, _) in read_files(clean, written).items()}
@@ -340,12 +400,13 @@ def sweep(program, binary, work, chosen_errors, kill_every):
         if killed:
             right = got == -9
         elif got == 0:
-            right = all_new and (absorbed or expected == 0)
+            right = all_new and (absorbed or 0 in expected)
         else:
-            right = got == expected
+            right = got in expected
         if not right:
             counts["wrong"] += 1
-            faults.append(f"{label}: exit {got}, expected {expected}"
+            shown = " or ".join(str(status) for status in sorted(expected))
+            faults.append(f"{label}: exit {got}, expected {shown}"
                           f"{' or 0' if absorbed else ''} ({output.decode('latin-1').strip()})")
         if got == 0 and not killed and not in_place_allowed:
             kept = [name for name in written if after[name][1] == before[name][1]]
@@ -366,8 +427,8 @@ def sweep(program, binary, work, chosen_errors, kill_every):
             check(f"{where} {error}", f"inject={call.name}:error={injected}:when={call.ordinal}",
                   expected, absorbed, in_place, False)
         if kill_every and index % kill_every == 0:
-            check(f"{where} SIGKILL", f"inject={call.name}:signal=SIGKILL:when={call.ordinal}",
-                  -9, False, False, True)
+                check(f"{where} SIGKILL", f"inject={call.name}:signal=SIGKILL:when={call.ordinal}",
+                  {-9}, False, False, True)
     print(f"{program:7} {counts['runs']:5} runs, {counts['silent']} silent in-place writes, "
           f"{counts['wrong']} wrong exit statuses, {counts['torn']} torn files, "
           f"{counts['leftovers']} leftovers ({len(calls)} calls)")

@@ -133,6 +133,9 @@ struct PosixFiles::State {
   int directory_lock = -1;
   // The system's words for the failure of the call under way, when the system gave it.
   std::string reason;
+  // What check_output met for a path, by the path, for its open to report: the resolution is
+  // made once, and a failure that the check met is the open's.
+  std::map<std::string, std::pair<HostError, FailureNote>> checked;
 
   // Puts the collected text of a file written in place into it, and closes it.
   HostError put_collected_text(Seam& seam, OpenFile& file);
@@ -408,6 +411,11 @@ HostError PosixFiles::open_native_for_output(std::string_view native_path, Handl
 
 HostError PosixFiles::open_target_for_writing(const Target& target, bool create, Handle* handle) {
   state_->reason.clear();
+  if (const auto checked = state_->checked.find(checked_key(target));
+      checked != state_->checked.end()) {
+    last_failure_ = checked->second.second;
+    return checked->second.first;
+  }
   for (int round = 1;; ++round) {
     WalkedPath walked;
     bool dangling = false;
@@ -522,20 +530,32 @@ HostError PosixFiles::check_native_output(std::string_view native_path) {
 
 HostError PosixFiles::check_target_output(const Target& target) {
   state_->reason.clear();
-  WalkedPath walked;
-  bool dangling = false;
-  if (const HostError error = walk_and_follow(target, &walked, &dangling);
-      error != HostError::kNone) {
-    return error;
+  const HostError error = [&] {
+    WalkedPath walked;
+    bool dangling = false;
+    if (const HostError walk_error = walk_and_follow(target, &walked, &dangling);
+        walk_error != HostError::kNone) {
+      return walk_error;
+    }
+    if (walked.device != DosDevice::kNone) return HostError::kNone;
+    const std::string shown = shown_path(target, walked);
+    if (dangling) return noted(HostError::kFileNotFound, shown);
+    if (walked.found && refuses_writing(walked.status)) {
+      state_->reason = refused_writing_reason(walked.status);
+      return noted(HostError::kAccessDenied, shown);
+    }
+    return HostError::kNone;
+  }();
+  if (error == HostError::kNone) {
+    state_->checked.erase(checked_key(target));
+  } else {
+    state_->checked[checked_key(target)] = {error, last_failure_};
   }
-  if (walked.device != DosDevice::kNone) return HostError::kNone;
-  const std::string shown = shown_path(target, walked);
-  if (dangling) return noted(HostError::kFileNotFound, shown);
-  if (walked.found && refuses_writing(walked.status)) {
-    state_->reason = refused_writing_reason(walked.status);
-    return noted(HostError::kAccessDenied, shown);
-  }
-  return HostError::kNone;
+  return error;
+}
+
+std::string PosixFiles::checked_key(const Target& target) {
+  return (target.host ? "host:" : "native:") + std::string(target.text);
 }
 
 std::optional<FileKey> PosixFiles::key_of(std::string_view host_path) {
@@ -734,6 +754,11 @@ void PosixFiles::abandon(Handle handle) {
 HostError PosixFiles::create_native(std::string_view native_path, Handle* handle) {
   state_->reason.clear();
   const Target target{native_path, false};
+  if (const auto checked = state_->checked.find(checked_key(target));
+      checked != state_->checked.end()) {
+    last_failure_ = checked->second.second;
+    return checked->second.first;
+  }
   const std::string path(native_path);
   WalkedPath walked;
   WalkNote note;

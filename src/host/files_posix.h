@@ -78,6 +78,8 @@ class PosixFiles final : public Files {
   // With `create`, the open for output: a missing file is made.
   HostError open_target_for_writing(const Target& target, bool create, Handle* handle);
   HostError check_target_output(const Target& target);
+  // The key of a path among those that check_output judged.
+  static std::string checked_key(const Target& target);
   std::optional<FileKey> key_of_target(const Target& target);
   HostError open_device(DosDevice device, unsigned flags, Handle* handle);
   // Opens the entry that the walk reached with the seam's `flags`, and enters it.

@@ -67,12 +67,15 @@ void Channels::open_configuration_channel(std::string_view path, int number,
   open(path, given.empty() ? path : given, number, Mode::kInput, true);
 }
 
-HostPath Channels::host_path_of(std::string_view path) const {
+HostPath Channels::host_path_of(std::string_view path) {
   if (path.empty()) return HostPath{{}, ErrorNumber::kBadFileNameOrNumber};
   if (names_reserved_device(path)) return HostPath{{}, ErrorNumber::kDeviceUnavailable};
+  // The rules make of a path what they made of it before: the working directory stays.
+  const auto made = host_paths_.find(path);
+  if (made != host_paths_.end()) return made->second;
   const StartingPoint start{files_.current_drive(),
                             [this](char drive) { return files_.current_directory(drive); }};
-  return make_host_path(path, start);
+  return host_paths_.emplace(std::string(path), make_host_path(path, start)).first->second;
 }
 
 void Channels::open(std::string_view path, std::string_view given, int number, Mode mode,

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -213,7 +214,7 @@ class Channels {
   [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error,
                                   bool stored_less = false);
   // The host path that the path rules make of `path`, or the error number of their refusal.
-  HostPath host_path_of(std::string_view path) const;
+  HostPath host_path_of(std::string_view path);
   // What open_channel and open_configuration_channel do.
   void open(std::string_view path, std::string_view given, int number, Mode mode,
             bool configuration);
@@ -232,6 +233,8 @@ class Channels {
   host::Files& files_;
   frame::Frame& frame_;
   std::array<std::unique_ptr<Channel>, kChannelNumbers> table_;
+  // What the path rules made of each path so far.
+  std::map<std::string, HostPath, std::less<>> host_paths_;
 };
 
 }  // namespace textio
