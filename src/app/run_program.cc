@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "app/steps.h"
 #include "frame/frame.h"
 #include "host/files_posix.h"
 #include "host/process.h"
@@ -25,18 +26,6 @@ constexpr std::string_view kLicence =
     "License: MIT.\n"
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
-
-// Exit statuses of a command line that is answered without a run.
-constexpr int kAnswered = 0;
-constexpr int kAnswerNotWritten = 1;
-constexpr int kRefusedCommandLine = 2;
-
-// Where a fatal report says a run stopped before its program's first step: area 0000.
-//   0000:0000  becoming the owner of the working directory, or judging it, for a run started by
-//              root
-//   0000:0001  taking the lock of the game directory
-constexpr frame::Location kAtSwitchOfUser{0x0000, 0x0000};
-constexpr frame::Location kAtDirectoryLock{0x0000, 0x0001};
 
 std::string refusal_text(const ProgramInfo& program, std::string_view refusal) {
   std::string text(program.name);

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frame/command_tail.h"
+#include "frame/steps.h"
 #include "host/process.h"
 
 namespace frame {
@@ -16,16 +17,6 @@ constexpr std::string_view kReportIn = " in ";
 constexpr std::string_view kReportModule = "module ";
 constexpr std::string_view kReportAtAddress = " at address ";
 constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
-
-// While the end sequence runs, the frame's own code is the step under way, so a failure at the
-// close of a channel is reported at one of these locations rather than at the main routine's
-// last step:
-//   0001:0001  the end sequence of a normal end
-//   0001:0002  the end sequence after a fatal error, including each restart after an end step
-//              raised one
-constexpr std::uint16_t kEndSequenceArea = 0x0001;
-constexpr Location kNormalEndLocation{kEndSequenceArea, 0x0001};
-constexpr Location kFatalEndLocation{kEndSequenceArea, 0x0002};
 
 void put_hex(std::uint16_t value, char* digits) {
   constexpr std::string_view kHexDigits = "0123456789ABCDEF";
