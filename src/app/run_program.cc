@@ -31,9 +31,9 @@ std::string refusal_text(const ProgramInfo& program, std::string_view refusal) {
   std::string text(program.name);
   text += ": ";
   text += refusal;
-  text += "\nTry '";
-  text += program.name;
-  text += " --help' for more information.\n";
+  text += '\n';
+  text += frame::help_hint(program.name);
+  text += '\n';
   return text;
 }
 

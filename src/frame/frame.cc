@@ -41,6 +41,13 @@ std::optional<FatalUnwind> fatal_error_of(const std::function<void()>& operation
 
 }  // namespace
 
+std::string help_hint(std::string_view command_name) {
+  std::string line = "Try '";
+  line += command_name;
+  line += " --help' for more information.";
+  return line;
+}
+
 Frame::Frame(host::Process& process, std::string_view module_name, std::string_view command_name)
     : process_(process), module_name_(module_name), command_name_(command_name) {}
 
@@ -73,6 +80,10 @@ void Frame::fatal(ErrorNumber number) { throw FatalUnwind{number, {}}; }
 
 void Frame::fatal(ErrorNumber number, std::string explanation) {
   throw FatalUnwind{number, std::move(explanation)};
+}
+
+void Frame::fatal_pointing_to_help(ErrorNumber number, std::string explanation) {
+  throw FatalUnwind{number, std::move(explanation), true};
 }
 
 bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation,
@@ -135,6 +146,10 @@ void Frame::write_fatal_report(const FatalUnwind& fatal) {
   if (!line.empty()) line += ": ";
   line += fatal.explanation.empty() ? error_message(number) : std::string_view(fatal.explanation);
   line += '\n';
+  if (fatal.points_to_help) {
+    line += help_hint(command_name_);
+    line += '\n';
+  }
   process_.write_standard_error(line);
 }
 

@@ -31,7 +31,12 @@ struct Location {
 struct FatalUnwind {
   ErrorNumber number;
   std::string explanation;  // for standard error; empty when the error's message is all there is
+  bool points_to_help = false;  // the command line gave the program nothing to work on
 };
+
+// The line that points an operator who typed a command line that does not work to the usage
+// text, without its line end: "Try 'gtbull --help' for more information."
+std::string help_hint(std::string_view command_name);
 
 class Frame {
  public:
@@ -68,6 +73,10 @@ class Frame {
   // that the frame writes to standard error beside every report: the command name, ": " and the
   // explanation, or the error's message where there is none.
   [[noreturn]] void fatal(ErrorNumber number, std::string explanation);
+  // The same for a command line that gives the program nothing to work on (gtbull without a
+  // configuration): the line on standard error is followed by help_hint's, as after a refused
+  // command line.
+  [[noreturn]] void fatal_pointing_to_help(ErrorNumber number, std::string explanation);
 
   // Runs `operation` as an attempt that may be repeated: when it ends with the fatal error
   // `number`, nothing is reported and false comes back, and the caller must put right whatever
