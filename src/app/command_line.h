@@ -19,7 +19,7 @@ namespace app {
 struct CommandLineRules {
   // Long options whose value is a path ("--html"), which may not be empty.
   std::span<const std::string_view> value_options;
-  bool takes_operands = false;                      // gtbull's configuration path
+  bool takes_operands = false;  // gtbull's configuration path
 };
 
 struct CommandLine {
