@@ -42,7 +42,8 @@ struct ProgramInfo {
   std::span<const frame::StatusRow> statuses;
 };
 
-// Returns the process's exit status.
+// Returns the process's exit status. Over a given seam the program's own lines end with LF, as
+// on POSIX; over the real host, as the host's do (host::RealHost::kLineEnd).
 int run_program(int argc, char** argv, const ProgramInfo& program);
 int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program);
 

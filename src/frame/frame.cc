@@ -145,10 +145,10 @@ void Frame::write_fatal_report(const FatalUnwind& fatal) {
   std::string line = command_name_;
   if (!line.empty()) line += ": ";
   line += fatal.explanation.empty() ? error_message(number) : std::string_view(fatal.explanation);
-  line += '\n';
+  line += process_.line_end();
   if (fatal.points_to_help) {
     line += help_hint(command_name_);
-    line += '\n';
+    line += process_.line_end();
   }
   process_.write_standard_error(line);
 }

@@ -1,11 +1,12 @@
 // The real host of a run, chosen when the programs are built: the POSIX system or Windows. The
 // program wiring asks it for the arguments, the seam and the file services; of which host it is,
-// it learns only what its own words must follow (kFamily).
+// it learns only what its own words must follow (kFamily, kLineEnd).
 #ifndef HOST_REAL_HOST_H_
 #define HOST_REAL_HOST_H_
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
@@ -30,11 +31,14 @@ class RealHost {
   Seam& seam();
   Files& files();
 
-  // The family, for the statuses and steps that only one family's failures give.
+  // The family, for the statuses and steps that only one family's failures give; and how the
+  // lines of the host's own text end (host::Process::line_end).
 #ifdef _WIN32
   static constexpr HostFamily kFamily = HostFamily::kWindows;
+  static constexpr std::string_view kLineEnd = "\r\n";
 #else
   static constexpr HostFamily kFamily = HostFamily::kPosix;
+  static constexpr std::string_view kLineEnd = "\n";
 #endif
 
  private:
