@@ -142,6 +142,12 @@ check "gtbull runs on the installed example configuration" \
   sh "$example_game" "$prefix/bin/gtbull"
 check "the example crontab names the installed programs" \
   grep -q "&& $prefix/bin/maint && $prefix/bin/gtbull gtbull.cfg\$" "$docs/examples/crontab"
+# The close-out refreshes every output that the refresh line writes: its gtbull command is the
+# refresh line's.
+refresh_command=$(sed -n 's/^[^#].*\* \*  *cd [^ ]* && //p' "$docs/examples/crontab")
+closing_command=$(sed -n 's/^[^#].* && [^ ]*\/maint[^&]* && //p' "$docs/examples/crontab")
+check "the example crontab's close-out runs the refresh line's gtbull ($closing_command)" \
+  test -n "$refresh_command" -a "$closing_command" = "$refresh_command"
 
 # The units as installed, named for the game directory as `systemctl enable` would name them,
 # must satisfy systemd and name the installed programs; the manual pages they cite are found.
@@ -150,15 +156,19 @@ instance=$(systemd-escape --path "$game")
 check "the units name the installed programs" \
   test "$(grep -h '^Exec' "$units"/*.service | grep -cv "=$prefix/bin/")" -eq 0
 mkdir -p "$scratch/units"
-for unit in glyphtangle-bulletin glyphtangle-maint; do
-  for kind in service timer; do
-    cp "$units/$unit@.$kind" "$scratch/units/"
-    ln -s "$unit@.$kind" "$scratch/units/$unit@$instance.$kind"
-  done
+for unit in glyphtangle-bulletin@.service glyphtangle-bulletin@.timer \
+  glyphtangle-maint@.service glyphtangle-maint@.timer; do
+  cp "$units/$unit" "$scratch/units/"
+  ln -s "$unit" "$scratch/units/${unit/@/@$instance}"
 done
 check "systemd-analyze verify accepts the installed units" \
   env MANPATH="$prefix/share/man" systemd-analyze verify "$scratch/units/"*"@$instance."*
-
+# After a successful close-out systemd starts the bulletin refresh of the same directory, which
+# writes every output its drop-in asks for; the close-out runs no gtbull of its own.
+check "the close-out starts the refresh of its directory when it succeeds" \
+  grep -qx 'OnSuccess=glyphtangle-bulletin@%i.service' "$units/glyphtangle-maint@.service"
+check "the close-out runs no gtbull of its own" \
+  test -z "$(grep '^Exec.*gtbull' "$units/glyphtangle-maint@.service")"
 # The services' sandbox: an exposure of at most 2.0 ("OK") for each, as systemd rates it without
 # a running manager.
 exposure_at_most_2() {  # exposure_at_most_2 UNIT_FILE
