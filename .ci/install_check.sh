@@ -156,7 +156,7 @@ instance=$(systemd-escape --path "$game")
 check "the units name the installed programs" \
   test "$(grep -h '^Exec' "$units"/*.service | grep -cv "=$prefix/bin/")" -eq 0
 mkdir -p "$scratch/units"
-for unit in glyphtangle-bulletin@.service glyphtangle-bulletin@.timer \
+for unit in glyphtangle-bulletin@.service glyphtangle-bulletin@.timer glyphtangle-bulletin@.path \
   glyphtangle-maint@.service glyphtangle-maint@.timer; do
   cp "$units/$unit" "$scratch/units/"
   ln -s "$unit" "$scratch/units/${unit/@/@$instance}"
@@ -169,6 +169,18 @@ check "the close-out starts the refresh of its directory when it succeeds" \
   grep -qx 'OnSuccess=glyphtangle-bulletin@%i.service' "$units/glyphtangle-maint@.service"
 check "the close-out runs no gtbull of its own" \
   test -z "$(grep '^Exec.*gtbull' "$units/glyphtangle-maint@.service")"
+# The path unit watches both names of the roster and starts the refresh, whose own start limit is
+# no lower than the path unit's trigger limit.
+path_unit=$units/glyphtangle-bulletin@.path
+check "the path unit watches player.dat and PLAYER.DAT" \
+  test "$(grep -c '^PathModified=%f/\(player\.dat\|PLAYER\.DAT\)$' "$path_unit")" -eq 2
+check "the path unit starts the bulletin refresh of its directory" \
+  grep -qx 'Unit=glyphtangle-bulletin@%i.service' "$path_unit"
+setting() { sed -n "s/^$2=//p" "$1"; }  # setting UNIT_FILE NAME
+check "the refresh's start limit is no lower than the path unit's trigger limit" \
+  test "$(setting "$units/glyphtangle-bulletin@.service" StartLimitBurst)" -ge \
+  "$(setting "$path_unit" TriggerLimitBurst)"
+
 # The services' sandbox: an exposure of at most 2.0 ("OK") for each, as systemd rates it without
 # a running manager.
 exposure_at_most_2() {  # exposure_at_most_2 UNIT_FILE
@@ -280,10 +292,12 @@ in_dpkg_root() {  # in_dpkg_root DPKG_ARGUMENTS...
 enabled_links() { find "$dpkg_root/etc/systemd" -type l -name 'glyphtangle-*' | wc -l; }
 check "dpkg installs the .deb in a scratch root" in_dpkg_root --install "$deb"
 systemctl --root="$dpkg_root" enable "glyphtangle-maint@$instance.timer" \
-  "glyphtangle-bulletin@$instance.timer" >/dev/null 2>&1
-check "an enabled instance has its two links" test "$(enabled_links)" -eq 2
+  "glyphtangle-bulletin@$instance.timer" "glyphtangle-bulletin@$instance.path" >/dev/null 2>&1
+check "an enabled instance has its three links, the path unit's in paths.target.wants" \
+  test "$(enabled_links)" -eq 3 -a \
+  -L "$dpkg_root/etc/systemd/system/paths.target.wants/glyphtangle-bulletin@$instance.path"
 check "dpkg removes the package" in_dpkg_root --remove glyphtangle-tools
-check "the removal keeps the links" test "$(enabled_links)" -eq 2
+check "the removal keeps the links" test "$(enabled_links)" -eq 3
 check "dpkg purges the package" in_dpkg_root --purge glyphtangle-tools
 check "the purge leaves no link of any instance" test "$(enabled_links)" -eq 0
 
@@ -300,14 +314,17 @@ for command in systemctl deb-systemd-invoke deb-systemd-helper; do
 done
 if unshare --mount true 2>/dev/null && [ -d /etc/systemd/system ]; then
   unshare --mount sh -c 'mount -t tmpfs tmpfs /run && mkdir -p /run/systemd/system &&
-    mount -t tmpfs tmpfs /etc/systemd/system && mkdir /etc/systemd/system/timers.target.wants &&
+    mount -t tmpfs tmpfs /etc/systemd/system && mkdir /etc/systemd/system/timers.target.wants \
+      /etc/systemd/system/paths.target.wants &&
     ln -s /usr/lib/systemd/system/glyphtangle-maint@.timer \
       /etc/systemd/system/timers.target.wants/glyphtangle-maint@srv-gt.timer &&
+    ln -s /usr/lib/systemd/system/glyphtangle-bulletin@.path \
+      /etc/systemd/system/paths.target.wants/glyphtangle-bulletin@srv-gt.path &&
     PATH=$1:$PATH && export PATH && "$2/postinst" configure && "$2/prerm" remove &&
     "$2/postrm" remove && "$2/postrm" purge &&
     find /etc/systemd/system -type l >"$3"' sh "$stubs" "$control" "$scratch/left.links"
-  check "with systemd running, the removal stops every instance, timers first" \
-    grep -qx "deb-systemd-invoke stop glyphtangle-bulletin@\*.timer glyphtangle-maint@\*.timer glyphtangle-bulletin@\*.service glyphtangle-maint@\*.service" "$scratch/calls.log"
+  check "with systemd running, the removal stops every instance, path units and timers first" \
+    grep -qx "deb-systemd-invoke stop glyphtangle-bulletin@\*.path glyphtangle-bulletin@\*.timer glyphtangle-maint@\*.timer glyphtangle-bulletin@\*.service glyphtangle-maint@\*.service" "$scratch/calls.log"
   check "with systemd running, installation, removal and purge each reload it" \
     test "$(grep -cx 'systemctl --system daemon-reload' "$scratch/calls.log")" -eq 3
   check "with systemd running, the purge leaves no link" test ! -s "$scratch/left.links"

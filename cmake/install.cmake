@@ -1,6 +1,6 @@
 # Installation: the three programs into bin/ (each gt_subsystem entry installs its own), their
-# manual pages compressed into share/man/man1/, the systemd units of the two scheduled jobs into
-# lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the operator's guide
+# manual pages compressed into share/man/man1/, the systemd units of the two scheduled jobs (and
+# the bulletins' path unit) into lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the operator's guide
 # and the picture, the copyright file, the change log and the examples.
 include(GNUInstallDirs)
 
@@ -59,6 +59,7 @@ foreach(unit glyphtangle-bulletin@.service glyphtangle-maint@.service)
   list(APPEND gt_path_files ${gt_unit_directory}/${unit})
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-bulletin@.timer
+              ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-bulletin@.path
               ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-maint@.timer
         DESTINATION ${gt_unit_directory})
 configure_file(${CMAKE_SOURCE_DIR}/examples/crontab.in ${CMAKE_BINARY_DIR}/examples/crontab
