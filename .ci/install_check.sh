@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # The programs as an operator gets them: install the release build into a scratch prefix, run the
 # installed gtinit, gtbull and maint once in a scratch game directory and gtbull on the installed
-# example configuration, check that the manual pages render without warnings, that systemd
-# accepts the installed units, rates their sandbox at most 2.0 and that the programs need no call
-# it refuses, and that the timers never collide; build the .tar.gz and .deb packages, look inside
-# them, have lintian check the .deb (an error or a warning fails), run the README's quick start
-# from the package, and install, remove and purge it with an enabled instance.
+# example configuration, check that the manual pages render without warnings to at most 200 lines
+# at 80 columns, that systemd accepts the installed units, the path unit included, rates their
+# sandbox at most 2.0 and that the programs need no call it refuses, and that the timers never
+# collide; build the .tar.gz and .deb packages, look inside them, have lintian check the .deb (an
+# error or a warning fails), run the README's quick start from the package, and install, remove
+# and purge it with enabled instances.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -123,12 +124,22 @@ check "maint empties the roster under the game's name" \
   same_bytes "$game/PLAYER.DAT" ' 0 \r\n'
 check "maint creates no second roster" test ! -e "$game/player.dat"
 
-for page in "$prefix"/share/man/man1/*.1.gz; do
+# Every page an operator finishes: at most 200 lines as man renders it on an 80-column terminal.
+for page in "$prefix"/share/man/man[157]/*.gz; do
   check "$(basename "$page") renders without warnings" \
-    test -z "$(man --warnings -l "$page" 2>&1 >/dev/null)"
+    test -z "$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  lines=$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)
+  echo "$(basename "$page"): $lines lines at 80 columns"
+  check "$(basename "$page") renders to at most 200 lines at 80 columns ($lines)" \
+    test "$lines" -le 200
 done
-check "man finds gtbull(1) in the installed tree" \
-  test "$(man --manpath="$prefix/share/man" -w gtbull)" = "$prefix/share/man/man1/gtbull.1.gz"
+check "the installed tree holds the five manual pages" \
+  test "$(ls "$prefix"/share/man/man[157]/*.gz | wc -l)" -eq 5
+for page in gtbull.1 glyphtangle.5 glyphtangle.7; do
+  check "man finds ${page%.*}(${page##*.}) in the installed tree" \
+    test "$(man --manpath="$prefix/share/man" -w "${page##*.}" "${page%.*}")" = \
+    "$prefix/share/man/man${page##*.}/$page.gz"
+done
 
 # The installed example configuration (CR LF lines) runs as it is, in a fresh game directory.
 docs=$prefix/share/doc/glyphtangle-tools
@@ -259,6 +270,11 @@ for file in README.md docs/operators.md docs/bulletin.png examples/gtbull.cfg \
   examples/player.dat examples/crontab examples/empty/hiscore.dat examples/empty/player.dat; do
   check ".deb holds $file" grep -qx "$docs_in_deb/$file" "$scratch/deb.list"
 done
+for file in man/man5/glyphtangle.5.gz man/man7/glyphtangle.7.gz; do
+  check ".deb holds $file" grep -qx "./usr/share/$file" "$scratch/deb.list"
+done
+check ".deb holds the path unit" \
+  grep -qx "./usr/lib/systemd/system/glyphtangle-bulletin@.path" "$scratch/deb.list"
 check ".deb holds no developers' document" \
   test -z "$(grep -E '/(developers|performance)\.md$' "$scratch/deb.list")"
 

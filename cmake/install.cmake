@@ -1,7 +1,8 @@
 # Installation: the three programs into bin/ (each gt_subsystem entry installs its own), their
-# manual pages compressed into share/man/man1/, the systemd units of the two scheduled jobs (and
-# the bulletins' path unit) into lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the operator's guide
-# and the picture, the copyright file, the change log and the examples.
+# manual pages compressed into share/man/man1/ and the shared glyphtangle(5) and glyphtangle(7)
+# into man5/ and man7/, the systemd units of the two scheduled jobs (and the bulletins' path
+# unit) into lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the
+# operator's guide and the picture, the copyright file, the change log and the examples.
 include(GNUInstallDirs)
 
 # Compressed as Debian wants them: the best compression, no name or time stamp in the header.
@@ -21,6 +22,12 @@ foreach(program IN LISTS programs)
   gt_gzip(${CMAKE_SOURCE_DIR}/man/${program}.1 ${program}.1.gz)
   install(FILES ${CMAKE_BINARY_DIR}/compressed/${program}.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+endforeach()
+# What the three share: the files and their form in section 5, how the programs behave in 7.
+foreach(section 5 7)
+  gt_gzip(${CMAKE_SOURCE_DIR}/man/glyphtangle.${section} glyphtangle.${section}.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/compressed/glyphtangle.${section}.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
 endforeach()
 # The change log in the form that Debian's tools read, made from CHANGELOG.md.
 add_custom_command(
