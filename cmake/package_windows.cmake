@@ -1,6 +1,7 @@
 # The Windows package: `cpack` in the windows build directory makes a ZIP archive of the three
-# programs in bin\, their manuals and the two shared pages as Windows text in doc\, the README
-# with its picture, the Windows guide, the licence and the example game. The operator's documents only: the Linux guide, the developers' guide and the
+# programs in bin\, their manuals and the two shared pages as Windows text in doc\, the Windows
+# README as its front page, the Windows guide with the bulletin's picture, the licence and the
+# example game. The operator's documents only: the Linux guide, the developers' guide and the
 # performance figures stay in the source tree. Every text file is Windows text: CR LF line ends,
 # plain ASCII.
 find_program(GT_GROFF groff REQUIRED)
@@ -37,7 +38,8 @@ function(gt_windows_text source destination)
   get_filename_component(directory ${destination} DIRECTORY)
   install(FILES ${output} DESTINATION ./${directory})
 endfunction()
-gt_windows_text(README.md README.md)
+# The front page is the Windows one, not the source tree's README.
+gt_windows_text(packaging/windows/README.txt README.txt)
 gt_windows_text(LICENSE LICENSE.txt)
 gt_windows_text(docs/windows.md docs/windows.md)
 add_custom_target(windows_texts ALL DEPENDS ${gt_windows_texts})
