@@ -4,9 +4,10 @@
 # example configuration, check that the manual pages render without warnings to at most 200 lines
 # at 80 columns, that systemd accepts the installed units, the path unit included, rates their
 # sandbox at most 2.0 and that the programs need no call it refuses, and that the timers never
-# collide; build the .tar.gz and .deb packages, look inside them, have lintian check the .deb (an
-# error or a warning fails), run the README's quick start from the package, and install, remove
-# and purge it with enabled instances.
+# collide; build the .tar.gz and .deb packages, look inside them, check that every file the
+# shipped documents link is shipped, have lintian check the .deb (an error or a warning fails),
+# run the README's quick start from the package, and install, remove and purge it with enabled
+# instances.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -266,7 +267,7 @@ check "lintian --pedantic finds no error and no warning in the .deb" \
 check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
 docs_in_deb=./usr/share/doc/glyphtangle-tools
-for file in README.md docs/operators.md docs/bulletin.png examples/gtbull.cfg \
+for file in README.md docs/operators.md docs/bulletin.png docs/standings.png examples/gtbull.cfg \
   examples/player.dat examples/crontab examples/empty/hiscore.dat examples/empty/player.dat; do
   check ".deb holds $file" grep -qx "$docs_in_deb/$file" "$scratch/deb.list"
 done
@@ -275,6 +276,35 @@ for file in man/man5/glyphtangle.5.gz man/man7/glyphtangle.7.gz; do
 done
 check ".deb holds the path unit" \
   grep -qx "./usr/lib/systemd/system/glyphtangle-bulletin@.path" "$scratch/deb.list"
+# What the shipped README and guide link or show is shipped beside them, and a link to a heading
+# finds the heading.
+unlinked_in() {  # unlinked_in DIRECTORY FILE...: the links of the Markdown files that lead nowhere
+  python3 - "$@" <<'PYTHON'
+import os, re, sys
+root, files = sys.argv[1], sys.argv[2:]
+def anchors(path):
+    text = open(path, encoding="utf-8").read()
+    heads = re.findall(r"^#+ +(.*)$", text, re.M)
+    return {re.sub(r" ", "-", re.sub(r"[^\w\- ]", "", h.strip().lower())) for h in heads}
+for name in files:
+    path = os.path.join(root, name)
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r"^    .*$", "", text, flags=re.M)  # code blocks hold no links
+    for target in re.findall(r"\]\(([^)\s]+)\)", re.sub(r"\s*\n\s*", " ", text)):
+        if re.match(r"[a-z]+:", target):
+            continue
+        file, _, anchor = target.partition("#")
+        linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+        if not os.path.isfile(linked):
+            print("%s: %s" % (name, target))
+        elif anchor and linked.endswith(".md") and anchor not in anchors(linked):
+            print("%s: %s (no such heading)" % (name, target))
+PYTHON
+}
+unlinked=$(unlinked_in "$scratch/deb-root/usr/share/doc/glyphtangle-tools" README.md \
+  docs/operators.md | tr '\n' ' ')
+check "every file that the shipped README and guide link is shipped (not: ${unlinked:-none})" \
+  test -z "$unlinked"
 check ".deb holds no developers' document" \
   test -z "$(grep -E '/(developers|performance)\.md$' "$scratch/deb.list")"
 

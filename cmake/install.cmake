@@ -2,7 +2,7 @@
 # manual pages compressed into share/man/man1/ and the shared glyphtangle(5) and glyphtangle(7)
 # into man5/ and man7/, the systemd units of the two scheduled jobs (and the bulletins' path
 # unit) into lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the
-# operator's guide and the picture, the copyright file, the change log and the examples.
+# operator's guide and its pictures, the copyright file, the change log and the examples.
 include(GNUInstallDirs)
 
 # Compressed as Debian wants them: the best compression, no name or time stamp in the header.
@@ -40,12 +40,14 @@ add_custom_command(
 gt_gzip(${CMAKE_BINARY_DIR}/changelog changelog.gz)
 add_custom_target(compressed_documents ALL DEPENDS ${gt_compressed})
 
-# The operator's documents only, at the places the README's links give them: the developers'
-# guide and the performance figures stay in the source tree.
+# The operator's documents only, at the places the README's links give them, with every file that
+# they link (the install check holds them to it): the developers' guide and the performance
+# figures stay in the source tree.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/operators.md ${CMAKE_SOURCE_DIR}/docs/bulletin.png
+              ${CMAKE_SOURCE_DIR}/docs/standings.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The units and the example crontab name the installed programs by their full paths, filled in
