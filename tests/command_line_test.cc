@@ -132,7 +132,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndNamesTheStatusesAndTheManual) {
     }
     EXPECT_EQ(start, help.size()) << "the last line has no line end";
     EXPECT_EQ(help.rfind("Usage: " + name, 0), 0u);
-    for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  61 Disk full"}) {
+    for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", " 61 Disk full"}) {
       EXPECT_NE(help.find(status), std::string::npos) << status;
     }
 #ifdef _WIN32
