@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # The programs as an operator gets them: install the release build into a scratch prefix, run the
 # installed gtinit, gtbull and maint once in a scratch game directory and gtbull on the installed
-# example configuration, check that the manual pages render without warnings, that systemd
-# accepts the installed units, rates their sandbox at most 2.0 and that the programs need no call
-# it refuses, and that the timers never collide; build the .tar.gz and .deb packages, look inside
-# them, have lintian check the .deb (an error or a warning fails), run the README's quick start
-# from the package, and install, remove and purge it with an enabled instance.
+# example configuration, check that the manual pages render without warnings to at most 200 lines
+# at 80 columns, that systemd accepts the installed units, the path unit included, rates their
+# sandbox at most 2.0 and that the programs need no call it refuses, and that the timers never
+# collide; build the .tar.gz and .deb packages, look inside them, check that every file the
+# shipped documents link is shipped, have lintian check the .deb (an error or a warning fails),
+# run the README's quick start from the package, and install, remove and purge it with enabled
+# instances.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -123,12 +125,22 @@ check "maint empties the roster under the game's name" \
   same_bytes "$game/PLAYER.DAT" ' 0 \r\n'
 check "maint creates no second roster" test ! -e "$game/player.dat"
 
-for page in "$prefix"/share/man/man1/*.1.gz; do
+# Every page an operator finishes: at most 200 lines as man renders it on an 80-column terminal.
+for page in "$prefix"/share/man/man[157]/*.gz; do
   check "$(basename "$page") renders without warnings" \
-    test -z "$(man --warnings -l "$page" 2>&1 >/dev/null)"
+    test -z "$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)"
+  lines=$(MANWIDTH=80 man -l "$page" 2>/dev/null | wc -l)
+  echo "$(basename "$page"): $lines lines at 80 columns"
+  check "$(basename "$page") renders to at most 200 lines at 80 columns ($lines)" \
+    test "$lines" -le 200
 done
-check "man finds gtbull(1) in the installed tree" \
-  test "$(man --manpath="$prefix/share/man" -w gtbull)" = "$prefix/share/man/man1/gtbull.1.gz"
+check "the installed tree holds the five manual pages" \
+  test "$(ls "$prefix"/share/man/man[157]/*.gz | wc -l)" -eq 5
+for page in gtbull.1 glyphtangle.5 glyphtangle.7; do
+  check "man finds ${page%.*}(${page##*.}) in the installed tree" \
+    test "$(man --manpath="$prefix/share/man" -w "${page##*.}" "${page%.*}")" = \
+    "$prefix/share/man/man${page##*.}/$page.gz"
+done
 
 # The installed example configuration (CR LF lines) runs as it is, in a fresh game directory.
 docs=$prefix/share/doc/glyphtangle-tools
@@ -142,6 +154,12 @@ check "gtbull runs on the installed example configuration" \
   sh "$example_game" "$prefix/bin/gtbull"
 check "the example crontab names the installed programs" \
   grep -q "&& $prefix/bin/maint && $prefix/bin/gtbull gtbull.cfg\$" "$docs/examples/crontab"
+# The close-out refreshes every output that the refresh line writes: its gtbull command is the
+# refresh line's.
+refresh_command=$(sed -n 's/^[^#].*\* \*  *cd [^ ]* && //p' "$docs/examples/crontab")
+closing_command=$(sed -n 's/^[^#].* && [^ ]*\/maint[^&]* && //p' "$docs/examples/crontab")
+check "the example crontab's close-out runs the refresh line's gtbull ($closing_command)" \
+  test -n "$refresh_command" -a "$closing_command" = "$refresh_command"
 
 # The units as installed, named for the game directory as `systemctl enable` would name them,
 # must satisfy systemd and name the installed programs; the manual pages they cite are found.
@@ -150,14 +168,30 @@ instance=$(systemd-escape --path "$game")
 check "the units name the installed programs" \
   test "$(grep -h '^Exec' "$units"/*.service | grep -cv "=$prefix/bin/")" -eq 0
 mkdir -p "$scratch/units"
-for unit in glyphtangle-bulletin glyphtangle-maint; do
-  for kind in service timer; do
-    cp "$units/$unit@.$kind" "$scratch/units/"
-    ln -s "$unit@.$kind" "$scratch/units/$unit@$instance.$kind"
-  done
+for unit in glyphtangle-bulletin@.service glyphtangle-bulletin@.timer glyphtangle-bulletin@.path \
+  glyphtangle-maint@.service glyphtangle-maint@.timer; do
+  cp "$units/$unit" "$scratch/units/"
+  ln -s "$unit" "$scratch/units/${unit/@/@$instance}"
 done
 check "systemd-analyze verify accepts the installed units" \
   env MANPATH="$prefix/share/man" systemd-analyze verify "$scratch/units/"*"@$instance."*
+# After a successful close-out systemd starts the bulletin refresh of the same directory, which
+# writes every output its drop-in asks for; the close-out runs no gtbull of its own.
+check "the close-out starts the refresh of its directory when it succeeds" \
+  grep -qx 'OnSuccess=glyphtangle-bulletin@%i.service' "$units/glyphtangle-maint@.service"
+check "the close-out runs no gtbull of its own" \
+  test -z "$(grep '^Exec.*gtbull' "$units/glyphtangle-maint@.service")"
+# The path unit watches both names of the roster and starts the refresh, whose own start limit is
+# no lower than the path unit's trigger limit.
+path_unit=$units/glyphtangle-bulletin@.path
+check "the path unit watches player.dat and PLAYER.DAT" \
+  test "$(grep -c '^PathModified=%f/\(player\.dat\|PLAYER\.DAT\)$' "$path_unit")" -eq 2
+check "the path unit starts the bulletin refresh of its directory" \
+  grep -qx 'Unit=glyphtangle-bulletin@%i.service' "$path_unit"
+setting() { sed -n "s/^$2=//p" "$1"; }  # setting UNIT_FILE NAME
+check "the refresh's start limit is no lower than the path unit's trigger limit" \
+  test "$(setting "$units/glyphtangle-bulletin@.service" StartLimitBurst)" -ge \
+  "$(setting "$path_unit" TriggerLimitBurst)"
 
 # The services' sandbox: an exposure of at most 2.0 ("OK") for each, as systemd rates it without
 # a running manager.
@@ -233,10 +267,44 @@ check "lintian --pedantic finds no error and no warning in the .deb" \
 check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
 docs_in_deb=./usr/share/doc/glyphtangle-tools
-for file in README.md docs/operators.md docs/bulletin.png examples/gtbull.cfg \
+for file in README.md docs/operators.md docs/bulletin.png docs/standings.png examples/gtbull.cfg \
   examples/player.dat examples/crontab examples/empty/hiscore.dat examples/empty/player.dat; do
   check ".deb holds $file" grep -qx "$docs_in_deb/$file" "$scratch/deb.list"
 done
+for file in man/man5/glyphtangle.5.gz man/man7/glyphtangle.7.gz; do
+  check ".deb holds $file" grep -qx "./usr/share/$file" "$scratch/deb.list"
+done
+check ".deb holds the path unit" \
+  grep -qx "./usr/lib/systemd/system/glyphtangle-bulletin@.path" "$scratch/deb.list"
+# What the shipped README and guide link or show is shipped beside them, and a link to a heading
+# finds the heading.
+unlinked_in() {  # unlinked_in DIRECTORY FILE...: the links of the Markdown files that lead nowhere
+  python3 - "$@" <<'PYTHON'
+import os, re, sys
+root, files = sys.argv[1], sys.argv[2:]
+def anchors(path):
+    text = open(path, encoding="utf-8").read()
+    heads = re.findall(r"^#+ +(.*)$", text, re.M)
+    return {re.sub(r" ", "-", re.sub(r"[^\w\- ]", "", h.strip().lower())) for h in heads}
+for name in files:
+    path = os.path.join(root, name)
+    text = open(path, encoding="utf-8").read()
+    text = re.sub(r"^    .*$", "", text, flags=re.M)  # code blocks hold no links
+    for target in re.findall(r"\]\(([^)\s]+)\)", re.sub(r"\s*\n\s*", " ", text)):
+        if re.match(r"[a-z]+:", target):
+            continue
+        file, _, anchor = target.partition("#")
+        linked = os.path.normpath(os.path.join(os.path.dirname(path), file)) if file else path
+        if not os.path.isfile(linked):
+            print("%s: %s" % (name, target))
+        elif anchor and linked.endswith(".md") and anchor not in anchors(linked):
+            print("%s: %s (no such heading)" % (name, target))
+PYTHON
+}
+unlinked=$(unlinked_in "$scratch/deb-root/usr/share/doc/glyphtangle-tools" README.md \
+  docs/operators.md | tr '\n' ' ')
+check "every file that the shipped README and guide link is shipped (not: ${unlinked:-none})" \
+  test -z "$unlinked"
 check ".deb holds no developers' document" \
   test -z "$(grep -E '/(developers|performance)\.md$' "$scratch/deb.list")"
 
@@ -270,10 +338,12 @@ in_dpkg_root() {  # in_dpkg_root DPKG_ARGUMENTS...
 enabled_links() { find "$dpkg_root/etc/systemd" -type l -name 'glyphtangle-*' | wc -l; }
 check "dpkg installs the .deb in a scratch root" in_dpkg_root --install "$deb"
 systemctl --root="$dpkg_root" enable "glyphtangle-maint@$instance.timer" \
-  "glyphtangle-bulletin@$instance.timer" >/dev/null 2>&1
-check "an enabled instance has its two links" test "$(enabled_links)" -eq 2
+  "glyphtangle-bulletin@$instance.timer" "glyphtangle-bulletin@$instance.path" >/dev/null 2>&1
+check "an enabled instance has its three links, the path unit's in paths.target.wants" \
+  test "$(enabled_links)" -eq 3 -a \
+  -L "$dpkg_root/etc/systemd/system/paths.target.wants/glyphtangle-bulletin@$instance.path"
 check "dpkg removes the package" in_dpkg_root --remove glyphtangle-tools
-check "the removal keeps the links" test "$(enabled_links)" -eq 2
+check "the removal keeps the links" test "$(enabled_links)" -eq 3
 check "dpkg purges the package" in_dpkg_root --purge glyphtangle-tools
 check "the purge leaves no link of any instance" test "$(enabled_links)" -eq 0
 
@@ -290,14 +360,17 @@ for command in systemctl deb-systemd-invoke deb-systemd-helper; do
 done
 if unshare --mount true 2>/dev/null && [ -d /etc/systemd/system ]; then
   unshare --mount sh -c 'mount -t tmpfs tmpfs /run && mkdir -p /run/systemd/system &&
-    mount -t tmpfs tmpfs /etc/systemd/system && mkdir /etc/systemd/system/timers.target.wants &&
+    mount -t tmpfs tmpfs /etc/systemd/system && mkdir /etc/systemd/system/timers.target.wants \
+      /etc/systemd/system/paths.target.wants &&
     ln -s /usr/lib/systemd/system/glyphtangle-maint@.timer \
       /etc/systemd/system/timers.target.wants/glyphtangle-maint@srv-gt.timer &&
+    ln -s /usr/lib/systemd/system/glyphtangle-bulletin@.path \
+      /etc/systemd/system/paths.target.wants/glyphtangle-bulletin@srv-gt.path &&
     PATH=$1:$PATH && export PATH && "$2/postinst" configure && "$2/prerm" remove &&
     "$2/postrm" remove && "$2/postrm" purge &&
     find /etc/systemd/system -type l >"$3"' sh "$stubs" "$control" "$scratch/left.links"
-  check "with systemd running, the removal stops every instance, timers first" \
-    grep -qx "deb-systemd-invoke stop glyphtangle-bulletin@\*.timer glyphtangle-maint@\*.timer glyphtangle-bulletin@\*.service glyphtangle-maint@\*.service" "$scratch/calls.log"
+  check "with systemd running, the removal stops every instance, path units and timers first" \
+    grep -qx "deb-systemd-invoke stop glyphtangle-bulletin@\*.path glyphtangle-bulletin@\*.timer glyphtangle-maint@\*.timer glyphtangle-bulletin@\*.service glyphtangle-maint@\*.service" "$scratch/calls.log"
   check "with systemd running, installation, removal and purge each reload it" \
     test "$(grep -cx 'systemctl --system daemon-reload' "$scratch/calls.log")" -eq 3
   check "with systemd running, the purge leaves no link" test ! -s "$scratch/left.links"

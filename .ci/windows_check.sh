@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Windows package as an operator gets it: the ZIP archive holds the three programs, their
-# manuals, the Windows guide, the README, the licence and the example game, every text file as
-# Windows text (CR LF, plain ASCII) and the guide and manuals without a word of another system's
-# tools; each program needs no DLL besides the system's; and the unpacked programs answer
-# --version under Wine, run the guide's quick start, and on a console wait at the return prompt
-# after a failure.
+# manuals and the two shared pages, the Windows guide, the Windows README as its front page, the
+# licence and the example game, every text file as Windows text (CR LF, plain ASCII) and the
+# guide, the front page and the manuals without a word of another system's tools; each program
+# needs no DLL besides the system's; and the unpacked programs answer --version under Wine, end
+# the lines of --help and of standard error with CR LF, run the guide's quick start, and on a
+# console wait at the return prompt after a failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -26,27 +27,44 @@ unzip -q "${archives[0]}" -d "$scratch"
 root=("$scratch"/glyphtangle-tools-*)
 root=${root[0]}
 
-texts=(doc/gtbull.txt doc/maint.txt doc/gtinit.txt docs/windows.md README.md LICENSE.txt)
+manuals=(doc/gtbull.txt doc/maint.txt doc/gtinit.txt doc/glyphtangle.5.txt doc/glyphtangle.7.txt)
+texts=("${manuals[@]}" docs/windows.md README.txt LICENSE.txt)
 for file in bin/gtbull.exe bin/maint.exe bin/gtinit.exe "${texts[@]}" docs/bulletin.png \
   examples/gtbull.cfg examples/player.dat examples/empty/hiscore.dat examples/empty/player.dat; do
   [[ -f $root/$file ]] || fail "the package lacks $file"
 done
-for file in docs/operators.md docs/developers.md docs/performance.md; do
+for file in README.md docs/operators.md docs/developers.md docs/performance.md; do
   [[ ! -e $root/$file ]] || fail "the package holds $file, which is not a Windows operator's"
 done
-# Windows text: every line ended by CR LF, plain ASCII.
-for file in "${texts[@]}"; do
-  [[ -f $root/$file ]] || continue
-  if LC_ALL=C grep -q "[^ -~$(printf '\t\r')]" "$root/$file"; then
-    fail "$file holds a character beyond ASCII"
+# The front page is Windows': it names none of the source tree's tools.
+if grep -qiE 'cmake|preset|apt-get|sudo|systemd|/srv/' "$root/README.txt"; then
+  fail "README.txt is not a Windows front page"
+fi
+# Windows text: every line ended by CR LF, in every file but the programs and the picture, and
+# plain ASCII but for the example game's files, whose names are code page 437 as the game's are.
+has_crlf_lines() {  # has_crlf_lines FILE: every line ended by CR LF
+  local lines crlf
+  lines=$(wc -l <"$1")
+  crlf=$(grep -c $'\r$' "$1" || true)
+  ((lines == crlf)) || { echo "$((lines - crlf)) of its $lines lines end without CR LF"; return 1; }
+}
+is_windows_text() {  # is_windows_text FILE: CR LF throughout, no byte beyond ASCII
+  if LC_ALL=C grep -q "[^ -~$(printf '\t\r')]" "$1"; then
+    echo "it holds a character beyond ASCII"
+    return 1
   fi
-  lines=$(wc -l <"$root/$file")
-  crlf=$(grep -c $'\r$' "$root/$file" || true)
-  ((lines == crlf)) || fail "$file: $((lines - crlf)) of its $lines lines end without CR LF"
-done
-# No word of another system's tools in the Windows guide or the manuals' Windows form.
+  has_crlf_lines "$1"
+}
+while IFS= read -r file; do
+  case $file in
+    examples/*) why=$(has_crlf_lines "$root/$file") || fail "$file: $why" ;;
+    *) why=$(is_windows_text "$root/$file") || fail "$file: $why" ;;
+  esac
+done < <(cd "$root" && find . -type f ! -name '*.exe' ! -name '*.png' | sed 's|^\./||')
+# No word of another system's tools in the Windows guide, the front page or the manuals' Windows
+# form.
 linux_terms='cron|systemd|systemctl|journalctl|sudo|\broot\b|apt-get|\bapt\b|dpkg|/usr/|/dev/|/etc/|/srv/|/tmp/|/var/|/home/|chmod|chown|chattr|iconv|findmnt|ulimit|dmesg|\bls -|\bdf -|pwd\(|posix|fifo'
-for file in docs/windows.md doc/gtbull.txt doc/maint.txt doc/gtinit.txt; do
+for file in docs/windows.md README.txt "${manuals[@]}"; do
   [[ -f $root/$file ]] || continue
   found=$(grep -noiE "$linux_terms" "$root/$file" | head -n 3 | tr '\n' ' ' || true)
   [[ -z $found ]] || fail "$file names what Windows does not have: $found"
@@ -61,6 +79,25 @@ for program in gtbull maint gtinit; do
   version=$(wine "$root/bin/$program.exe" --version | head -n 1 | tr -d '\r')
   [[ $version == "$program (glyphtangle-tools) "* ]] || fail "$program.exe --version: $version"
 done
+
+# The programs' own lines are Windows text too: the answer to --help, a refused command line and
+# the line beside a failure's report, as the report itself already is.
+wine "$root/bin/gtbull.exe" --help >"$scratch/help.out" || fail "gtbull.exe --help failed"
+why=$(is_windows_text "$scratch/help.out") || fail "gtbull.exe --help: $why"
+status=0
+(cd "$scratch" && wine "$root/bin/maint.exe" --bogus) >/dev/null 2>"$scratch/refused.err" ||
+  status=$?
+((status == 2)) || fail "maint.exe --bogus ended with $status, not 2"
+why=$(is_windows_text "$scratch/refused.err") || fail "maint.exe --bogus, standard error: $why"
+[[ $(tr -d '\r' <"$scratch/refused.err") == "maint: unrecognized option '--bogus'"* ]] ||
+  fail "maint.exe --bogus: $(cat "$scratch/refused.err")"
+status=0
+(cd "$scratch" && wine "$root/bin/gtbull.exe" missing.cfg) >/dev/null 2>"$scratch/failed.err" ||
+  status=$?
+((status == 53)) || fail "gtbull.exe missing.cfg ended with $status, not 53"
+why=$(is_windows_text "$scratch/failed.err") || fail "gtbull.exe missing.cfg, standard error: $why"
+[[ $(wc -l <"$scratch/failed.err") -eq 1 ]] ||
+  fail "gtbull.exe missing.cfg, standard error: $(cat "$scratch/failed.err")"
 
 # The guide's quick start from the package: the example game's bulletins, then its close-out.
 game=$scratch/game

@@ -46,7 +46,8 @@ void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/,
 }  // namespace
 
 int main(int argc, char** argv) {
+  // No table of failures: a benchmark, not a program that an operator runs.
   static const app::ProgramInfo program{
-      "maint_floor", "MFLOOR  ", "Usage: maint_floor\n", close_out_unread, {}};
+      "maint_floor", "MFLOOR  ", "Usage: maint_floor\n", close_out_unread, {}, {}, {}};
   return app::run_program(argc, argv, program);
 }

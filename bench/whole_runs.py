@@ -2,7 +2,8 @@
 """Whole runs of gtbull and maint against cat reading the same roster, and their peak memory.
 
 Each pair of runs (program, then cat) is timed from spawn to exit; the figure is the median of
-the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair. Where the
+the pairwise ratios, so that a slow moment of the machine weighs on both sides of a pair, with
+their spread beside it (the 25th to the 75th percentile). Where the
 program replaces the roster (maint), the game files are restored from kept copies before each run
 of either side, so that both read a roster written just before.
 
@@ -97,15 +98,23 @@ def pairs(programs, reference, runs, before=None):
             ratios[p].append(t / r)
             times[p].append(t)
             refs[p].append(r)
-    return [(statistics.median(ratios[p]), statistics.median(times[p]),
+    return [(statistics.median(ratios[p]), quartiles(ratios[p]), statistics.median(times[p]),
              statistics.median(refs[p]), max(peak_memory(program, before) for _ in range(3)))
             for p, program in enumerate(programs)]
 
 
+def quartiles(values):
+    """The 25th and 75th percentiles: the spread of the pairs' ratios beside their median."""
+    if len(values) < 2:
+        return values[0], values[0]
+    q = statistics.quantiles(values, n=4, method="inclusive")
+    return q[0], q[2]
+
+
 def row(run, where, figures):
-    ratio, t, r, peak = figures
-    print("| %s | %s | %.2f ms | %.2f ms | %.2f | %.1f MiB |"
-          % (run, where, t * 1e3, r * 1e3, ratio, peak / 1024))
+    ratio, (low, high), t, r, peak = figures
+    print("| %s | %s | %.2f ms | %.2f ms | %.2f (%.2f to %.2f) | %.1f MiB |"
+          % (run, where, t * 1e3, r * 1e3, ratio, low, high, peak / 1024))
 
 
 def rows(run, where, builds, figures):
@@ -143,7 +152,7 @@ def main():
     cat = shutil.which("cat")
     places = args.dir or ["/dev/shm", os.path.join(REPO, "build")]
 
-    print("| Run | where | program | cat | ratio | peak memory |")
+    print("| Run | where | program | cat | ratio (quartiles) | peak memory |")
     print("|---|---|---:|---:|---:|---:|")
     for place in places:
         kind = subprocess.run(["stat", "-f", "-c", "%T", place], capture_output=True,
@@ -173,7 +182,7 @@ def main():
                 with open("roster.dat", "wb") as f:
                     f.write(data)
                 figures = pairs([[p] for p in maint], [cat, "player.dat"], args.runs, restore)
-                peaks[entries] = [f[3] for f in figures]
+                peaks[entries] = [f[4] for f in figures]
                 rows("maint, %s entries (%d MB)" % (format(entries, ","), len(data) // 1_000_000),
                      where, builds, figures)
                 if args.floor:

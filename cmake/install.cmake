@@ -1,7 +1,8 @@
 # Installation: the three programs into bin/ (each gt_subsystem entry installs its own), their
-# manual pages compressed into share/man/man1/, the systemd units of the two scheduled jobs into
-# lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the operator's guide
-# and the picture, the copyright file, the change log and the examples.
+# manual pages compressed into share/man/man1/ and the shared glyphtangle(5) and glyphtangle(7)
+# into man5/ and man7/, the systemd units of the two scheduled jobs (and the bulletins' path
+# unit) into lib/systemd/system/, and into share/doc/glyphtangle-tools/ the README with the
+# operator's guide and its pictures, the copyright file, the change log and the examples.
 include(GNUInstallDirs)
 
 # Compressed as Debian wants them: the best compression, no name or time stamp in the header.
@@ -22,6 +23,12 @@ foreach(program IN LISTS programs)
   install(FILES ${CMAKE_BINARY_DIR}/compressed/${program}.1.gz
           DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 endforeach()
+# What the three share: the files and their form in section 5, how the programs behave in 7.
+foreach(section 5 7)
+  gt_gzip(${CMAKE_SOURCE_DIR}/man/glyphtangle.${section} glyphtangle.${section}.gz)
+  install(FILES ${CMAKE_BINARY_DIR}/compressed/glyphtangle.${section}.gz
+          DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
+endforeach()
 # The change log in the form that Debian's tools read, made from CHANGELOG.md.
 add_custom_command(
   OUTPUT ${CMAKE_BINARY_DIR}/changelog
@@ -33,12 +40,14 @@ add_custom_command(
 gt_gzip(${CMAKE_BINARY_DIR}/changelog changelog.gz)
 add_custom_target(compressed_documents ALL DEPENDS ${gt_compressed})
 
-# The operator's documents only, at the places the README's links give them: the developers'
-# guide and the performance figures stay in the source tree.
+# The operator's documents only, at the places the README's links give them, with every file that
+# they link (the install check holds them to it): the developers' guide and the performance
+# figures stay in the source tree.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyright
               ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/operators.md ${CMAKE_SOURCE_DIR}/docs/bulletin.png
+              ${CMAKE_SOURCE_DIR}/docs/standings.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The units and the example crontab name the installed programs by their full paths, filled in
@@ -59,6 +68,7 @@ foreach(unit glyphtangle-bulletin@.service glyphtangle-maint@.service)
   list(APPEND gt_path_files ${gt_unit_directory}/${unit})
 endforeach()
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-bulletin@.timer
+              ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-bulletin@.path
               ${CMAKE_SOURCE_DIR}/packaging/systemd/glyphtangle-maint@.timer
         DESTINATION ${gt_unit_directory})
 configure_file(${CMAKE_SOURCE_DIR}/examples/crontab.in ${CMAKE_BINARY_DIR}/examples/crontab

@@ -1,18 +1,26 @@
 # The Windows package: `cpack` in the windows build directory makes a ZIP archive of the three
-# programs in bin\, their manuals as Windows text in doc\, the README with its picture, the Windows
-# guide, the licence and the example game. The operator's documents only: the Linux guide, the
-# developers' guide and the performance figures stay in the source tree. Every text file is Windows
-# text: CR LF line ends, plain ASCII.
+# programs in bin\, their manuals and the two shared pages as Windows text in doc\, the Windows
+# README as its front page, the Windows guide with the bulletin's picture, the licence and the
+# example game. The operator's documents only: the Linux guide, the developers' guide and the
+# performance figures stay in the source tree. Every text file is Windows text: CR LF line ends,
+# plain ASCII.
 find_program(GT_GROFF groff REQUIRED)
 set(gt_windows_texts)
+# A program's page is doc\NAME.txt, the shared pages doc\glyphtangle.5.txt and .7.txt.
+set(gt_pages)
 foreach(program IN LISTS programs)
-  set(text ${CMAKE_BINARY_DIR}/doc/${program}.txt)
+  list(APPEND gt_pages ${program}.1)
+endforeach()
+list(APPEND gt_pages glyphtangle.5 glyphtangle.7)
+foreach(page IN LISTS gt_pages)
+  string(REGEX REPLACE "\\.1$" "" name ${page})
+  set(text ${CMAKE_BINARY_DIR}/doc/${name}.txt)
   add_custom_command(
     OUTPUT ${text}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
     COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/manual_text.sh ${GT_GROFF}
-            ${CMAKE_SOURCE_DIR}/man/${program}.1 ${text}
-    DEPENDS ${CMAKE_SOURCE_DIR}/man/${program}.1 ${CMAKE_SOURCE_DIR}/cmake/manual_text.sh
+            ${CMAKE_SOURCE_DIR}/man/${page} ${text}
+    DEPENDS ${CMAKE_SOURCE_DIR}/man/${page} ${CMAKE_SOURCE_DIR}/cmake/manual_text.sh
     VERBATIM)
   list(APPEND gt_windows_texts ${text})
 endforeach()
@@ -30,7 +38,8 @@ function(gt_windows_text source destination)
   get_filename_component(directory ${destination} DIRECTORY)
   install(FILES ${output} DESTINATION ./${directory})
 endfunction()
-gt_windows_text(README.md README.md)
+# The front page is the Windows one, not the source tree's README.
+gt_windows_text(packaging/windows/README.txt README.txt)
 gt_windows_text(LICENSE LICENSE.txt)
 gt_windows_text(docs/windows.md docs/windows.md)
 add_custom_target(windows_texts ALL DEPENDS ${gt_windows_texts})

@@ -89,7 +89,7 @@ TEST(Binaries, RunAsTheyDoInProcess) {
     const testing_support::BinaryRun run =
         testing_support::run_binary(binary, c.arguments, scratch.path());
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.output, expected.output);
+    EXPECT_EQ(run.output, testing_support::host_lines(expected.output));
     EXPECT_EQ(snapshot(scratch), game.files());
 #ifndef _WIN32
     std::string error = expected.error;

@@ -132,7 +132,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndNamesTheStatusesAndTheManual) {
     }
     EXPECT_EQ(start, help.size()) << "the last line has no line end";
     EXPECT_EQ(help.rfind("Usage: " + name, 0), 0u);
-    for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", "\n  61 Disk full"}) {
+    for (const char* status : {"\n  0  ", "\n  1  ", "\n  2  ", " 61 Disk full"}) {
       EXPECT_NE(help.find(status), std::string::npos) << status;
     }
 #ifdef _WIN32
@@ -196,7 +196,7 @@ TEST(CommandLine, RefusedAndAnsweredRunsLeaveTheFilesAsTheyWere) {
     const testing_support::BinaryRun run = testing_support::run_binary(
         std::string(GT_BIN_DIR) + "/" + std::string(c.program.name), c.arguments, scratch.path());
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.output, c.status == 0 ? std::string(c.program.help) : "");
+    EXPECT_EQ(run.output, c.status == 0 ? testing_support::host_lines(c.program.help) : "");
     std::size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
       const std::string name = entry.path().filename().string();

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,11 @@ std::string long_roster() {
   return roster;
 }
 
+// gtbull with a configuration whose sixth line, the ANSI bulletin's path, is `ansi`.
+std::string configuration_with_ansi_path(const std::string& ansi) {
+  return "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\n" + ansi + "\r\nbulletin.txt\r\n";
+}
+
 struct Case {
   const char* what;
   const app::ProgramInfo& (*program)();
@@ -44,7 +50,9 @@ struct Case {
   void (*arrange)(FakeSeam& seam);
   const char* report;  // standard output, byte for byte
   const char* error;   // standard error, byte for byte
-};
+  // When given, the arguments in place of the usual ones (gtbull's "cfg.txt", none for the others).
+  std::optional<std::vector<std::string>> arguments = std::nullopt;
+  };
 
 TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
   const DirectoryFiles game = {
@@ -148,19 +156,99 @@ TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
        nullptr,
        "\r\nInput past end of file in module GTBULL   at address 0041:0002\r\n",
        "gtbull: cfg.txt: field 4 of 7: the file ends too soon\n"},
+      // The status stays 52, and the line points to the usage as a refused command line does.
       {"no configuration given", app::gtbull, game, nullptr,
        "\r\nBad file name or number in module GTBULL   at address 0041:0001\r\n",
-       "gtbull: no configuration file given\n"},
+       "gtbull: no configuration file given\nTry 'gtbull --help' for more information.\n",
+       std::vector<std::string>{}},
+      {"a configuration given as blanks alone", app::gtbull, game, nullptr,
+       "\r\nBad file name or number in module GTBULL   at address 0041:0001\r\n",
+       "gtbull: no configuration file given\nTry 'gtbull --help' for more information.\n",
+       std::vector<std::string>{"  "}},
+      // An empty folder is a slip of the command line, told as gtbull's options tell theirs.
+      {"an empty --archive folder", app::maint, game, nullptr, "",
+       "maint: invalid argument '' for '--archive'\nTry 'maint --help' for more information.\n",
+       std::vector<std::string>{"--archive="}},
+      // Files written with the host's own line ends read as one long field.
+      {"a configuration of LF line ends",
+       app::gtbull,
+       {{"cfg.txt", "Glyphtangle\nC:\\GAME\n4\n60\nSysop\nbulletin.ans\nbulletin.txt\n"},
+        {"player.dat", kRoster}},
+       nullptr,
+       "\r\nInput past end of file in module GTBULL   at address 0041:0002\r\n",
+       "gtbull: cfg.txt: its line ends are LF, not CR LF (field 2 of 7: the file ends too soon)\n"},
+      {"a roster of LF line ends",
+       app::maint,
+       {{"hiscore.dat", kHighScores}, {"player.dat", "2\nBob\nx\n40\nAnn\nx\n70\n"}},
+       nullptr,
+       "\r\nInput past end of file in module MAINT    at address 0051:0002\r\n",
+       "maint: player.dat: its line ends are LF, not CR LF (entry 1 of 2: the file ends too "
+       "soon)\n"},
+      {"a roster with a CR among LF line ends: its fields are as they are",
+       app::maint,
+       {{"hiscore.dat", kHighScores}, {"player.dat", "2\r\nBob\nx\n40\nAnn\nx\n70\n"}},
+       nullptr,
+       "\r\nInput past end of file in module MAINT    at address 0051:0002\r\n",
+       "maint: player.dat: entry 1 of 2: the file ends too soon\n"},
+      // A path that the DOS rules cannot start anywhere names the one reason.
+      {"a bulletin path that names a DOS device",
+       app::gtbull,
+       {{"cfg.txt", configuration_with_ansi_path("LPT1:")}, {"player.dat", kRoster}},
+       nullptr,
+       "\r\nDevice unavailable in module GTBULL   at address 0042:0000\r\n",
+       "gtbull: cannot open 'LPT1:': LPT1: names a DOS device, not a file\n"},
+      {"a bulletin path relative to another drive",
+       app::gtbull,
+       {{"cfg.txt", configuration_with_ansi_path("d:bulletin.ans")}, {"player.dat", kRoster}},
+       nullptr,
+       "\r\nDevice unavailable in module GTBULL   at address 0042:0000\r\n",
+       "gtbull: cannot open 'd:bulletin.ans': there is no drive D:\n"},
+      {"a working directory that is gone", app::maint, game,
+       [](FakeSeam& seam) {
+         seam.add_failure_rule(
+             [](const SeamRecord& call) { return call.call == SeamCall::kGetcwd ? ENOENT : 0; });
+       },
+       "\r\nDevice unavailable in module MAINT    at address 0051:0001\r\n",
+       "maint: cannot open 'hiscore.dat': the working directory no longer exists\n"},
+      {"a new page in a folder that takes no new file", app::gtbull, game,
+       [](FakeSeam& seam) {
+         seam.add_directory("/game/ro");
+         seam.add_failure_rule([](const SeamRecord& call) {
+           const bool makes =
+               (call.call == SeamCall::kOpen && (call.flags & host::kOpenCreate) != 0) ||
+               (call.call == SeamCall::kOpen && (call.flags & host::kOpenUnnamed) != 0) ||
+               call.call == SeamCall::kLinkUnnamed || call.call == SeamCall::kRename;
+           const auto in_ro = [](const std::string& path) {
+             return path == "ro" || path.starts_with("ro/") || path.starts_with("/game/ro");
+           };
+           const bool there = in_ro(call.path) || in_ro(call.second_path);
+           return makes && there ? EACCES : 0;
+         });
+       },
+       "\r\nPath/File access error in module GTBULL   at address 0044:0000\r\n",
+       "gtbull: cannot create 'ro/standings.html': Permission denied\n",
+       std::vector<std::string>{"--html", "ro/standings.html", "cfg.txt"}},
+      {"the archive's copy in a folder that takes no new file", app::maint, game,
+       [](FakeSeam& seam) {
+         seam.add_directory("/game/ro");
+         seam.add_failure_rule([](const SeamRecord& call) {
+           const bool makes = call.call == SeamCall::kOpen &&
+                              (call.flags & (host::kOpenCreate | host::kOpenUnnamed)) != 0;
+           return makes && call.path.starts_with("/game/ro") ? EACCES : 0;
+         });
+       },
+       "\r\nPath/File access error in module MAINT    at address 0051:0006\r\n",
+       "maint: cannot create 'ro/player-20260105-040000.dat': Permission denied\n",
+       std::vector<std::string>{"--archive", "ro"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    
     GameDirectory directory(c.files);
     if (c.arrange != nullptr) c.arrange(directory.seam);
-    const std::vector<std::string> arguments =
-        c.program == app::gtbull && std::string(c.what) != "no configuration given"
-            ? std::vector<std::string>{"cfg.txt"}
-            : std::vector<std::string>{};
-    const testing_support::ProgramRun run = directory.run(c.program(), arguments);
+    const std::vector<std::string> usual =
+        c.program == app::gtbull ? std::vector<std::string>{"cfg.txt"} : std::vector<std::string>{};
+    const testing_support::ProgramRun run = directory.run(c.program(), c.arguments.value_or(usual));
     EXPECT_EQ(run.output, c.report);
     EXPECT_EQ(run.error, c.error);
   }

@@ -66,6 +66,11 @@ CommandLine read_command_line(std::vector<std::string> arguments, const CommandL
       } else {
         return refused("option " + quoted(name) + " requires an argument");
       }
+      // Every value is a path, and an empty one names nothing: a slip of the command line, told
+      // before any file is touched.
+      if (line.values.back().second.empty()) {
+        return refused("invalid argument '' for " + quoted(name));
+      }
       continue;
     }
     if (equals != std::string::npos && (name == kHelp || name == kVersion)) {

@@ -17,8 +17,9 @@ namespace app {
 
 // What a program accepts besides "--help" and "--version".
 struct CommandLineRules {
-  std::span<const std::string_view> value_options;  // long options with a value: "--html"
-  bool takes_operands = false;                      // gtbull's configuration path
+  // Long options whose value is a path ("--html"), which may not be empty.
+  std::span<const std::string_view> value_options;
+  bool takes_operands = false;  // gtbull's configuration path
 };
 
 struct CommandLine {

@@ -5,11 +5,18 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "app/steps.h"
 #include "bulletin/bulletin_run.h"
+#include "bulletin/steps.h"
 #include "frame/error_number.h"
+#include "frame/steps.h"
+#include "host/real_host.h"
 #include "init/data_files.h"
+#include "init/steps.h"
 #include "maint/close_out.h"
+#include "maint/steps.h"
 
 namespace app {
 
@@ -19,7 +26,7 @@ using frame::ErrorNumber;
 
 // The help texts, in GNU's form and within 80 columns: the usage, what the program does, its
 // options, then the exit statuses. The numbers a failure can give are listed with their messages
-// below, from the error table.
+// below, from the program's table of failures.
 constexpr std::string_view kGtbullHelp =
     "Usage: gtbull [--html PAGE] [--json FILE] [--] CONFIG\n"
     "  or:  gtbull --help | --version\n"
@@ -38,27 +45,6 @@ constexpr std::string_view kGtbullHelp =
     "Exit status:\n"
     "  0  the bulletins, and the standings asked for, were written\n";
 
-constexpr ErrorNumber kGtbullErrors[] = {
-    ErrorNumber::kIllegalFunctionCall,
-    ErrorNumber::kOverflow,
-    ErrorNumber::kOutOfMemory,
-    ErrorNumber::kSubscriptOutOfRange,
-    ErrorNumber::kTypeMismatch,
-    ErrorNumber::kBadFileNameOrNumber,
-    ErrorNumber::kFileNotFound,
-    ErrorNumber::kDeviceIoError,
-    ErrorNumber::kDiskFull,
-    ErrorNumber::kInputPastEndOfFile,
-    ErrorNumber::kBadFileName,
-    ErrorNumber::kTooManyFiles,
-    ErrorNumber::kDeviceUnavailable,
-    ErrorNumber::kPermissionDenied,
-    ErrorNumber::kDiskNotReady,
-    ErrorNumber::kDiskMediaError,
-    ErrorNumber::kPathFileAccessError,
-    ErrorNumber::kPathNotFound,
-};
-
 constexpr std::string_view kMaintHelp =
     "Usage: maint [--archive DIR]\n"
     "  or:  maint --help | --version\n"
@@ -75,17 +61,6 @@ constexpr std::string_view kMaintHelp =
     "Exit status:\n"
     "  0  the period was closed\n";
 
-constexpr ErrorNumber kMaintErrors[] = {
-    ErrorNumber::kIllegalFunctionCall, ErrorNumber::kOverflow,
-    ErrorNumber::kOutOfMemory,         ErrorNumber::kTypeMismatch,
-    ErrorNumber::kBadFileNameOrNumber, ErrorNumber::kFileNotFound,
-    ErrorNumber::kDeviceIoError,       ErrorNumber::kDiskFull,
-    ErrorNumber::kInputPastEndOfFile,  ErrorNumber::kBadFileName,
-    ErrorNumber::kTooManyFiles,        ErrorNumber::kDeviceUnavailable,
-    ErrorNumber::kPermissionDenied,    ErrorNumber::kPathFileAccessError,
-    ErrorNumber::kPathNotFound,
-};
-
 constexpr std::string_view kGtinitHelp =
     "Usage: gtinit\n"
     "  or:  gtinit --help | --version\n"
@@ -98,14 +73,6 @@ constexpr std::string_view kGtinitHelp =
     "\n"
     "Exit status:\n"
     "  0  both files were written\n";
-
-constexpr ErrorNumber kGtinitErrors[] = {
-    ErrorNumber::kOutOfMemory,      ErrorNumber::kDeviceIoError,
-    ErrorNumber::kDiskFull,         ErrorNumber::kBadFileName,
-    ErrorNumber::kTooManyFiles,     ErrorNumber::kDeviceUnavailable,
-    ErrorNumber::kPermissionDenied, ErrorNumber::kPathFileAccessError,
-    ErrorNumber::kPathNotFound,
-};
 
 // Where the whole manual is: the manual page, or on a host whose package carries the manual
 // pages as text files, the text file in the package's doc folder.
@@ -127,14 +94,20 @@ std::string manual_line(std::string_view name) {
   return line;
 }
 
-// The head, the statuses that no run gives, the error numbers in two columns read downwards,
-// and where the manual is.
+// The head, the statuses that no run gives, the error numbers that the program's runs can give on
+// this host in two columns read downwards, and where the manual is.
 std::string help_text(std::string_view name, std::string_view head,
-                      std::span<const ErrorNumber> errors) {
+                      std::span<const frame::StatusRow> statuses) {
+  std::vector<ErrorNumber> errors;
+  for (const frame::StatusRow& status : statuses) {
+    if (frame::holds_on(status.hosts, host::RealHost::kFamily)) errors.push_back(status.number);
+  }
   constexpr std::size_t kColumnWidth = 32;
   std::string text(head);
-  text += "  1  the text of --help or --version could not be written\n";
-  text += "  2  a refused option or operand; no file was touched\n";
+  text += "  " + std::to_string(kAnswerNotWritten) +
+          "  the text of --help or --version could not be written\n";
+  text += "  " + std::to_string(kRefusedCommandLine) +
+          "  a refused option or operand; no file was touched\n";
   text += "  otherwise the error number of the report on standard output:\n";
   const std::size_t rows = (errors.size() + 1) / 2;
   for (std::size_t row = 0; row < rows; ++row) {
@@ -183,33 +156,39 @@ void run_gtinit(textio::Channels& channels, frame::Frame& frame, const CommandLi
 }  // namespace
 
 const ProgramInfo& gtbull() {
-  static const std::string help = help_text("gtbull", kGtbullHelp, kGtbullErrors);
+  static const std::string help = help_text("gtbull", kGtbullHelp, bulletin::kStatuses);
   static const ProgramInfo program{
       .name = "gtbull",
       .module_name = "GTBULL  ",
       .help = help,
       .main_routine = run_gtbull,
-      .command_line = {.value_options = kGtbullValueOptions, .takes_operands = true}};
+      .command_line = {.value_options = kGtbullValueOptions, .takes_operands = true},
+      .steps = bulletin::kSteps,
+      .statuses = bulletin::kStatuses};
   return program;
 }
 
 const ProgramInfo& maint() {
-  static const std::string help = help_text("maint", kMaintHelp, kMaintErrors);
+  static const std::string help = help_text("maint", kMaintHelp, maint::kStatuses);
   static const ProgramInfo program{.name = "maint",
                                    .module_name = "MAINT   ",
                                    .help = help,
                                    .main_routine = run_maint,
-                                   .command_line = {.value_options = kMaintValueOptions}};
+                                   .command_line = {.value_options = kMaintValueOptions},
+                                   .steps = maint::kSteps,
+                                   .statuses = maint::kStatuses};
   return program;
 }
 
 const ProgramInfo& gtinit() {
-  static const std::string help = help_text("gtinit", kGtinitHelp, kGtinitErrors);
+  static const std::string help = help_text("gtinit", kGtinitHelp, init::kStatuses);
   static const ProgramInfo program{.name = "gtinit",
                                    .module_name = "GTINIT  ",
                                    .help = help,
                                    .main_routine = run_gtinit,
-                                   .command_line = {}};
+                                   .command_line = {},
+                                   .steps = init::kSteps,
+                                   .statuses = init::kStatuses};
   return program;
 }
 

@@ -1,8 +1,11 @@
 #include "app/run_program.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
+#include "app/steps.h"
 #include "frame/frame.h"
 #include "host/files_posix.h"
 #include "host/process.h"
@@ -26,34 +29,38 @@ constexpr std::string_view kLicence =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-// Exit statuses of a command line that is answered without a run.
-constexpr int kAnswered = 0;
-constexpr int kAnswerNotWritten = 1;
-constexpr int kRefusedCommandLine = frame::kRefusedStatus;
-
-// Where a fatal report says a run stopped before its program's first step: area 0000.
-//   0000:0000  becoming the owner of the working directory, or judging it, for a run started by
-//              root
-//   0000:0001  taking the lock of the game directory
-constexpr frame::Location kAtSwitchOfUser{0x0000, 0x0000};
-constexpr frame::Location kAtDirectoryLock{0x0000, 0x0001};
-
-std::string refusal_text(const ProgramInfo& program, std::string_view refusal) {
+std::string refusal_text(const ProgramInfo& program, std::string_view refusal,
+                         std::string_view line_end) {
   std::string text(program.name);
   text += ": ";
   text += refusal;
-  text += "\nTry '";
-  text += program.name;
-  text += " --help' for more information.\n";
+  text += line_end;
+  text += frame::help_hint(program.name);
+  text += line_end;
   return text;
+}
+
+// The text with each of its line ends the host's.
+std::string with_line_ends(std::string_view text, std::string_view line_end) {
+  std::string lines;
+  for (const char byte : text) {
+    if (byte == '\n') {
+      lines += line_end;
+    } else {
+      lines += byte;
+    }
+  }
+  return lines;
 }
 
 // Prints the answer to --help or --version; a failed write or close of standard output is told
 // on standard error, so that "gtbull --help >/dev/full" does not pass for a success.
 int answer(host::Process& process, const ProgramInfo& program, std::string_view text) {
-  const std::optional<std::string> failure = process.write_standard_output_and_close(text);
+  const std::optional<std::string> failure =
+      process.write_standard_output_and_close(with_line_ends(text, process.line_end()));
   if (!failure) return kAnswered;
-  process.write_standard_error(std::string(program.name) + ": write error: " + *failure + "\n");
+  process.write_standard_error(std::string(program.name) + ": write error: " + *failure +
+                               std::string(process.line_end()));
   return kAnswerNotWritten;
 }
 
@@ -69,9 +76,9 @@ std::string version_text(const ProgramInfo& program) {
 }
 
 int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> arguments,
-             const ProgramInfo& program) {
+             const ProgramInfo& program, std::string_view line_end) {
   CommandLine line = read_command_line(std::move(arguments), program.command_line);
-  host::Process process(seam, std::move(line.operands));
+  host::Process process(seam, std::move(line.operands), line_end);
   // The options come before anything that could touch a file.
   switch (line.request) {
     case CommandLine::Request::kHelp:
@@ -79,7 +86,7 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     case CommandLine::Request::kShowVersion:
       return answer(process, program, version_text(program) + std::string(kLicence));
     case CommandLine::Request::kRefused:
-      process.write_standard_error(refusal_text(program, line.refusal));
+      process.write_standard_error(refusal_text(program, line.refusal, line_end));
       return kRefusedCommandLine;
     case CommandLine::Request::kRun:
       break;
@@ -107,12 +114,13 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
 
 int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program) {
   host::PosixFiles files(seam);
-  return run_over(seam, files, std::move(arguments), program);
+  return run_over(seam, files, std::move(arguments), program, "\n");
 }
 
 int run_program(int argc, char** argv, const ProgramInfo& program) {
   host::RealHost host;
-  return run_over(host.seam(), host.files(), host::RealHost::arguments(argc, argv), program);
+  return run_over(host.seam(), host.files(), host::RealHost::arguments(argc, argv), program,
+                  host::RealHost::kLineEnd);
 }
 
 }  // namespace app

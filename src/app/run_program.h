@@ -6,11 +6,13 @@
 #define APP_RUN_PROGRAM_H_
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
+#include "frame/steps.h"
 
 namespace frame {
 class Frame;
@@ -34,9 +36,14 @@ struct ProgramInfo {
   std::string_view help;         // printed for "--help"
   MainRoutine main_routine;
   CommandLineRules command_line;  // the options with values and the operands it takes
+  // Its table of failures (its steps.h): the locations of its own steps and the error numbers
+  // that its runs can end with. Every run shares app::kStartSteps and frame::kEndSteps besides.
+  std::span<const frame::StepRow> steps;
+  std::span<const frame::StatusRow> statuses;
 };
 
-// Returns the process's exit status.
+// Returns the process's exit status. Over a given seam the program's own lines end with LF, as
+// on POSIX; over the real host, as the host's do (host::RealHost::kLineEnd).
 int run_program(int argc, char** argv, const ProgramInfo& program);
 int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program);
 

@@ -1,26 +1,14 @@
-// The steps of the bulletin run as a fatal report shows them, and the one channel number that
-// every file of the run goes through.
-//
-// Locations (area:position) of the fatal report:
-//   0041:0001  open the configuration file named by the command tail
-//   0041:0002  read the configuration file (seven fields) and close it
-//   0041:0003  open player.dat, load the roster, close it
-//   0041:0004  rank the roster
-//   0041:0005  write the ANSI bulletin (the writer then marks its own steps)
-//   0041:0006  write the plain bulletin (likewise)
-//   0041:0007  write the standings page of --html (likewise)
-//   0041:0008  write the standings as JSON of --json (likewise)
-//   0042:NNNN  ANSI bulletin: 0000 the open, NNNN the number of the line being written (from 1),
-//              one past the last line the close
-//   0043:NNNN  plain bulletin, numbered the same way
-//   0044:NNNN  the standings page (--html), numbered the same way
-//   0045:NNNN  the standings as JSON (--json), numbered the same way
+// The steps of the bulletin run as a fatal report shows them, the statuses that a run can end with,
+// and the one channel number that every file of the run goes through. Every location that a run
+// of gtbull can give is a row of kSteps (frame/steps.h says how the tables are used).
 #ifndef BULLETIN_STEPS_H_
 #define BULLETIN_STEPS_H_
 
 #include <cstdint>
 
+#include "frame/error_number.h"
 #include "frame/frame.h"
+#include "frame/steps.h"
 #include "scores/game_files.h"
 
 namespace bulletin {
@@ -47,6 +35,50 @@ inline constexpr frame::Location kOpenAnsiBulletin{kAnsiArea, 0};
 inline constexpr frame::Location kOpenPlainBulletin{kPlainArea, 0};
 inline constexpr frame::Location kOpenStandingsPage{kPageArea, 0};
 inline constexpr frame::Location kOpenStandingsJson{kJsonArea, 0};
+
+// The writers mark their own steps in their areas: 0000 the open, then the line being written,
+// from 1, and one past the last line the close (numbered_lines.h).
+inline constexpr frame::StepRow kSteps[] = {
+    {kOpenConfiguration, "gtbull: opening the configuration file named on the command line"},
+    {kReadConfiguration, "gtbull: reading the seven fields of the configuration file"},
+    {kLoadRoster, "gtbull: reading player.dat"},
+    {kRankRoster, "gtbull: ranking the roster"},
+    {kWriteAnsiBulletin, "gtbull: the ANSI bulletin, before its file is opened"},
+    {kWritePlainBulletin, "gtbull: the plain bulletin, before its file is opened"},
+    {kWriteStandingsPage, "gtbull --html: the standings page, before its file is opened"},
+    {kWriteStandingsJson, "gtbull --json: the JSON, before its file is opened"},
+    {kOpenAnsiBulletin,
+     "gtbull, the ANSI bulletin: 0000 opening it, then the line being written (0001 the first), "
+     "one past the last line closing it",
+     true},
+    {kOpenPlainBulletin, "gtbull, the plain bulletin, numbered the same way", true},
+    {kOpenStandingsPage, "gtbull --html, the standings page, numbered the same way", true},
+    {kOpenStandingsJson, "gtbull --json, the JSON, numbered the same way", true},
+};
+
+inline constexpr frame::StatusRow kStatuses[] = {
+    {frame::ErrorNumber::kIllegalFunctionCall},
+    {frame::ErrorNumber::kOverflow},
+    {frame::ErrorNumber::kOutOfMemory},
+    {frame::ErrorNumber::kSubscriptOutOfRange},
+    {frame::ErrorNumber::kTypeMismatch},
+    // A device that reports a write fault, or a printer out of paper, as it is opened.
+    {frame::ErrorNumber::kDeviceFault, frame::OnHosts::kWindowsOnly},
+    {frame::ErrorNumber::kOutOfPaper, frame::OnHosts::kWindowsOnly},
+    {frame::ErrorNumber::kBadFileNameOrNumber},
+    {frame::ErrorNumber::kFileNotFound},
+    {frame::ErrorNumber::kDeviceIoError},
+    {frame::ErrorNumber::kDiskFull},
+    {frame::ErrorNumber::kInputPastEndOfFile},
+    {frame::ErrorNumber::kBadFileName},
+    {frame::ErrorNumber::kTooManyFiles},
+    {frame::ErrorNumber::kDeviceUnavailable},
+    {frame::ErrorNumber::kPermissionDenied},
+    {frame::ErrorNumber::kDiskNotReady},
+    {frame::ErrorNumber::kDiskMediaError},
+    {frame::ErrorNumber::kPathFileAccessError},
+    {frame::ErrorNumber::kPathNotFound},
+};
 
 }  // namespace bulletin
 

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "frame/command_tail.h"
+#include "frame/steps.h"
 #include "host/process.h"
 
 namespace frame {
@@ -16,16 +17,6 @@ constexpr std::string_view kReportIn = " in ";
 constexpr std::string_view kReportModule = "module ";
 constexpr std::string_view kReportAtAddress = " at address ";
 constexpr std::string_view kReturnPrompt = "Hit any key to return to system";
-
-// While the end sequence runs, the frame's own code is the step under way, so a failure at the
-// close of a channel is reported at one of these locations rather than at the main routine's
-// last step:
-//   0001:0001  the end sequence of a normal end
-//   0001:0002  the end sequence after a fatal error, including each restart after an end step
-//              raised one
-constexpr std::uint16_t kEndSequenceArea = 0x0001;
-constexpr Location kNormalEndLocation{kEndSequenceArea, 0x0001};
-constexpr Location kFatalEndLocation{kEndSequenceArea, 0x0002};
 
 void put_hex(std::uint16_t value, char* digits) {
   constexpr std::string_view kHexDigits = "0123456789ABCDEF";
@@ -50,6 +41,13 @@ std::optional<FatalUnwind> fatal_error_of(const std::function<void()>& operation
 
 }  // namespace
 
+std::string help_hint(std::string_view command_name) {
+  std::string line = "Try '";
+  line += command_name;
+  line += " --help' for more information.";
+  return line;
+}
+
 Frame::Frame(host::Process& process, std::string_view module_name, std::string_view command_name)
     : process_(process), module_name_(module_name), command_name_(command_name) {}
 
@@ -66,7 +64,7 @@ int Frame::run(const std::function<void()>& main_routine) {
   });
   error_state_ = raised ? raised->number : ErrorNumber::kNone;
   if (raised) write_fatal_report(*raised);
-  if (refused) write_error_line(*refused);
+  if (refused) write_error_line(*refused, false);
   const ErrorNumber last = run_end_sequence(error_state_);
   if (refused && last == ErrorNumber::kNone) {
     process_.restore_break_checking();
@@ -96,6 +94,10 @@ void Frame::refuse(std::string explanation) { throw RefusalUnwind{std::move(expl
 
 void Frame::fatal(ErrorNumber number, std::string explanation) {
   throw FatalUnwind{number, std::move(explanation)};
+}
+
+void Frame::fatal_pointing_to_help(ErrorNumber number, std::string explanation) {
+  throw FatalUnwind{number, std::move(explanation), true};
 }
 
 bool Frame::attempt(ErrorNumber number, const std::function<void()>& operation,
@@ -158,15 +160,20 @@ void Frame::write_fatal_report(const FatalUnwind& fatal) {
 
   // The report's words are the system's of old; beside them, the operator is told which file and
   // why, in the form that other tools use.
-  write_error_line(fatal.explanation.empty() ? error_message(number)
-                                             : std::string_view(fatal.explanation));
+  write_error_line(
+      fatal.explanation.empty() ? error_message(number) : std::string_view(fatal.explanation),
+      fatal.points_to_help);
 }
 
-void Frame::write_error_line(std::string_view text) {
+void Frame::write_error_line(std::string_view text, bool points_to_help) {
   std::string line = command_name_;
   if (!line.empty()) line += ": ";
   line += text;
-  line += '\n';
+  line += process_.line_end();
+  if (points_to_help) {
+    line += help_hint(command_name_);
+    line += process_.line_end();
+  }
   process_.write_standard_error(line);
 }
 

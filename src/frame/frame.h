@@ -32,6 +32,7 @@ struct Location {
 struct FatalUnwind {
   ErrorNumber number;
   std::string explanation;  // for standard error; empty when the error's message is all there is
+  bool points_to_help = false;  // the command line gave the program nothing to work on
 };
 
 // What refuse() throws to leave the main routine, caught by Frame::run alone, like FatalUnwind.
@@ -42,6 +43,10 @@ struct RefusalUnwind {
 // The exit status of a command line that is refused, by the program wiring before the run, or by
 // the main routine through Frame::refuse.
 inline constexpr int kRefusedStatus = 2;
+
+// The line that points an operator who typed a command line that does not work to the usage
+// text, without its line end: "Try 'gtbull --help' for more information."
+std::string help_hint(std::string_view command_name);
 
 class Frame {
  public:
@@ -78,6 +83,10 @@ class Frame {
   // that the frame writes to standard error beside every report: the command name, ": " and the
   // explanation, or the error's message where there is none.
   [[noreturn]] void fatal(ErrorNumber number, std::string explanation);
+  // The same for a command line that gives the program nothing to work on (gtbull without a
+  // configuration): the line on standard error is followed by help_hint's, as after a refused
+  // command line.
+  [[noreturn]] void fatal_pointing_to_help(ErrorNumber number, std::string explanation);
 
   // Ends the run as a refused command line ends it, for what only the main routine can know to
   // be wrong with the command line (gtbull's outputs that would overwrite the run's own files):
@@ -115,8 +124,9 @@ class Frame {
   // `error` when none was.
   ErrorNumber run_end_sequence(ErrorNumber error);
   void write_fatal_report(const FatalUnwind& fatal);
-  // The command's name and `text`, a line on standard error.
-  void write_error_line(std::string_view text);
+  // The command's name and `text`, a line on standard error; with `points_to_help`, the line of
+  // help_hint after it.
+  void write_error_line(std::string_view text, bool points_to_help);
   void write_text(std::string_view text);
   void show_return_prompt();
 

@@ -33,8 +33,8 @@ constexpr int kBriefPauseMilliseconds = 250;
 
 }  // namespace
 
-Process::Process(Seam& seam, std::vector<std::string> arguments)
-    : seam_(seam), arguments_(std::move(arguments)) {}
+Process::Process(Seam& seam, std::vector<std::string> arguments, std::string_view line_end)
+    : seam_(seam), arguments_(std::move(arguments)), line_end_(line_end) {}
 
 std::string Process::command_tail() const {
   std::string tail;

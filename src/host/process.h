@@ -17,8 +17,9 @@ class Seam;
 
 class Process {
  public:
-  // `arguments` are the command-line arguments after the program name.
-  Process(Seam& seam, std::vector<std::string> arguments);
+  // `arguments` are the command-line arguments after the program name; `line_end` ends the lines
+  // of the program's own text on the host (RealHost::kLineEnd for the real one).
+  Process(Seam& seam, std::vector<std::string> arguments, std::string_view line_end = "\n");
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
@@ -36,6 +37,10 @@ class Process {
 
   // Writes `text` to standard error; a failure is ignored, as nothing is left to tell it on.
   void write_standard_error(std::string_view text);
+
+  // How the lines of the program's own text end: its lines on standard error and its answers to
+  // --help and --version (the fatal report keeps its CR LF on every host).
+  std::string_view line_end() const { return line_end_; }
 
   // Whether handle 0 and handle 1 are the console (a terminal).
   bool standard_input_is_console();
@@ -69,6 +74,7 @@ class Process {
  private:
   Seam& seam_;
   std::vector<std::string> arguments_;
+  std::string_view line_end_;
   bool break_saved_ = false;
 };
 

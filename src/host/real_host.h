@@ -1,17 +1,21 @@
 // The real host of a run, chosen when the programs are built: the POSIX system or Windows. The
-// program wiring asks it for the arguments, the seam and the file services, and never learns
-// which host it is.
+// program wiring asks it for the arguments, the seam and the file services; of which host it is,
+// it learns only what its own words must follow (kFamily, kLineEnd).
 #ifndef HOST_REAL_HOST_H_
 #define HOST_REAL_HOST_H_
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace host {
 
 class Files;
 class Seam;
+
+// The kind of system the programs are built for, for what their documents tell apart.
+enum class HostFamily { kPosix, kWindows };
 
 class RealHost {
  public:
@@ -26,6 +30,16 @@ class RealHost {
 
   Seam& seam();
   Files& files();
+
+  // The family, for the statuses and steps that only one family's failures give; and how the
+  // lines of the host's own text end (host::Process::line_end).
+#ifdef _WIN32
+  static constexpr HostFamily kFamily = HostFamily::kWindows;
+  static constexpr std::string_view kLineEnd = "\r\n";
+#else
+  static constexpr HostFamily kFamily = HostFamily::kPosix;
+  static constexpr std::string_view kLineEnd = "\n";
+#endif
 
  private:
   struct Parts;

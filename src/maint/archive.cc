@@ -6,6 +6,7 @@
 
 #include "frame/frame.h"
 #include "maint/history_line.h"
+#include "maint/steps.h"
 #include "scores/game_files.h"
 #include "textio/channels.h"
 
@@ -18,12 +19,6 @@ using scores::kFileChannel;
 // The archive folder's files go through channel 2; player.dat and the old history.csv are read
 // beside them on channel 3.
 constexpr int kSourceChannel = kFileChannel + 1;
-
-// Where a fatal report says the archive stopped, in the close-out's area 0051.
-constexpr std::uint16_t kArea = 0x0051;
-constexpr frame::Location kAtCopyRoster{kArea, 0x0006};
-constexpr frame::Location kAtAddHistoryLine{kArea, 0x0007};
-constexpr frame::Location kAtWithdrawArchive{kArea, 0x0008};
 
 // Names tried in one second before the folder counts as full.
 constexpr int kCopyNameAttempts = 100;

@@ -7,6 +7,7 @@
 
 #include "frame/frame.h"
 #include "maint/archive.h"
+#include "maint/steps.h"
 #include "scores/game_files.h"
 #include "scores/high_scores.h"
 #include "scores/players_count.h"
@@ -22,22 +23,6 @@ namespace {
 using scores::kFileChannel;
 using scores::kHighScoreFile;
 using scores::kRosterFile;
-
-// Where a fatal report says the close-out stopped: area 0051, and the step under way.
-//   0051:0001  reading hiscore.dat
-//   0051:0002  loading player.dat
-//   0051:0003  ranking the roster
-//   0051:0004  writing hiscore.dat
-//   0051:0005  emptying player.dat
-//   0051:0006  --archive: copying player.dat into the archive folder (maint/archive.cc)
-//   0051:0007  --archive: adding the line of history.csv
-//   0051:0008  --archive: taking both back when the roster was not emptied
-constexpr std::uint16_t kArea = 0x0051;
-constexpr frame::Location kAtReadHighScores{kArea, 0x0001};
-constexpr frame::Location kAtLoadRoster{kArea, 0x0002};
-constexpr frame::Location kAtRank{kArea, 0x0003};
-constexpr frame::Location kAtWriteHighScores{kArea, 0x0004};
-constexpr frame::Location kAtEmptyRoster{kArea, 0x0005};
 
 // The game may add a player or write the first entry while a close-out runs; then the close-out is
 // done again from the start, after a pause, so that nothing the game wrote is lost. Each pause is

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "frame/frame.h"
+#include "host/ascii.h"
 #include "textio/host_failure.h"
 #include "textio/path_rules.h"
 
@@ -20,6 +21,16 @@ constexpr std::uint8_t kEndOfFileByte = 0x1A;
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr const char* kNoConfiguration = "no configuration file given";
 
+// Why a relative path has nowhere to start: the drive that it names is not one of the host's, or
+// the host finds no working directory on it any more.
+std::string no_starting_point(std::string_view path, char current_drive) {
+  if (path.size() >= 2 && path[1] == ':' &&
+      host::upper_case(path[0]) != host::upper_case(current_drive)) {
+    return std::string("there is no drive ") + host::upper_case(path[0]) + ":";
+  }
+  return "the working directory no longer exists";
+}
+
 }  // namespace
 
 // One open channel.
@@ -34,6 +45,10 @@ struct Channel {
   // A file at a native path written for the host's own programs: kept only when its writer
   // closes it, never by the end of a run that failed before.
   bool kept_only_when_closed = false;
+  // input: whether what has been read holds a CR and an LF, for the operator when a read fails on
+  // a file of LF line ends. Once a CR is seen, no block is looked at again.
+  bool read_carriage_return = false;
+  bool read_line_feed = false;
   bool cut_pending = false;
   // The guard of require_unchanged refused the first write: output goes nowhere from then on.
   bool file_changed = false;
@@ -80,16 +95,27 @@ HostPath Channels::host_path_of(std::string_view path) {
 
 void Channels::open(std::string_view path, std::string_view given, int number, Mode mode,
                     bool configuration) {
-  if (path.empty() && configuration) {
-    frame_.fatal(ErrorNumber::kBadFileNameOrNumber, kNoConfiguration);
+  if (path.empty()) {
+    // Only an empty command tail, no argument or blanks alone, gives no configuration path.
+    if (configuration) {
+      frame_.fatal_pointing_to_help(ErrorNumber::kBadFileNameOrNumber, kNoConfiguration);
+    }
+    refuse_path(ErrorNumber::kBadFileNameOrNumber, given);
   }
-  const HostPath made = host_path_of(path);
-  // A reserved device is refused only once the channel number is known to be free.
-  if (made.error != ErrorNumber::kNone && made.error != ErrorNumber::kDeviceUnavailable) {
-    refuse_path(made.error, given);
+  const bool reserved_device = names_reserved_device(path);
+  HostPath made;
+  if (!reserved_device) {
+    made = host_path_of(path);
+    if (made.error == ErrorNumber::kDeviceUnavailable) {
+      refuse_path(made.error, given, no_starting_point(path, files_.current_drive()));
+    }
+    if (made.error != ErrorNumber::kNone) refuse_path(made.error, given);
   }
   check_free(number);
-  if (made.error != ErrorNumber::kNone) refuse_path(made.error, given);
+  if (reserved_device) {
+    refuse_path(ErrorNumber::kDeviceUnavailable, given,
+                std::string(path.substr(0, 5)) + " names a DOS device, not a file");
+  }
 
   const FailedFile file{given, made.path};
   host::Handle handle = 0;
@@ -212,10 +238,14 @@ void Channels::fail(HostStep step, HostError failure, bool character_device, con
                                         note != nullptr ? *note : files_.last_failure()));
 }
 
-void Channels::refuse_path(ErrorNumber number, std::string_view given) {
+void Channels::refuse_path(ErrorNumber number, std::string_view given, std::string_view reason) {
   std::string explanation = "cannot open '";
   explanation += given;
   explanation += "': ";
+  if (!reason.empty()) {
+    explanation += reason;
+    frame_.fatal(number, std::move(explanation));
+  }
   switch (number) {
     case ErrorNumber::kBadFileNameOrNumber:
       explanation += "the file name is empty";
@@ -224,9 +254,6 @@ void Channels::refuse_path(ErrorNumber number, std::string_view given) {
       explanation +=
           "not a DOS path (names of 8 bytes, a dot and 3, none of \"+,:;<=>[]|*? "
           "or control bytes), or longer than 129 bytes with the working directory";
-      break;
-    case ErrorNumber::kDeviceUnavailable:
-      explanation += "a DOS device, another drive, or a working directory that is gone";
       break;
     case ErrorNumber::kPathNotFound:
       explanation += "no such directory";
@@ -414,13 +441,23 @@ void Channels::set_reading_context(int number, std::function<std::string()> cont
 }
 
 void InputChannel::fail(ErrorNumber number, std::string_view reason) {
+  std::string detail;
+  if (channel_.reading_context) {
+    detail = channel_.reading_context();
+    detail += ": ";
+  }
+  detail += reason;
   std::string explanation = channel_.given;
   explanation += ": ";
-  if (channel_.reading_context) {
-    explanation += channel_.reading_context();
-    explanation += ": ";
+  // A file of the host's own line ends reads as one long field: its fields are never where they
+  // should be, and that is what the operator must mend.
+  if (channel_.read_line_feed && !channel_.read_carriage_return) {
+    explanation += "its line ends are LF, not CR LF (";
+    explanation += detail;
+    explanation += ')';
+  } else {
+    explanation += detail;
   }
-  explanation += reason;
   channels_.frame_.fatal(number, std::move(explanation));
 }
 
@@ -452,6 +489,11 @@ void Channels::fill(Channel& channel) {
     buffer.count =
         static_cast<std::size_t>(static_cast<const std::uint8_t*>(end_byte) - buffer.bytes.data());
     buffer.cut_at_end_byte = true;
+  }
+  if (!channel.read_carriage_return) {
+    const std::size_t data = buffer.count - ChannelBuffer::kRestBytes;
+    channel.read_carriage_return = std::memchr(block, '\r', data) != nullptr;
+    channel.read_line_feed = channel.read_line_feed || std::memchr(block, '\n', data) != nullptr;
   }
   if (buffer.count == buffer.position) {
     buffer.at_end_of_data = true;

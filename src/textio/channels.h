@@ -111,7 +111,9 @@ class InputChannel {
 
   // Ends the run with the fatal error `number` of what was read, told to the operator as the
   // file's path, the reading context where one is set (Channels::set_reading_context) and
-  // `reason`: "player.dat: entry 3 of 5: the file ends too soon".
+  // `reason`: "player.dat: entry 3 of 5: the file ends too soon". When what has been read holds
+  // an LF and no CR, its line ends come first: "cfg.txt: its line ends are LF, not CR LF (field
+  // 2 of 7: the file ends too soon)".
   [[noreturn]] void fail(frame::ErrorNumber number, std::string_view reason);
 
  private:
@@ -227,8 +229,10 @@ class Channels {
   // `note` says, where given).
   [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device,
                          const FailedFile& file, const host::FailureNote* note = nullptr);
-  // The fatal error `number` of a path that cannot be opened, before the host is asked.
-  [[noreturn]] void refuse_path(frame::ErrorNumber number, std::string_view given);
+  // The fatal error `number` of a path that cannot be opened, before the host is asked, and why
+  // (`reason`, or what the number says of a path).
+  [[noreturn]] void refuse_path(frame::ErrorNumber number, std::string_view given,
+                                std::string_view reason = {});
 
   host::Files& files_;
   frame::Frame& frame_;

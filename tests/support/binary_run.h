@@ -3,8 +3,12 @@
 #ifndef SUPPORT_BINARY_RUN_H_
 #define SUPPORT_BINARY_RUN_H_
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "host/real_host.h"
 
 namespace testing_support {
 
@@ -23,6 +27,21 @@ std::vector<std::string> command_line(const std::string& program,
 // A program that cannot be started gives the status 127.
 BinaryRun run_binary(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& directory);
+
+// A program's own text (its answers to --help and --version, its lines on standard error) as the
+// real process writes it on this host, from the text that a run over the fake gives: each line
+// end that is not CR LF already the host's.
+inline std::string host_lines(std::string_view text) {
+  std::string lines;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    if (text[at] == '\n' && (at == 0 || text[at - 1] != '\r')) {
+      lines += host::RealHost::kLineEnd;
+    } else {
+      lines += text[at];
+    }
+  }
+  return lines;
+}
 
 // On POSIX: runs the words as they are, without the launcher, the first found on PATH, as for a
 // tool of the build machine.
