@@ -96,8 +96,16 @@ std::string manual_line(std::string_view name) {
 
 // The head, the statuses that no run gives, the error numbers that the program's runs can give on
 // this host in two columns read downwards, and where the manual is.
+// What a refused command line is for every program; gtbull's options may also name a file of
+// the run.
+constexpr std::string_view kRefusedMeaning = "a refused option or operand; no file was touched\n";
+constexpr std::string_view kGtbullRefusedMeaning =
+    "a refused option or operand, or a page or JSON over a file\n"
+    "     of the run; no file was touched\n";
+
 std::string help_text(std::string_view name, std::string_view head,
-                      std::span<const frame::StatusRow> statuses) {
+                      std::span<const frame::StatusRow> statuses,
+                      std::string_view refused = kRefusedMeaning) {
   std::vector<ErrorNumber> errors;
   for (const frame::StatusRow& status : statuses) {
     if (frame::holds_on(status.hosts, host::RealHost::kFamily)) errors.push_back(status.number);
@@ -106,8 +114,8 @@ std::string help_text(std::string_view name, std::string_view head,
   std::string text(head);
   text += "  " + std::to_string(kAnswerNotWritten) +
           "  the text of --help or --version could not be written\n";
-  text += "  " + std::to_string(kRefusedCommandLine) +
-          "  a refused option or operand; no file was touched\n";
+  text += "  " + std::to_string(kRefusedCommandLine) + "  ";
+  text += refused;
   text += "  otherwise the error number of the report on standard output:\n";
   const std::size_t rows = (errors.size() + 1) / 2;
   for (std::size_t row = 0; row < rows; ++row) {
@@ -156,7 +164,8 @@ void run_gtinit(textio::Channels& channels, frame::Frame& frame, const CommandLi
 }  // namespace
 
 const ProgramInfo& gtbull() {
-  static const std::string help = help_text("gtbull", kGtbullHelp, bulletin::kStatuses);
+  static const std::string help =
+      help_text("gtbull", kGtbullHelp, bulletin::kStatuses, kGtbullRefusedMeaning);
   static const ProgramInfo program{
       .name = "gtbull",
       .module_name = "GTBULL  ",
