@@ -84,8 +84,8 @@ TEST(BesideAnotherProgram, AFileThatAppearsBeforeItsCreationIsReplacedNeverCut) 
 }
 
 // Another program replaces hiscore.dat or player.dat by removing it and renaming its own file into
-// place, at each call of a close-out in turn: every file ends whole, as it was, as maint writes
-// it, or as the other program wrote it; maint closes the period of the roster it read.
+// place, at each call of a close-out in turn: the run goes on, and every file ends whole, as it
+// was, as maint writes it, or as the other program wrote it.
 TEST(BesideAnotherProgram, ADataFileReplacedByUnlinkAndRenameAtEachCall) {
   struct Case {
     const char* name;
@@ -117,7 +117,9 @@ TEST(BesideAnotherProgram, ADataFileReplacedByUnlinkAndRenameAtEachCall) {
         if (calls == n + 1) game.seam.add_file(path, c.theirs);
         return 0;
       });
-      game.run(app::maint());
+      const ProgramRun run = game.run(app::maint());
+      // A file that is gone for a moment is looked at again: the run goes on.
+      EXPECT_EQ(run.status, 0) << run.error;
       // The other program's rename, when the run ended between its two halves.
       if (calls == n) game.seam.add_file(path, c.theirs);
       const std::string high_scores = game.file("hiscore.dat");

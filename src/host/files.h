@@ -106,7 +106,7 @@ class Files {
   // directory, a path that must not be followed (kUntrusted: run as root, or a link that another
   // user planted in a sticky directory), a symbolic link that leads nowhere, a directory or a
   // file that no one may write come back now, noted as that open would note them. So a run can
-    // judge every file it will write before it writes the first. What the resolution found is
+  // judge every file it will write before it writes the first. What the resolution found is
   // kept for the open: the directories it judged, which the open finds without naming them
   // again, and a failure, which the open reports as its own.
   virtual HostError check_output(std::string_view host_path) = 0;

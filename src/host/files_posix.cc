@@ -26,9 +26,9 @@ constexpr std::uint32_t kAnyWriteBit = 0222;
 constexpr std::uint32_t kCreateMode = 0666;
 constexpr const char* kNullDevice = "/dev/null";
 constexpr const char* kConsoleDevice = "/dev/tty";
-// How many times an open for output looks at a name again when the file it found vanished
-// before it was opened, or a file took the name before it was created: another program
-// replacing it by a rename meanwhile. Each round finds it there or not, so a few always suffice
+// How many times an open looks at a name again when the file it found vanished before it was
+// opened, or (for output) a file took the name before it was created: another program replacing
+// it by a rename meanwhile. Each round finds it there or not, so a few always suffice
 // but against a program that does nothing else.
 constexpr int kOutputRounds = 8;
 
@@ -285,28 +285,32 @@ HostError PosixFiles::open_native_for_reading(std::string_view native_path, Hand
 HostError PosixFiles::open_target_for_reading(const Target& target, bool configuration,
                                               Handle* handle) {
   state_->reason.clear();
-  WalkedPath walked;
-  if (const HostError error = walk_and_follow(target, &walked, nullptr);
-      error != HostError::kNone) {
-    return error;
-  }
-  const std::string shown = shown_path(target, walked);
-  if (walked.device != DosDevice::kNone) {
-    return noted(open_device(walked.device, kOpenRead, handle), shown);
-  }
-  if (!walked.found) return noted(HostError::kFileNotFound, shown);
-  // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
-  // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name leads
-  // to is looked at before anything is opened, and the open takes that very file, refusing a link
-  // that has taken its place since.
-  if (walked.status.type != FileType::kRegular) {
-    state_->reason = not_regular_reason(walked.status);
-    return noted(HostError::kAccessDenied, shown);
-  }
   Handle opened = -1;
-  if (const HostError error = open_walked(walked, shown, kOpenRead, true, &opened);
-      error != HostError::kNone) {
-    return noted(error, shown);
+  std::string shown;
+  for (int round = 1;; ++round) {
+    WalkedPath walked;
+    if (const HostError error = walk_and_follow(target, &walked, nullptr);
+        error != HostError::kNone) {
+      return error;
+    }
+    shown = shown_path(target, walked);
+    if (walked.device != DosDevice::kNone) {
+      return noted(open_device(walked.device, kOpenRead, handle), shown);
+    }
+    if (!walked.found) return noted(HostError::kFileNotFound, shown);
+    // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
+    // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name
+    // leads to is looked at before anything is opened, and the open takes that very file,
+    // refusing a link that has taken its place since.
+    if (walked.status.type != FileType::kRegular) {
+      state_->reason = not_regular_reason(walked.status);
+      return noted(HostError::kAccessDenied, shown);
+    }
+    const HostError error = open_walked(walked, shown, kOpenRead, true, &opened);
+    if (error == HostError::kNone) break;
+    // Found, then gone as it was opened: another program replacing it by a rename. It is
+    // looked at once more, to read the file that takes its place.
+    if (error != HostError::kFileNotFound || round == kOutputRounds) return noted(error, shown);
   }
   // A file whose contents say which files root writes must be root's alone, as it was opened.
   if (configuration && state_->walk.user() == kRoot) {

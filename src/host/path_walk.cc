@@ -17,6 +17,8 @@ namespace host {
 namespace {
 
 constexpr int kMaxSymbolicLinks = 40;
+// How many times a walk looks again at a directory that changed under it, before it fails.
+constexpr int kLooksAgain = 8;
 
 // The class of `error` met on a directory of the path, its words in *note.
 HostError directory_error(int error, const std::string& path, WalkNote* note) {
@@ -116,7 +118,8 @@ HostError PathWalk::working_directory(std::shared_ptr<const HeldDirectory>* held
 }
 
 HostError PathWalk::hold(const HeldDirectory& directory, const std::string& name,
-                         std::shared_ptr<const HeldDirectory>* held, WalkNote* note) {
+                         std::shared_ptr<const HeldDirectory>* held, WalkNote* note,
+                         int* open_error) {
   auto child = std::make_shared<HeldDirectory>();
   child->path = join_path(directory.path, name);
   // Never through a link: one that took the directory's place since it was looked at is refused.
@@ -126,6 +129,7 @@ HostError PathWalk::hold(const HeldDirectory& directory, const std::string& name
     child->listable = false;
     error = seam_.open(directory.fd, name, kFlags | kOpenSearchOnly, 0, &child->fd);
   }
+  if (open_error != nullptr) *open_error = error;
   if (error != 0) return directory_error(error, child->path, note);
   if (const int status_error = seam_.fstat(child->fd, &child->status)) {
     seam_.close(child->fd);
@@ -282,6 +286,7 @@ HostError PathWalk::walk_from(std::shared_ptr<const HeldDirectory> start, Pendin
                               WalkedPath* walked, WalkNote* note) {
   std::shared_ptr<const HeldDirectory> directory = std::move(start);
   int links = 0;
+  int changes = 0;
   while (!pending.components.empty()) {
     const auto [component, host_rule] = pending.components.front();
     pending.components.pop_front();
@@ -340,9 +345,15 @@ HostError PathWalk::walk_from(std::shared_ptr<const HeldDirectory> start, Pendin
     }
     if (status.type != FileType::kDirectory) return directory_error(ENOTDIR, path, note);
     std::shared_ptr<const HeldDirectory> child;
-    if (const HostError error = hold(*directory, *entry, &child, note); error != HostError::kNone) {
-      return error;
+    int open_error = 0;
+    const HostError held = hold(*directory, *entry, &child, note, &open_error);
+    // A link or a file took the directory's place between its look and its open: it is looked
+    // at again as it is now, and judged as such.
+    if ((open_error == ELOOP || open_error == ENOTDIR) && ++changes <= kLooksAgain) {
+      pending.components.emplace_front(component, host_rule);
+      continue;
     }
+    if (held != HostError::kNone) return held;
     // Stepping out of it again needs no lookup by name.
     child->parent = directory;
     directory = std::move(child);

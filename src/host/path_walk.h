@@ -88,9 +88,11 @@ class PathWalk {
   // The held root, or the working directory.
   HostError root(std::shared_ptr<const HeldDirectory>* held, WalkNote* note);
   HostError working_directory(std::shared_ptr<const HeldDirectory>* held, WalkNote* note);
-  // Opens and holds `name` of `directory`, a directory entry (not a link) that was looked at.
+  // Opens and holds `name` of `directory`, a directory entry (not a link) that was looked at;
+  // *open_error, when asked for, takes the errno of the open.
   HostError hold(const HeldDirectory& directory, const std::string& name,
-                 std::shared_ptr<const HeldDirectory>* held, WalkNote* note);
+                 std::shared_ptr<const HeldDirectory>* held, WalkNote* note,
+                 int* open_error = nullptr);
   HostError parent_of(const std::shared_ptr<const HeldDirectory>& directory,
                       std::shared_ptr<const HeldDirectory>* parent, WalkNote* note);
   // The entry that `component` names in `directory`: by the name lookup for a host path's

@@ -286,6 +286,8 @@ int Replacement::swap_in_unchanged(const std::function<bool(const std::string& n
     }
   } else if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
     error = 0;  // no swapping here: the plain rename puts the new file in place
+  } else if (error == ENOENT) {
+    error = ECANCELED;  // the file went as it was looked at: another program is replacing it
   }
   if (old_fd >= 0) seam_.close(old_fd);
   return error;
