@@ -269,12 +269,12 @@ TEST_F(FilesWindowsTest, RefusesWhatItMustNotOpen) {
   std::filesystem::create_directory(dir_.file("sub"));
   Handle handle = -1;
   EXPECT_EQ(files_.open_for_writing(host("LOCKED.DAT"), &handle), HostError::kAccessDenied);
-  EXPECT_EQ(files_.create(host("LOCKED.DAT")), HostError::kAccessDenied);
+  EXPECT_EQ(files_.open_for_output(host("LOCKED.DAT"), &handle), HostError::kAccessDenied);
   EXPECT_EQ(files_.open_for_reading(host("SUB"), &handle), HostError::kAccessDenied);
   EXPECT_EQ(files_.open_for_writing(host("SUB"), &handle), HostError::kAccessDenied);
   EXPECT_EQ(files_.open_for_reading(host("MISSING.DAT"), &handle), HostError::kFileNotFound);
   EXPECT_EQ(files_.open_for_reading(host("NODIR\\PLAYER.DAT"), &handle), HostError::kPathNotFound);
-  EXPECT_EQ(files_.create(host("NODIR\\PLAYER.DAT")), HostError::kPathNotFound);
+  EXPECT_EQ(files_.open_for_output(host("NODIR\\PLAYER.DAT"), &handle), HostError::kPathNotFound);
   // A path that ends in a separator names a directory.
   for (const char* name : {"SUB\\", "SUB/"}) {
     EXPECT_EQ(files_.open_for_reading(host(name), &handle), HostError::kAccessDenied) << name;
