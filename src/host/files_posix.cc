@@ -107,6 +107,8 @@ struct PosixFiles::State {
     std::uint64_t position = 0;  // where the next read or write starts, for the cut
     bool character_device = false;
     FileStatus status;  // as the open found it
+    // Nothing has been read or written since the open: `status` is still the file's.
+    bool status_current = true;
     // The directory that holds the file as the walk holds it, and the file's name there: every
     // later call on its name is made from there.
     std::shared_ptr<const HeldDirectory> directory;
@@ -129,13 +131,27 @@ struct PosixFiles::State {
   // The directories, by device and inode, where this run has removed the temporary files of
   // dead writers.
   std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned;
-  // The descriptor that holds the lock of the working directory.
-  int directory_lock = -1;
+  // The lock of the working directory is held (on the walk's descriptor of it).
+  bool locked = false;
   // The system's words for the failure of the call under way, when the system gave it.
   std::string reason;
-  // What check_output met for a path, by the path, for its open to report: the resolution is
-  // made once, and a failure that the check met is the open's.
-  std::map<std::string, std::pair<HostError, FailureNote>> checked;
+  // What check_output found for a path, by the path, for its open: the resolution is made
+  // once, and a failure that the check met is the open's.
+  struct Checked {
+    HostError error = HostError::kNone;
+    FailureNote note;   // with a failure
+    WalkedPath walked;  // without one: where the walk led, for the open's first look
+    bool dangling = false;
+  };
+  std::map<std::string, Checked> checked;
+  // The check of `target`, taken out of the table; empty when none was made.
+  std::optional<Checked> take_checked(const std::string& key) {
+    const auto entry = checked.find(key);
+    if (entry == checked.end()) return std::nullopt;
+    Checked found = std::move(entry->second);
+    checked.erase(entry);
+    return found;
+  }
 
   // Puts the collected text of a file written in place into it, and closes it.
   HostError put_collected_text(Seam& seam, OpenFile& file);
@@ -195,17 +211,16 @@ PosixFiles::PosixFiles(Seam& seam) : seam_(seam), state_(std::make_unique<State>
 
 PosixFiles::~PosixFiles() {
   while (!state_->open.empty()) abandon(state_->open.begin()->first);
-  if (state_->directory_lock >= 0) seam_.close(state_->directory_lock);
 }
 
 char PosixFiles::current_drive() const { return 'C'; }
 
 std::optional<std::string> PosixFiles::current_directory(char drive) const {
   if (drive != 'C' && drive != 'c') return std::nullopt;
-  std::string working;
-  if (seam_.getcwd(&working) != 0) return std::nullopt;
+  const std::optional<std::string> working = state_->walk.working_path();
+  if (!working) return std::nullopt;
   std::string result;
-  for (const char byte : working) result += byte == '/' ? '\\' : byte;
+  for (const char byte : *working) result += byte == '/' ? '\\' : byte;
   if (!result.empty() && result[0] == '\\') result.erase(0, 1);
   return result;
 }
@@ -386,19 +401,18 @@ HostError PosixFiles::enter(int fd, const std::string& shown, bool regular_only,
 
 HostError PosixFiles::trust_working_directory() {
   if (state_->walk.user() != kRoot) return HostError::kNone;
-  FileStatus status;
+  std::shared_ptr<const HeldDirectory> working;
+  WalkNote note;
   std::optional<std::string> distrust;
-  if (seam_.lstat(kWorkingDirectory, ".", &status) != 0) {
+  if (state_->walk.working_directory(&working, &note) != HostError::kNone) {
     // No open comes after this look that would meet its failure: a directory that cannot be
     // looked at is not relied on.
     distrust = "it cannot be looked at";
-  } else if (const std::optional<std::string> fault = root_distrust(status)) {
+  } else if (const std::optional<std::string> fault = root_distrust(working->status)) {
     distrust = "it " + *fault;
   }
   if (!distrust) return HostError::kNone;
-  std::string working;
-  if (seam_.getcwd(&working) != 0) working = ".";
-  return noted_untrusted(std::move(working), std::move(*distrust));
+  return noted_untrusted(state_->walk.working_path().value_or("."), std::move(*distrust));
 }
 
 HostError PosixFiles::open_for_writing(std::string_view host_path, Handle* handle) {
@@ -415,16 +429,19 @@ HostError PosixFiles::open_native_for_output(std::string_view native_path, Handl
 
 HostError PosixFiles::open_target_for_writing(const Target& target, bool create, Handle* handle) {
   state_->reason.clear();
-  if (const auto checked = state_->checked.find(checked_key(target));
-      checked != state_->checked.end()) {
-    last_failure_ = checked->second.second;
-    return checked->second.first;
+  std::optional<State::Checked> checked = state_->take_checked(checked_key(target));
+  if (checked && checked->error != HostError::kNone) {
+    last_failure_ = checked->note;
+    return checked->error;
   }
   for (int round = 1;; ++round) {
     WalkedPath walked;
     bool dangling = false;
-    if (const HostError error = walk_and_follow(target, &walked, &dangling);
-        error != HostError::kNone) {
+    if (round == 1 && checked) {
+      walked = std::move(checked->walked);
+      dangling = checked->dangling;
+    } else if (const HostError error = walk_and_follow(target, &walked, &dangling);
+               error != HostError::kNone) {
       return error;
     }
     const std::string shown = shown_path(target, walked);
@@ -494,8 +511,8 @@ HostError PosixFiles::set_up_writing(int fd, const WalkedPath& walked, const std
     remove_dead_temporaries(seam_, directory.fd);
   }
   std::unique_ptr<Replacement> replacement;
-  if (const int error =
-          Replacement::begin(seam_, directory.fd, walked.name, file.fd, current, &replacement)) {
+  if (const int error = Replacement::begin(seam_, directory.fd, walked.name, file.fd, current,
+                                           &directory.keeps_entries, &replacement)) {
     // No room, no handle, a disk error or no free name for the temporary file: the old file stays
     // as it is.
     abandon(opened);
@@ -534,27 +551,25 @@ HostError PosixFiles::check_native_output(std::string_view native_path) {
 
 HostError PosixFiles::check_target_output(const Target& target) {
   state_->reason.clear();
-  const HostError error = [&] {
-    WalkedPath walked;
-    bool dangling = false;
-    if (const HostError walk_error = walk_and_follow(target, &walked, &dangling);
+  State::Checked checked;
+  checked.error = [&] {
+    if (const HostError walk_error = walk_and_follow(target, &checked.walked, &checked.dangling);
         walk_error != HostError::kNone) {
       return walk_error;
     }
+    const WalkedPath& walked = checked.walked;
     if (walked.device != DosDevice::kNone) return HostError::kNone;
     const std::string shown = shown_path(target, walked);
-    if (dangling) return noted(HostError::kFileNotFound, shown);
+    if (checked.dangling) return noted(HostError::kFileNotFound, shown);
     if (walked.found && refuses_writing(walked.status)) {
       state_->reason = refused_writing_reason(walked.status);
       return noted(HostError::kAccessDenied, shown);
     }
     return HostError::kNone;
   }();
-  if (error == HostError::kNone) {
-    state_->checked.erase(checked_key(target));
-  } else {
-    state_->checked[checked_key(target)] = {error, last_failure_};
-  }
+  if (checked.error != HostError::kNone) checked.note = last_failure_;
+  const HostError error = checked.error;
+  state_->checked[checked_key(target)] = std::move(checked);
   return error;
 }
 
@@ -588,6 +603,12 @@ std::optional<FileKey> PosixFiles::key_of_target(const Target& target) {
 HostError PosixFiles::identify(Handle handle, FileIdentity* identity) {
   const State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
+  // Just opened: the status that the open took is the file's, as far as this handle could tell
+  // (a write of another program in between shows in the next look all the same).
+  if (file->status_current && !file->replacement && !file->new_file) {
+    *identity = identity_of(file->status);
+    return HostError::kNone;
+  }
   FileStatus status;
   if (const int error = seam_.fstat(file->fd, &status)) {
     return noted(
@@ -611,6 +632,7 @@ HostError PosixFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *got = 0;
+  file->status_current = false;
   if (file->character_device || file->status.type != FileType::kRegular) {
     if (const int error = seam_.read(file->fd, buffer, size, got)) {
       return noted(
@@ -656,11 +678,14 @@ HostError PosixFiles::write(Handle handle, const std::uint8_t* data, std::size_t
     file->expected.reset();  // what changes it from now on is this handle's own writing
   }
   if (size == 0) {
-    if (file->character_device) return HostError::kNone;
+    // A replacement's or a new file's file is written from its start and holds nothing past the
+    // position: it has nothing to cut.
+    if (file->character_device || file->replacement || file->new_file) return HostError::kNone;
     return noted(last_component_error(&state_->reason, seam_.truncate(file->fd, file->position),
                                       FileStep::kWrite),
                  file->path);
   }
+  file->status_current = false;
   if (const int error = seam_.write(file->fd, data, size, stored)) {
     *stored = 0;
     return noted(
@@ -714,30 +739,33 @@ HostError PosixFiles::close(Handle handle) {
 }
 
 HostError PosixFiles::lock_working_directory() {
-  if (state_->directory_lock >= 0) return HostError::kNone;
+  if (state_->locked) return HostError::kNone;
   state_->reason.clear();
   const auto failed = [&](HostError error) {
-    std::string working;
-    if (seam_.getcwd(&working) != 0) working = ".";
-    return noted(error, working);
+    return noted(error, state_->walk.working_path().value_or("."));
   };
-  int fd = -1;
-  if (const int error = seam_.open(kWorkingDirectory, ".",
-                                   kOpenRead | kOpenDirectory | kOpenNonBlocking, 0, &fd)) {
-    if (error == EACCES || error == EPERM) return HostError::kNone;
-    return failed(last_component_error(&state_->reason, error, FileStep::kOpen));
+  // The lock is taken on the working directory as the walks hold it, for as long as they do.
+  std::shared_ptr<const HeldDirectory> working;
+  WalkNote note;
+  if (const HostError error = state_->walk.working_directory(&working, &note);
+      error != HostError::kNone) {
+    // One the user may not open has no lock to give.
+    if (error == HostError::kAccessDenied) return HostError::kNone;
+    state_->reason = note.reason;
+    return failed(error);
   }
-  const int error = seam_.lock(fd);
+  const int error = seam_.lock(working->fd);
   if (error == 0) {
-    state_->directory_lock = fd;
+    state_->locked = true;
     return HostError::kNone;
   }
-  seam_.close(fd);
   if (error == EWOULDBLOCK) {
     state_->reason = "another run of these programs holds it";
     return failed(HostError::kSharingViolation);
   }
-  if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL) {
+  // A file system that keeps no locks, or a directory held only to walk from.
+  if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
+      error == EBADF) {
     return HostError::kNone;
   }
   return failed(last_component_error(&state_->reason, error, FileStep::kOpen));
@@ -758,10 +786,10 @@ void PosixFiles::abandon(Handle handle) {
 HostError PosixFiles::create_native(std::string_view native_path, Handle* handle) {
   state_->reason.clear();
   const Target target{native_path, false};
-  if (const auto checked = state_->checked.find(checked_key(target));
-      checked != state_->checked.end()) {
-    last_failure_ = checked->second.second;
-    return checked->second.first;
+  std::optional<State::Checked> checked = state_->take_checked(checked_key(target));
+  if (checked && checked->error != HostError::kNone) {
+    last_failure_ = checked->note;
+    return checked->error;
   }
   const std::string path(native_path);
   WalkedPath walked;

@@ -24,10 +24,16 @@ class PosixFilesTest : public testing_support::FilesOverFake {};
 TEST_F(PosixFilesTest, CurrentDriveAndDirectory) {
   EXPECT_EQ(files_.current_drive(), 'C');
   EXPECT_EQ(files_.current_directory('C'), "");
+  // The working directory is a run's: the services of a run that starts in another give it.
   seam_.set_working_directory("/Home/bbs");
-  EXPECT_EQ(files_.current_directory('C'), "Home\\bbs");
-  EXPECT_EQ(files_.current_directory('c'), "Home\\bbs");
-  EXPECT_EQ(files_.current_directory('D'), std::nullopt);
+  PosixFiles files(seam_);
+  EXPECT_EQ(files.current_directory('C'), "Home\\bbs");
+  EXPECT_EQ(files.current_directory('c'), "Home\\bbs");
+  EXPECT_EQ(files.current_directory('D'), std::nullopt);
+  EXPECT_EQ(seam_.records().back().call, SeamCall::kGetcwd);
+  const std::size_t calls = seam_.records().size();
+  files.current_directory('C');
+  EXPECT_EQ(seam_.records().size(), calls) << "asked of the system once";
 }
 
 TEST_F(PosixFilesTest, ResolvesHostPaths) {

@@ -92,12 +92,22 @@ HostError PathWalk::root(std::shared_ptr<const HeldDirectory>* held, WalkNote* n
   return HostError::kNone;
 }
 
+std::optional<std::string> PathWalk::working_path(int* error) {
+  if (!working_path_asked_) {
+    working_path_asked_ = true;
+    std::string path;
+    working_path_error_ = seam_.getcwd(&path);
+    if (working_path_error_ == 0) working_path_ = std::move(path);
+  }
+  if (error != nullptr) *error = working_path_error_;
+  return working_path_;
+}
+
 HostError PathWalk::working_directory(std::shared_ptr<const HeldDirectory>* held, WalkNote* note) {
   if (!working_directory_) {
     auto directory = std::make_shared<HeldDirectory>();
-    if (const int error = seam_.getcwd(&directory->path)) {
-      return directory_error(error, ".", note);
-    }
+    // Its path is for the operator's eyes alone: the directory is opened as ".".
+    directory->path = working_path().value_or(".");
     int error = seam_.open(kWorkingDirectory, ".", kOpenRead | kOpenDirectory | kOpenNonBlocking, 0,
                            &directory->fd);
     if (error == EACCES) {
@@ -243,6 +253,17 @@ HostError PathWalk::walk_native_path(std::string_view native_path, WalkedPath* w
   return walk(native_path, false, walked, note);
 }
 
+bool PathWalk::names_working_directory(std::string_view directory_text) {
+  const std::optional<std::string> path = working_path();
+  if (!path) return false;
+  // The current directory as the path rules put it in a host path: "\" and its components
+  // joined by "\", as the host gave them, and a separator after them.
+  std::string prefix;
+  for (const char byte : *path) prefix += byte == '/' ? '\\' : byte;
+  if (prefix.empty() || prefix.back() != '\\') prefix += '\\';
+  return directory_text == prefix;
+}
+
 HostError PathWalk::walk(std::string_view text, bool host_path, WalkedPath* walked,
                          WalkNote* note) {
   *walked = WalkedPath();
@@ -262,6 +283,11 @@ HostError PathWalk::walk(std::string_view text, bool host_path, WalkedPath* walk
   std::shared_ptr<const HeldDirectory> directory;
   if (const auto cached = reached_.find(key); cached != reached_.end()) {
     directory = cached->second;
+  } else if (host_path && names_working_directory(directory_text) &&
+             working_directory(&directory, note) == HostError::kNone) {
+    // The path rules made the path from the current directory, which is the working directory
+    // held: it is not found again from the root.
+    reached_[key] = directory;
   } else {
     std::shared_ptr<const HeldDirectory> start;
     const HostError started = absolute ? root(&start, note) : working_directory(&start, note);

@@ -34,6 +34,9 @@ struct HeldDirectory {
   bool listable = true;  // false when held only to walk from: this user may search it, not read it
   // Its parent, once a walk has stepped out of it.
   mutable std::shared_ptr<const HeldDirectory> parent;
+  // Whether it keeps its entries whatever the permissions (append-only, immutable), once a
+  // replacement has asked.
+  mutable std::optional<bool> keeps_entries;
 };
 
 // Where a walk led: the held directory that holds the last component, and its entry there.
@@ -79,6 +82,13 @@ class PathWalk {
   // The effective user of the process, asked of the system once.
   std::uint32_t user();
 
+  // The working directory's POSIX path, asked of the system once; nothing, with *error its
+  // errno, when the system cannot give it.
+  std::optional<std::string> working_path(int* error = nullptr);
+  // The working directory held (opened once for the run: the lock, the judgement of root and
+  // every walk from it share it).
+  HostError working_directory(std::shared_ptr<const HeldDirectory>* held, WalkNote* note);
+
  private:
   struct Pending;
   HostError walk(std::string_view text, bool host_path, WalkedPath* walked, WalkNote* note);
@@ -87,7 +97,8 @@ class PathWalk {
                       WalkedPath* walked, WalkNote* note);
   // The held root, or the working directory.
   HostError root(std::shared_ptr<const HeldDirectory>* held, WalkNote* note);
-  HostError working_directory(std::shared_ptr<const HeldDirectory>* held, WalkNote* note);
+  // Whether the directory part of a host path is the current directory as the path rules put it.
+  bool names_working_directory(std::string_view directory_text);
   // Opens and holds `name` of `directory`, a directory entry (not a link) that was looked at;
   // *open_error, when asked for, takes the errno of the open.
   HostError hold(const HeldDirectory& directory, const std::string& name,
@@ -107,6 +118,9 @@ class PathWalk {
   std::optional<std::uint32_t> user_;
   std::shared_ptr<const HeldDirectory> root_;
   std::shared_ptr<const HeldDirectory> working_directory_;
+  bool working_path_asked_ = false;
+  int working_path_error_ = 0;
+  std::optional<std::string> working_path_;
   // The directories that walks reached, by the text of the path that led to them.
   std::map<std::string, std::shared_ptr<const HeldDirectory>> reached_;
   // Every descriptor that the walks opened, closed with the walk.

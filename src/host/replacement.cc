@@ -173,13 +173,17 @@ void remove_dead_temporaries(Seam& seam, int directory) {
 }
 
 int Replacement::begin(Seam& seam, int directory, const std::string& target, int old_fd,
-                       const FileStatus& old, std::unique_ptr<Replacement>* replacement) {
+                       const FileStatus& old, std::optional<bool>* keeps_entries,
+                       std::unique_ptr<Replacement>* replacement) {
   replacement->reset();
   // A directory that keeps its entries (append-only or immutable) would take a temporary file but
   // neither let it be renamed over the old file nor removed again.
-  bool removal_refused = false;
-  if (const int error = seam.removal_refused(directory, &removal_refused)) return error;
-  if (removal_refused) return 0;
+  if (!*keeps_entries) {
+    bool removal_refused = false;
+    if (const int error = seam.removal_refused(directory, &removal_refused)) return error;
+    *keeps_entries = removal_refused;
+  }
+  if (**keeps_entries) return 0;
   int fd = -1;
   std::string temporary;
   int error = seam.open(directory, ".", kOpenWrite | kOpenUnnamed, kTemporaryMode, &fd);

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -64,9 +65,11 @@ class Replacement {
   // group, mode or an extended attribute for lack of permission (EPERM, EACCES; an attribute also
   // with ENOTSUP). Any other failure at any step returns its errno, with nothing left behind: no
   // room or no inode (ENOSPC, EDQUOT), a disk error (EIO), no free handle (EMFILE, ENFILE), every
-  // name tried taken (EEXIST).
+  // name tried taken (EEXIST). Whether the directory keeps its entries is asked of the system
+  // only when *keeps_entries does not tell it yet, and noted there for the next replacement in it.
   static int begin(Seam& seam, int directory, const std::string& target, int old_fd,
-                   const FileStatus& old, std::unique_ptr<Replacement>* replacement);
+                   const FileStatus& old, std::optional<bool>* keeps_entries,
+                   std::unique_ptr<Replacement>* replacement);
   ~Replacement();
   Replacement(const Replacement&) = delete;
   Replacement& operator=(const Replacement&) = delete;

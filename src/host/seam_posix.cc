@@ -10,6 +10,7 @@
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
+#include <cstring>
 #include <ctime>
 #include <iterator>
 #include <string_view>
@@ -97,7 +99,9 @@ int outcome(int result) { return result == 0 ? 0 : errno; }
 // privilege to do so.
 bool can_link_unnamed() {
 #ifdef O_TMPFILE
-  return ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+  // Asked once: neither /proc nor the privilege comes or goes during a run that needs it.
+  static const bool can = ::access("/proc/self/fd", X_OK) == 0 || ::geteuid() == 0;
+  return can;
 #else
   return false;
 #endif
@@ -217,6 +221,29 @@ int PosixSeam::read_link(int directory, const std::string& path, std::string* ta
 
 int PosixSeam::list_directory(int directory_fd, const std::string& path,
                               std::vector<std::string>* names) {
+#ifdef SYS_getdents64
+  // A directory held open is listed on its own descriptor, from its start, with no open of its
+  // own: the offset of a directory's descriptor serves nothing else.
+  if (path == "." && directory_fd != kWorkingDirectory) {
+    if (uninterrupted([&] { return ::lseek(directory_fd, 0, SEEK_SET); }) < 0) return errno;
+    names->clear();
+    alignas(8) char buffer[16384];
+    for (;;) {
+      const long got = uninterrupted(
+          [&] { return ::syscall(SYS_getdents64, directory_fd, buffer, sizeof buffer); });
+      if (got < 0) return errno;
+      if (got == 0) return 0;
+      for (long offset = 0; offset < got;) {
+        // struct linux_dirent64: inode (8), offset (8), its length (2), type (1), the name.
+        std::uint16_t length = 0;
+        std::memcpy(&length, buffer + offset + 16, sizeof length);
+        const std::string name(buffer + offset + 19);
+        if (name != "." && name != "..") names->push_back(name);
+        offset += length;
+      }
+    }
+  }
+#endif
   // A descriptor of its own, which the listing takes over and closes.
   const int fd = uninterrupted([&] {
     return ::openat(at(directory_fd), path.c_str(),
@@ -426,7 +453,11 @@ int PosixSeam::random_bytes(void* buffer, std::size_t size) {
   return 0;
 }
 
-std::uint32_t PosixSeam::effective_user() { return ::geteuid(); }
+std::uint32_t PosixSeam::effective_user() {
+  // The identity changes only through switch_identity, which forgets it.
+  if (!effective_user_) effective_user_ = ::geteuid();
+  return *effective_user_;
+}
 
 int PosixSeam::user_groups(std::uint32_t user, std::uint32_t* primary_group,
                            std::vector<std::uint32_t>* groups) {
@@ -462,6 +493,7 @@ int PosixSeam::switch_identity(std::uint32_t user, std::uint32_t group,
   const std::vector<gid_t> list(groups.begin(), groups.end());
   if (::setgroups(list.size(), list.data()) != 0) return errno;
   if (::setresgid(group, group, group) != 0) return errno;
+  effective_user_.reset();
   if (::setresuid(user, user, user) != 0) return errno;
   return 0;
 }

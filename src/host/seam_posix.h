@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,7 @@ class PosixSeam : public Seam {
   // The SIGINT action saved by ignore_interrupt (a struct sigaction, kept out of this header).
   struct SavedInterrupt;
   std::unique_ptr<SavedInterrupt> saved_interrupt_;
+  std::optional<std::uint32_t> effective_user_;
 };
 
 }  // namespace host
