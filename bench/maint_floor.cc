@@ -1,8 +1,8 @@
 // maint_floor: maint's run with the roster's fields left unread. It reads hiscore.dat, takes
 // every byte of player.dat through its channel block by block, as the field reader's requests
 // take them, and then rewrites hiscore.dat and empties player.dat with the same guarded
-// replacements. What a maint run costs beyond this one is the reading of the entries;
-// bench/whole_runs.py --floor times it beside maint.
+// replacements, swapped in together and watched through one pause. What a maint run costs beyond
+// this one is the reading of the entries; bench/whole_runs.py --floor times it beside maint.
 #include <string_view>
 
 #include "app/run_program.h"
@@ -32,15 +32,17 @@ void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/,
         }
       });
 
+  // Both swapped in, then one pause for the two, as a close-out does.
   channels.open_channel(scores::kHighScoreFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, high_scores_read);
   scores::write_high_scores(channels, kFileChannel, high_scores);
-  channels.close_channel(kFileChannel);
+  channels.close_channel_for_settling(kFileChannel);
 
   channels.open_channel(scores::kRosterFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, roster_read);
   scores::write_empty_roster(channels, kFileChannel);
-  channels.close_channel(kFileChannel);
+  channels.close_channel_for_settling(kFileChannel);
+  channels.settle_replacements();
 }
 
 }  // namespace

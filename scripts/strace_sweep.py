@@ -187,6 +187,7 @@ def calls_of(trace, program):
     lines = [LINE.match(text) for text in trace.splitlines()]
     lines = [match.groups() for match in lines if match]
     lookups = []  # the last lookups of names: (descriptor, name, result)
+    listing = ""  # what the listing under way on a held directory is for
     for index, (name, arguments, result) in enumerate(lines):
         counts[name] = counts.get(name, 0) + 1
         if name == "ioctl":
@@ -261,6 +262,16 @@ def calls_of(trace, program):
             call.role = call.role or "duplicate"
             if returned.isdigit():
                 fds[int(returned)] = "keeper"
+        elif name in ("lseek", "getdents64") and kind == "dir":
+            # A held directory listed on its own descriptor: for the name lookup's rules, or
+            # for the temporary files of dead writers.
+            if name == "lseek":
+                previous = lookups[-2:]
+                rules = (len(previous) == 2 and all(look[2] == "ENOENT" for look in previous)
+                         and previous[0][0] == previous[1][0] == fd
+                         and previous[0][1].lower() == previous[1][1] != previous[0][1])
+                listing = "listing" if rules else "cleaning"
+            call.role = call.role or listing
         elif name in ("fcntl", "getdents64"):
             call.role = call.role or kind or ""
         elif name == "close":
@@ -280,8 +291,7 @@ def calls_of(trace, program):
     return calls
 
 
-ABSORBED = {"flock", "getrandom", "clock_nanosleep", "nanosleep", "access", "rt_sigaction",
-            "lseek"}
+ABSORBED = {"flock", "getrandom", "clock_nanosleep", "nanosleep", "access", "rt_sigaction"}
 # The closes whose failure the host does without: of a file that a replacement has taken the
 # place of, of the copy that held the lock, of a listing, of a lock's, of a directory at the end.
 ABSORBED_CLOSES = {"close-old", "close-created", "close-keeper", "close-listing",
@@ -326,8 +336,12 @@ def oracle(call, error):
         return status, True, False
     if role == "lock" and name == "openat" and error == "EPERM":
         return status, True, False
-    # A file that seems gone as it is looked up for writing is made anew, and found to be there.
-    if error == "ENOENT" and role in ("lookup", "old"):
+    # A file that seems gone as it is looked up for writing is made anew, and found to be there;
+    # one gone as it is opened for reading is looked for once more; a file gone during the swap
+    # of its replacement has the close-out done again.
+    if error == "ENOENT" and role in ("lookup", "old", "input"):
+        return status, True, False
+    if error == "ENOENT" and name == "renameat2" and "RENAME_EXCHANGE" in call.arguments:
         return status, True, False
     # A swapped-out file that a cleaner removed first is gone as it should be.
     if error == "ENOENT" and name == "unlinkat" and ".gt~" in call.arguments:

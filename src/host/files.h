@@ -132,6 +132,19 @@ class Files {
   // the start, the file is cut to its new length and synced before the close returns.
   virtual HostError close(Handle handle) = 0;
 
+  // As close, for a guarded file (require_unchanged) that is replaced by a swap: the new file
+  // goes in and the old one waits aside, and the look at it for a writer that opened it during
+  // the swap waits for settle_replacements, which makes one pause for every file closed so since
+  // the last. Any other file is closed as close closes it. kFileChanged as close reports it
+  // before the swap.
+  virtual HostError close_for_settling(Handle handle) = 0;
+  // The pause and the look at each old file that close_for_settling swapped out: kNone when each
+  // stands, or kFileChanged when another program wrote one as it was swapped out, and then every
+  // file goes back as it was (but one that another program has written since it went in, whose
+  // write is the latest). With `keep` false every file goes back at once. A file closed but not
+  // settled when these services end is settled then.
+  virtual HostError settle_replacements(bool keep) = 0;
+
   // The identity of the open file `handle` as it stands now.
   virtual HostError identify(Handle handle, FileIdentity* identity) = 0;
 

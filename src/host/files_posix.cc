@@ -31,6 +31,9 @@ constexpr const char* kConsoleDevice = "/dev/tty";
 // it by a rename meanwhile. Each round finds it there or not, so a few always suffice
 // but against a program that does nothing else.
 constexpr int kOutputRounds = 8;
+// How long the files swapped in together are watched for a writer whose open found an old file
+// during the swap.
+constexpr int kSwapSettleMilliseconds = 1;
 
 // A directory, and a file without a write bit for anyone: read-only for every user, root
 // included. FIFOs, sockets and the like too, so that no open waits for a reader.
@@ -128,6 +131,13 @@ struct PosixFiles::State {
 
   PathWalk walk;
   std::map<Handle, OpenFile> open;
+  // The guarded files swapped in by close_for_settling, whose look after the swap waits for
+  // settle_replacements.
+  struct Swapped {
+    OpenFile file;
+    std::function<bool(const std::string&)> unchanged;
+  };
+  std::vector<Swapped> swapped;
   // The directories, by device and inode, where this run has removed the temporary files of
   // dead writers.
   std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned;
@@ -211,6 +221,8 @@ PosixFiles::PosixFiles(Seam& seam) : seam_(seam), state_(std::make_unique<State>
 
 PosixFiles::~PosixFiles() {
   while (!state_->open.empty()) abandon(state_->open.begin()->first);
+  // A run that ends with files still swapped in gives them their look all the same.
+  settle_replacements(true);
 }
 
 char PosixFiles::current_drive() const { return 'C'; }
@@ -707,7 +719,11 @@ HostError PosixFiles::set_raw_mode(Handle handle) {
   return state_->find(handle) == nullptr ? HostError::kOther : HostError::kNone;
 }
 
-HostError PosixFiles::close(Handle handle) {
+HostError PosixFiles::close(Handle handle) { return close_file(handle, false); }
+
+HostError PosixFiles::close_for_settling(Handle handle) { return close_file(handle, true); }
+
+HostError PosixFiles::close_file(Handle handle, bool settle_later) {
   state_->reason.clear();
   State::OpenFile file;
   if (!state_->take(handle, &file)) return HostError::kOther;
@@ -728,14 +744,55 @@ HostError PosixFiles::close(Handle handle) {
   }
   std::function<bool(const std::string&)> unchanged;
   if (file.expected) {
-    unchanged = [&](const std::string& name) {
+    unchanged = [this, directory = file.directory,
+                 expected = *file.expected](const std::string& name) {
       FileStatus now;
-      return seam_.lstat(file.directory->fd, name, &now) == 0 && identity_of(now) == *file.expected;
+      return seam_.lstat(directory->fd, name, &now) == 0 && identity_of(now) == expected;
     };
   }
-  const int error = file.replacement->commit(unchanged);
+  int error = 0;
+  if (settle_later && unchanged) {
+    bool swapped = false;
+    error = file.replacement->swap_in(unchanged, &swapped);
+    if (error == 0 && swapped) {
+      state_->swapped.push_back({std::move(file), std::move(unchanged)});
+      return HostError::kNone;
+    }
+  } else {
+    error = file.replacement->commit(unchanged);
+  }
   if (error == ECANCELED && file.expected) return noted(HostError::kFileChanged, file.path);
   return noted(last_component_error(&state_->reason, error, FileStep::kClose, false), file.path);
+}
+
+HostError PosixFiles::settle_replacements(bool keep) {
+  state_->reason.clear();
+  std::vector<State::Swapped> swapped = std::move(state_->swapped);
+  state_->swapped.clear();
+  if (swapped.empty()) return HostError::kNone;
+  // One pause for every file swapped in: a writer that opened an old file as it was swapped out
+  // shows in it by then.
+  if (keep) seam_.sleep_milliseconds(kSwapSettleMilliseconds);
+  bool all_stand = keep;
+  for (State::Swapped& one : swapped) {
+    if (all_stand && !one.file.replacement->stands(one.unchanged)) all_stand = false;
+  }
+  HostError result = all_stand ? HostError::kNone : HostError::kFileChanged;
+  for (State::Swapped& one : swapped) {
+    // A new file that another program has written since it went in stays: what it wrote there
+    // is its latest.
+    if (!all_stand && one.file.replacement->new_file_untouched()) {
+      one.file.replacement->put_back();
+      continue;
+    }
+    const int error = one.file.replacement->finish();
+    if (error != 0 && result == HostError::kNone) {
+      result = noted(last_component_error(&state_->reason, error, FileStep::kClose, false),
+                     one.file.path);
+    }
+  }
+  if (result == HostError::kFileChanged) noted(result, swapped.front().file.path);
+  return result;
 }
 
 HostError PosixFiles::lock_working_directory() {

@@ -41,6 +41,8 @@ class PosixFiles final : public Files {
   // POSIX devices pass bytes unchanged already: nothing needs switching.
   HostError set_raw_mode(Handle handle) override;
   HostError close(Handle handle) override;
+  HostError close_for_settling(Handle handle) override;
+  HostError settle_replacements(bool keep) override;
   HostError identify(Handle handle, FileIdentity* identity) override;
   HostError require_unchanged(Handle handle, const FileIdentity& expected) override;
   void abandon(Handle handle) override;
@@ -92,6 +94,8 @@ class PosixFiles final : public Files {
   // through a replacement.
   HostError set_up_writing(int fd, const WalkedPath& walked, const std::string& shown,
                            Handle* handle);
+  // close, or with `settle_later` close_for_settling.
+  HostError close_file(Handle handle, bool settle_later);
 
   Seam& seam_;
   std::unique_ptr<State> state_;

@@ -55,6 +55,9 @@ class WindowsFiles final : public Files {
   HostError device_information(Handle handle, bool* character_device) override;
   HostError set_raw_mode(Handle handle) override;
   HostError close(Handle handle) override;
+  // A replacement here is put in place by its close, with nothing left to settle.
+  HostError close_for_settling(Handle handle) override { return close(handle); }
+  HostError settle_replacements(bool) override { return HostError::kNone; }
   HostError identify(Handle handle, FileIdentity* identity) override;
   HostError require_unchanged(Handle handle, const FileIdentity& expected) override;
   void abandon(Handle handle) override;

@@ -11,7 +11,8 @@ namespace {
 
 // Nobody else can open the temporary file before it has the old owner and mode.
 constexpr std::uint32_t kTemporaryMode = 0600;
-// How long a swapped-out file is watched for a writer whose open found it during the swap.
+// How long a swapped-out file is watched for a writer whose open found it during the swap (the
+// services over a replacement watch several at once for as long).
 constexpr int kSwapSettleMilliseconds = 1;
 
 // What a step of setting up the temporary file returns where the system refuses it, for lack of
@@ -234,6 +235,18 @@ int Replacement::name_unnamed() {
 }
 
 int Replacement::commit(const std::function<bool(const std::string& name)>& unchanged) {
+  bool swapped = false;
+  if (const int error = swap_in(unchanged, &swapped)) return error;
+  if (!swapped) return 0;
+  seam_.sleep_milliseconds(kSwapSettleMilliseconds);
+  if (stands(unchanged)) return finish();
+  put_back();
+  return ECANCELED;
+}
+
+int Replacement::swap_in(const std::function<bool(const std::string& name)>& unchanged,
+                         bool* swapped) {
+  *swapped = false;
   if (!open_) return EBADF;
   int error = seam_.fsync(fd_);
   if (error == 0 && temporary_.empty()) error = name_unnamed();
@@ -241,18 +254,56 @@ int Replacement::commit(const std::function<bool(const std::string& name)>& unch
     error = seam_.close(fd_);
     open_ = false;
   }
-  bool swapped = false;
-  if (error == 0 && unchanged) error = swap_in_unchanged(unchanged, &swapped);
-  if (error == 0 && !swapped) error = seam_.rename(directory_, temporary_, directory_, target_);
+  if (error == 0 && unchanged) {
+    if (!unchanged(target_)) {
+      error = ECANCELED;
+    } else {
+      // The old file is locked while it wears the temporary name, so that no cleaner takes it
+      // for a dead writer's temporary file.
+      if (open_for_locking(seam_, directory_, target_, &old_fd_) == 0) seam_.lock(old_fd_);
+      FileStatus made;  // the new file as it goes in
+      if (seam_.fstat(keeper_fd_, &made) == 0) made_ = made;
+      error = seam_.exchange(directory_, temporary_, directory_, target_);
+      if (error == 0) {
+        *swapped = true;
+        return 0;
+      }
+      if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
+        error = 0;  // no swapping here: the plain rename puts the new file in place
+      } else if (error == ENOENT) {
+        error = ECANCELED;  // the file went as it was looked at: another program replaces it
+      }
+    }
+  }
+  if (error == 0) error = seam_.rename(directory_, temporary_, directory_, target_);
   if (error != 0) {
     discard();
     return error;
   }
+  temporary_.clear();  // the name is the target's now
+  return finish();
+}
+
+bool Replacement::new_file_untouched() {
+  FileStatus now;
+  return made_ && seam_.lstat(directory_, target_, &now) == 0 && same_contents(now, *made_);
+}
+
+bool Replacement::stands(const std::function<bool(const std::string& name)>& unchanged) {
+  // Unwritten as it was swapped out; or written, by a writer that has gone on to the new file
+  // already, so that what it wrote there is its latest.
+  return unchanged(temporary_) || (made_ && !new_file_untouched());
+}
+
+int Replacement::finish() {
+  int error = 0;
   // After a swap the temporary name holds the old file, which goes as a temporary file would.
-  if (swapped) error = seam_.unlink(directory_, temporary_);
+  if (!temporary_.empty()) error = seam_.unlink(directory_, temporary_);
   if (error == ENOENT) error = 0;  // a cleaner took it first
   temporary_.clear();              // the name is the target's now
-  // The lock goes once the file is in place.
+  // The locks go once the file is in place.
+  if (old_fd_ >= 0) seam_.close(old_fd_);
+  old_fd_ = -1;
   seam_.close(keeper_fd_);
   kept_ = false;
   // Syncing the directory makes the rename itself durable: after it the new file is in place,
@@ -261,45 +312,22 @@ int Replacement::commit(const std::function<bool(const std::string& name)>& unch
   return error != 0 ? error : synced;
 }
 
-int Replacement::swap_in_unchanged(const std::function<bool(const std::string& name)>& unchanged,
-                                   bool* swapped) {
-  if (!unchanged(target_)) return ECANCELED;
-  // The old file is locked while it wears the temporary name, so that no cleaner takes it for a
-  // dead writer's temporary file.
-  int old_fd = -1;
-  if (open_for_locking(seam_, directory_, target_, &old_fd) == 0) seam_.lock(old_fd);
-  FileStatus made;  // the new file as it goes in
-  const bool made_known = seam_.fstat(keeper_fd_, &made) == 0;
-  int error = seam_.exchange(directory_, temporary_, directory_, target_);
-  if (error == 0) {
-    seam_.sleep_milliseconds(kSwapSettleMilliseconds);
-    FileStatus now;
-    if (unchanged(temporary_)) {
-      *swapped = true;
-    } else if (made_known &&
-               (seam_.lstat(directory_, target_, &now) != 0 || !same_contents(now, made))) {
-      // The writer has gone on to the new file already: what it wrote there is its latest.
-      *swapped = true;
-    } else {
-      // Someone wrote the old file as it was swapped out: it goes back, whatever that takes.
-      error = ECANCELED;
-      if (seam_.exchange(directory_, temporary_, directory_, target_) != 0 &&
-          seam_.rename(directory_, temporary_, directory_, target_) != 0) {
-        temporary_.clear();  // it holds the old file now, which stays rather than be lost
-      }
-    }
-  } else if (error == EINVAL || error == ENOSYS || error == ENOTSUP) {
-    error = 0;  // no swapping here: the plain rename puts the new file in place
-  } else if (error == ENOENT) {
-    error = ECANCELED;  // the file went as it was looked at: another program is replacing it
+void Replacement::put_back() {
+  // Someone wrote the old file as it was swapped out: it goes back, whatever that takes.
+  if (seam_.exchange(directory_, temporary_, directory_, target_) != 0 &&
+      seam_.rename(directory_, temporary_, directory_, target_) != 0) {
+    temporary_.clear();  // it holds the old file now, which stays rather than be lost
   }
-  if (old_fd >= 0) seam_.close(old_fd);
-  return error;
+  if (old_fd_ >= 0) seam_.close(old_fd_);
+  old_fd_ = -1;
+  discard();
 }
 
 void Replacement::discard() {
   // The name goes while the lock is still held, so that no cleaner takes it for a dead writer's.
   if (!temporary_.empty()) seam_.unlink(directory_, temporary_);
+  if (old_fd_ >= 0) seam_.close(old_fd_);
+  old_fd_ = -1;
   temporary_.clear();
   if (open_) seam_.close(fd_);
   open_ = false;

@@ -90,17 +90,27 @@ class Replacement {
   // back) in place, the temporary file is removed and commit returns ECANCELED.
   int commit(const std::function<bool(const std::string& name)>& unchanged = nullptr);
 
+  // The same in two halves, so that several files swapped in wait through one pause together.
+  // swap_in does all of commit up to the look at the old file after the swap: 0 with *swapped
+  // when the new file is in place and the old one waits under the temporary name; 0 without it
+  // when the file system cannot swap and the new file was renamed in (the replacement is
+  // complete); ECANCELED or the errno of a failure as commit returns them. After the pause, a
+  // swapped replacement is either finished (stands: the old file was not written, or its writer
+  // went on to the new one) or put back (the old file in place again with what was written to
+  // it, the new one removed).
+  int swap_in(const std::function<bool(const std::string& name)>& unchanged, bool* swapped);
+  bool stands(const std::function<bool(const std::string& name)>& unchanged);
+  // Whether the new file is still as it went in, as far as its size and time tell.
+  bool new_file_untouched();
+  int finish();
+  void put_back();
+
   // Closes and removes the temporary file.
   void discard();
 
  private:
   Replacement(Seam& seam, int directory, std::string target, std::string temporary, int fd);
   int name_unnamed();
-  // Puts the new file in place with a swap where the file system can (*swapped), after asking
-  // `unchanged` of the target, and of the old file once it is swapped out. 0 when the rename is
-  // still to be done or the swap stands.
-  int swap_in_unchanged(const std::function<bool(const std::string& name)>& unchanged,
-                        bool* swapped);
 
   Seam& seam_;
   int directory_;
@@ -112,6 +122,10 @@ class Replacement {
   int keeper_fd_ = -1;
   bool open_ = true;
   bool kept_ = false;
+  // While a swap waits: the old file's descriptor, which holds its lock so that no cleaner takes
+  // it for a dead writer's temporary file, and the new file's status as it went in.
+  int old_fd_ = -1;
+  std::optional<FileStatus> made_;
 };
 
 // A new file that bears its name only once it is complete and on disk, and never in place of

@@ -39,9 +39,8 @@ struct ArchiveTaken {
 };
 
 // One close-out, from reading hiscore.dat to emptying player.dat. False when a file is no longer
-// the one that was read as it is to be replaced. When hiscore.dat has changed, both files stay as
-// they are; when player.dat has, hiscore.dat records the leader of the roster read, and the
-// roster stays as the game wrote it.
+// the one that was read as it is to be replaced, or is written as it is swapped out: both files
+// stay then as the game left them.
 bool close_out(textio::Channels& channels, frame::Frame& frame,
                const std::optional<std::string>& archive_directory, ArchiveTaken* taken) {
   frame.at(kAtReadHighScores);
@@ -86,17 +85,24 @@ bool close_out(textio::Channels& channels, frame::Frame& frame,
     return false;
   };
 
+  // hiscore.dat goes in, then player.dat, and both old files are watched through one pause for
+  // a game that opened one as it was swapped out: then both go back, and the close-out is done
+  // again.
   frame.at(kAtWriteHighScores);
   channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, high_scores_read);
   scores::write_high_scores(channels, kFileChannel, high_scores);
-  if (!channels.close_channel_unless_changed(kFileChannel)) return withdrawn();
+  if (!channels.close_channel_for_settling(kFileChannel)) return withdrawn();
 
   frame.at(kAtEmptyRoster);
   channels.open_channel(kRosterFile, kFileChannel, textio::Mode::kOutput);
   channels.require_unchanged(kFileChannel, roster_read);
   scores::write_empty_roster(channels, kFileChannel);
-  if (!channels.close_channel_unless_changed(kFileChannel)) return withdrawn();
+  if (!channels.close_channel_for_settling(kFileChannel)) {
+    channels.put_back_replacements();
+    return withdrawn();
+  }
+  if (!channels.settle_replacements()) return withdrawn();
   archived = Archived();  // the period is closed: its archive stands
   return true;
 }

@@ -71,7 +71,7 @@ struct GameWrite {
   const char* report;
   const char* high_scores;
   const char* roster;       // "" for the game's last write
-  std::vector<int> pauses;  // the repeats', and 1 ms after each swap of a file
+  std::vector<int> pauses;  // the repeats', and 1 ms after both files of a close-out are swapped
 };
 
 class GameBesideTheCloseOut : public ::testing::TestWithParam<GameWrite> {};
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 kWithP1,
                                 kEmptied,
-                                {1, 10, 1, 1}},
+                                {10, 1}},
                       GameWrite{"the same, player.dat written in place",
                                 SeamCall::kOpen,
                                 "/game/player.dat",
@@ -135,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 kWithP1,
                                 kEmptied,
-                                {1, 10, 1}},
+                                {10, 1}},
                       GameWrite{"the game writes the old roster as it is swapped out",
                                 SeamCall::kExchange,
                                 "/game/player.dat",
@@ -146,9 +146,10 @@ INSTANTIATE_TEST_SUITE_P(
                                 "",
                                 kWithP1,
                                 kEmptied,
-                                {1, 1, 10, 1, 1}},
+                                {1, 10, 1}},
                       GameWrite{
-                          "a player added at every close-out: 70, the roster as the game wrote it",
+                          "a player added at every close-out: 70, hiscore.dat as it was and the "
+                          "roster as the game wrote it",
                           SeamCall::kOpen,
                           "/game/player.dat",
                           host::kOpenWrite,
@@ -156,9 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                           false,
                           ErrorNumber::kPermissionDenied,
                           kBusy,
-                          "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
+                          kOldHighScores,
                           "",
-                          {1, 10, 1, 20, 1, 40, 1, 80, 1}},
+                          {10, 20, 40, 80}},
                       GameWrite{"the same, written in place",
                                 SeamCall::kOpen,
                                 "/game/player.dat",
@@ -167,9 +168,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 true,
                                 ErrorNumber::kPermissionDenied,
                                 kBusy,
-                                "Eve\r\n 900 \r\nP4\r\n 104 \r\n",
+                                kOldHighScores,
                                 "",
-                                {1, 10, 1, 20, 1, 40, 1, 80, 1}}),
+                                {10, 20, 40, 80}}),
     // Each case is named by what it shows, so that its test name says it.
     [](const ::testing::TestParamInfo<GameWrite>& game_write) {
       std::string name;
@@ -221,7 +222,7 @@ TEST(CloseOut, LeavesWhatAnotherWriterOfTheHighScoreFileWrote) {
        ErrorNumber::kNone,
        kAfterTheReset,
        kEmptied,
-       {10, 1, 1}},
+       {10, 1}},
       {"a reset just before the new hiscore.dat goes in",
        SeamCall::kLinkUnnamed,
        "/game",
@@ -231,7 +232,7 @@ TEST(CloseOut, LeavesWhatAnotherWriterOfTheHighScoreFileWrote) {
        ErrorNumber::kNone,
        kAfterTheReset,
        kEmptied,
-       {10, 1, 1}},
+       {10, 1}},
       {"the game writes the first entry after the read",
        SeamCall::kOpen,
        "/game/hiscore.dat",
@@ -241,7 +242,7 @@ TEST(CloseOut, LeavesWhatAnotherWriterOfTheHighScoreFileWrote) {
        ErrorNumber::kNone,
        kWithZed,
        kEmptied,
-       {10, 1, 1}},
+       {10, 1}},
       {"the game writes the first entry as the old file is swapped out",
        SeamCall::kExchange,
        "/game/hiscore.dat",
@@ -251,7 +252,7 @@ TEST(CloseOut, LeavesWhatAnotherWriterOfTheHighScoreFileWrote) {
        ErrorNumber::kNone,
        kWithZed,
        kEmptied,
-       {1, 10, 1, 1}},
+       {1, 10, 1}},
       {"the game writes the first entry at every close-out: 70, both files as they were",
        SeamCall::kOpen,
        "/game/hiscore.dat",

@@ -328,7 +328,23 @@ void Channels::close_channel(int number) {
   }
 }
 
-bool Channels::close_channel_unless_changed(int number) {
+bool Channels::close_channel_unless_changed(int number) { return close_guarded(number, false); }
+
+bool Channels::close_channel_for_settling(int number) { return close_guarded(number, true); }
+
+bool Channels::settle_replacements() {
+  const HostError error = files_.settle_replacements(true);
+  if (error == HostError::kFileChanged) return false;
+  if (error != HostError::kNone) {
+    const host::FailureNote& note = files_.last_failure();
+    fail(HostStep::kClose, error, false, FailedFile{note.host_file, note.host_file});
+  }
+  return true;
+}
+
+void Channels::put_back_replacements() { files_.settle_replacements(false); }
+
+bool Channels::close_guarded(int number, bool settle_later) {
   Channel* channel = find(number);
   if (channel == nullptr) return true;
   if (channel->mode == Mode::kOutput) flush(*channel);
@@ -336,6 +352,8 @@ bool Channels::close_channel_unless_changed(int number) {
   HostError error = HostError::kFileChanged;
   if (channel->file_changed) {
     files_.abandon(channel->handle);
+  } else if (settle_later) {
+    error = files_.close_for_settling(channel->handle);
   } else {
     error = files_.close(channel->handle);
   }

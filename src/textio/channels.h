@@ -191,6 +191,17 @@ class Channels {
   // they left it. close_channel ends such a run with 70 "Permission denied".
   bool close_channel_unless_changed(int number);
 
+  // As close_channel_unless_changed, where the file is replaced by a swap: the look at the old
+  // file for a writer that opened it as it was swapped out waits for settle_replacements, which
+  // watches every file so closed through one pause. False when the file had changed before.
+  bool close_channel_for_settling(int number);
+  // The pause and the look: true when every file closed for settling since the last stands;
+  // false when another program wrote one as it was swapped out, and then every such file is as
+  // it was before its close (host::Files::settle_replacements). A failure is fatal.
+  bool settle_replacements();
+  // Every file closed for settling since the last goes back as it was, at once.
+  void put_back_replacements();
+
   // The open input channel `number`, for the field reader: 52 "Bad file name or number" when it
   // is not open, 62 "Input past end of file" when it is open for output.
   InputChannel input(int number);
@@ -215,6 +226,8 @@ class Channels {
   // `stored_less`: the host stored fewer bytes than it was given, and reported nothing.
   [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error,
                                   bool stored_less = false);
+  // The close of close_channel_unless_changed, or with `settle_later` close_channel_for_settling.
+  bool close_guarded(int number, bool settle_later);
   // The host path that the path rules make of `path`, or the error number of their refusal.
   HostPath host_path_of(std::string_view path);
   // What open_channel and open_configuration_channel do.
