@@ -3,6 +3,7 @@
 // take them, and then rewrites hiscore.dat and empties player.dat with the same guarded
 // replacements, swapped in together and watched through one pause. What a maint run costs beyond
 // this one is the reading of the entries; bench/whole_runs.py --floor times it beside maint.
+#include <string>
 #include <string_view>
 
 #include "app/run_program.h"
@@ -49,7 +50,12 @@ void close_out_unread(textio::Channels& channels, frame::Frame& /*frame*/,
 
 int main(int argc, char** argv) {
   // No table of failures: a benchmark, not a program that an operator runs.
-  static const app::ProgramInfo program{
-      "maint_floor", "MFLOOR  ", "Usage: maint_floor\n", close_out_unread, {}, {}, {}};
+  static const app::ProgramInfo program{"maint_floor",
+                                        "MFLOOR  ",
+                                        [] { return std::string("Usage: maint_floor\n"); },
+                                        close_out_unread,
+                                        {},
+                                        {},
+                                        {}};
   return app::run_program(argc, argv, program);
 }

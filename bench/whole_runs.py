@@ -22,7 +22,9 @@ Usage: bench/whole_runs.py [--bin DIR]... [--runs N] [--dir DIR]... [--cpu N] [-
           program on a small file; without them its start is shorter, and the ratios grow.
   --floor  also time the maint_floor of each --bin directory (built by the bench preset: maint
           with the roster's fields left unread) against cat on the same rosters: the share of a
-          maint run that reading and replacing its files takes, whatever the field reading costs
+          maint run that reading and replacing its files takes, whatever the field reading costs;
+          and on a roster of 3 entries, gtbull against gtbull_floor (its system calls alone,
+          written straight) and maint against maint_floor, each pair side by side
 """
 import argparse
 import os
@@ -103,6 +105,20 @@ def pairs(programs, reference, runs, before=None):
             for p, program in enumerate(programs)]
 
 
+def paired(program, reference, runs, before):
+    """The median ratio of program to reference over pairs, with its quartiles, as text."""
+    ratios = []
+    for i in range(runs + 3):
+        before()
+        t = spawn(program)
+        before()
+        r = spawn(reference)
+        if i >= 3:
+            ratios.append(t / r)
+    low, high = quartiles(ratios)
+    return "%.2f (%.2f to %.2f)" % (statistics.median(ratios), low, high)
+
+
 def quartiles(values):
     """The 25th and 75th percentiles: the spread of the pairs' ratios beside their median."""
     if len(values) < 2:
@@ -140,12 +156,13 @@ def main():
     builds = args.bin or [os.path.join(REPO, "build", "release", "bin")]
     program = lambda name: [os.path.abspath(os.path.join(build, name)) for build in builds]
     gtbull, maint, floor = program("gtbull"), program("maint"), program("maint_floor")
+    gtbull_floor = program("gtbull_floor")
     if not args.bin and not all(os.access(p, os.X_OK) for p in gtbull + maint):
         subprocess.run(["cmake", "--preset", "release", "-S", REPO], check=True,
                        stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", os.path.join(REPO, "build", "release"), "--target",
                         "gtbull", "maint"], check=True, stdout=subprocess.DEVNULL)
-    for path in gtbull + maint + (floor if args.floor else []):
+    for path in gtbull + maint + (floor + gtbull_floor if args.floor else []):
         if not os.access(path, os.X_OK):
             sys.exit("%s: no such program (cmake --preset bench && cmake --build --preset bench)"
                      % path)
@@ -193,6 +210,20 @@ def main():
                 print("| maint peak memory, %s against 10,000 entries%s | %s | | | | %+d KiB |"
                       % (format(args.maint_entries, ","), shown_build, where,
                          peaks[args.maint_entries][b] - peaks[10_000][b]))
+            if args.floor:
+                # The smallest game: what a run costs beyond its system calls.
+                with open("roster.dat", "wb") as f:
+                    f.write(roster(3))
+                restore()
+                for b, build in enumerate(builds):
+                    shown = "" if len(builds) == 1 else ", " + build
+                    print("| gtbull against gtbull_floor, 3 entries%s | %s | %s |"
+                          % (shown, where, paired(gtbull[b:b + 1] + ["bench.cfg"],
+                                                  gtbull_floor[b:b + 1] + ["bench.cfg"],
+                                                  args.runs, restore)))
+                    print("| maint against maint_floor, 3 entries%s | %s | %s |"
+                          % (shown, where, paired(maint[b:b + 1], floor[b:b + 1], args.runs,
+                                                  restore)))
         finally:
             os.chdir(REPO)
             shutil.rmtree(work)

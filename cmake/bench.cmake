@@ -15,4 +15,7 @@ if(GT_BENCH)
   add_executable(maint_floor ${CMAKE_SOURCE_DIR}/bench/maint_floor.cc)
   target_link_libraries(maint_floor PRIVATE gt_app)
   gt_program_link_options(maint_floor)
+  # And gtbull's: its system calls alone, written straight, linked as the programs are.
+  add_executable(gtbull_floor ${CMAKE_SOURCE_DIR}/bench/gtbull_floor.cc)
+  gt_program_link_options(gtbull_floor)
 endif()

@@ -92,6 +92,8 @@ SCENARIOS = {
                ["hiscore.dat", "player.dat"]),
 }
 LINE = re.compile(r"^\d+\s+([a-z0-9_]+)\((.*)\)\s+=\s+(.*)$")
+# Run as root, the programs judge the working directory before the first step.
+ROOT = os.geteuid() == 0
 
 
 def lay_out(directory, files, attributes=True):
@@ -186,6 +188,8 @@ def calls_of(trace, program):
     roster_lookups = 0
     lines = [LINE.match(text) for text in trace.splitlines()]
     lines = [match.groups() for match in lines if match]
+    working_fd = None  # the working directory's descriptor
+    judged = False  # root has judged it (its first status)
     lookups = []  # the last lookups of names: (descriptor, name, result)
     listing = ""  # what the listing under way on a held directory is for
     for index, (name, arguments, result) in enumerate(lines):
@@ -217,8 +221,13 @@ def calls_of(trace, program):
                 new_kind = "temporary"
                 call.role = call.role or "temporary"
             elif "O_DIRECTORY" in arguments and arguments.startswith('AT_FDCWD, "."'):
+                # The working directory, opened once: root judges it first (70 for any failure),
+                # then the lock and the walks share it.
                 new_kind = "dir"
-                call.role = call.role or ("walk-retried" if locked else "lock")
+                if not locked:
+                    working_fd = int(returned) if returned.isdigit() else None
+                call.role = call.role or ("start" if ROOT and not locked else
+                                          "walk-retried" if locked else "lock")
                 locked = True
             elif "O_DIRECTORY" in arguments and path == "." and "O_NOFOLLOW" not in arguments:
                 # A listing: of the name lookup's rules after the exact and the lower-case name
@@ -246,10 +255,13 @@ def calls_of(trace, program):
             if returned.isdigit():
                 fds[int(returned)] = new_kind
         elif name == "getcwd":
-            walking = next_call[0] == "openat" and next_call[1].startswith('AT_FDCWD, "."')
-            call.role = call.role or ("walk" if walking else "cwd")
+            # Asked once; the path rules need it (68), the walks only show it.
+            call.role = call.role or "cwd"
         elif name == "newfstatat":
             if arguments.startswith('AT_FDCWD, "."'):
+                call.role = call.role or "start"
+            elif "AT_EMPTY_PATH" in arguments and ROOT and fd == working_fd and not judged:
+                judged = True
                 call.role = call.role or "start"
             elif "AT_EMPTY_PATH" in arguments:
                 call.role = call.role or {"keeper": "guard", "zone": "zone", "cleaning": "cleaning",
@@ -317,6 +329,9 @@ def oracle(call, error):
     if role == "cwd":
         return {68}, False, False
     if role == "start":
+        # A working directory that may be searched but not read is held all the same.
+        if name == "openat" and error == "EACCES":
+            return {70}, True, False
         return {70}, False, False
     status = {TABLE[error]} if error != "ENOENT" else ENOENT_STATUSES
     if error == "EAGAIN" and name == "openat":

@@ -113,7 +113,7 @@ TEST(CommandLine, HelpIsAnsweredWhereverItStandsAmongTheOptions) {
       SCOPED_TRACE(std::string(program->name) + " " + arguments[0]);
       GameDirectory game;
       EXPECT_EQ(game.run(*program, arguments), 0);
-      EXPECT_EQ(game.seam->standard_output(), program->help);
+      EXPECT_EQ(game.seam->standard_output(), program->help());
       EXPECT_EQ(game.seam->standard_error(), "");
       EXPECT_TRUE(game.seam->mutations().empty());
     }
@@ -125,7 +125,7 @@ TEST(CommandLine, HelpFitsEightyColumnsAndNamesTheStatusesAndTheManual) {
   for (const app::ProgramInfo* program : kPrograms) {
     const std::string name(program->name);
     SCOPED_TRACE(name);
-    const std::string help(program->help);
+    const std::string help(program->help());
     std::size_t start = 0;
     for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
       EXPECT_LT(end - start, 80u) << help.substr(start, end - start);
@@ -196,7 +196,7 @@ TEST(CommandLine, RefusedAndAnsweredRunsLeaveTheFilesAsTheyWere) {
     const testing_support::BinaryRun run = testing_support::run_binary(
         std::string(GT_BIN_DIR) + "/" + std::string(c.program.name), c.arguments, scratch.path());
     EXPECT_EQ(run.status, c.status);
-    EXPECT_EQ(run.output, c.status == 0 ? testing_support::host_lines(c.program.help) : "");
+    EXPECT_EQ(run.output, c.status == 0 ? testing_support::host_lines(c.program.help()) : "");
     std::size_t entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
       const std::string name = entry.path().filename().string();

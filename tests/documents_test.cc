@@ -308,7 +308,7 @@ TEST(Documents, HelpListsTheStatusesOfItsHost) {
       std::string cell = std::to_string(static_cast<int>(status.number));
       if (cell.size() == 1) cell = " " + cell;
       cell = "  " + cell + " " + std::string(frame::error_message(status.number));
-      EXPECT_EQ(std::string(program->help).find(cell) != std::string::npos,
+      EXPECT_EQ(program->help().find(cell) != std::string::npos,
                 frame::holds_on(status.hosts, host::RealHost::kFamily))
           << cell;
     }

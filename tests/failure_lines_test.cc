@@ -52,7 +52,7 @@ struct Case {
   const char* error;   // standard error, byte for byte
   // When given, the arguments in place of the usual ones (gtbull's "cfg.txt", none for the others).
   std::optional<std::vector<std::string>> arguments = std::nullopt;
-  };
+};
 
 TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
   const DirectoryFiles game = {
@@ -243,7 +243,7 @@ TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    
+
     GameDirectory directory(c.files);
     if (c.arrange != nullptr) c.arrange(directory.seam);
     const std::vector<std::string> usual =

@@ -320,7 +320,7 @@ TEST(Gtbull, HelpNamesTheUsageAndTouchesNothing) {
   GameDirectory game;
   const ProgramRun run = run_gtbull(game, {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, app::gtbull().help);
+  EXPECT_EQ(run.output, app::gtbull().help());
   EXPECT_TRUE(game.files().empty());
 }
 

@@ -80,7 +80,7 @@ TEST(Gtinit, HelpSaysHowToUseItAndTouchesNothing) {
   GameDirectory game;
   const ProgramRun run = game.run(app::gtinit(), {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, app::gtinit().help);
+  EXPECT_EQ(run.output, app::gtinit().help());
   EXPECT_FALSE(game.exists("player.dat"));
   EXPECT_FALSE(game.exists("hiscore.dat"));
 }

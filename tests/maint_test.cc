@@ -188,7 +188,7 @@ TEST(Maint, HelpSaysHowToUseItAndTouchesNothing) {
   const auto before = game.files();
   const ProgramRun run = run_maint(game, {"--help"});
   EXPECT_EQ(run.status, 0);
-  EXPECT_EQ(run.output, app::maint().help);
+  EXPECT_EQ(run.output, app::maint().help());
   EXPECT_EQ(game.files(), before);
 }
 

@@ -161,15 +161,20 @@ void run_gtinit(textio::Channels& channels, frame::Frame& frame, const CommandLi
   init::initialize_data_files(channels, frame);
 }
 
+// The help texts are made when they are asked for, not at each run's start.
+std::string gtbull_help() {
+  return help_text("gtbull", kGtbullHelp, bulletin::kStatuses, kGtbullRefusedMeaning);
+}
+std::string maint_help() { return help_text("maint", kMaintHelp, maint::kStatuses); }
+std::string gtinit_help() { return help_text("gtinit", kGtinitHelp, init::kStatuses); }
+
 }  // namespace
 
 const ProgramInfo& gtbull() {
-  static const std::string help =
-      help_text("gtbull", kGtbullHelp, bulletin::kStatuses, kGtbullRefusedMeaning);
   static const ProgramInfo program{
       .name = "gtbull",
       .module_name = "GTBULL  ",
-      .help = help,
+      .help = gtbull_help,
       .main_routine = run_gtbull,
       .command_line = {.value_options = kGtbullValueOptions, .takes_operands = true},
       .steps = bulletin::kSteps,
@@ -178,10 +183,9 @@ const ProgramInfo& gtbull() {
 }
 
 const ProgramInfo& maint() {
-  static const std::string help = help_text("maint", kMaintHelp, maint::kStatuses);
   static const ProgramInfo program{.name = "maint",
                                    .module_name = "MAINT   ",
-                                   .help = help,
+                                   .help = maint_help,
                                    .main_routine = run_maint,
                                    .command_line = {.value_options = kMaintValueOptions},
                                    .steps = maint::kSteps,
@@ -190,10 +194,9 @@ const ProgramInfo& maint() {
 }
 
 const ProgramInfo& gtinit() {
-  static const std::string help = help_text("gtinit", kGtinitHelp, init::kStatuses);
   static const ProgramInfo program{.name = "gtinit",
                                    .module_name = "GTINIT  ",
-                                   .help = help,
+                                   .help = gtinit_help,
                                    .main_routine = run_gtinit,
                                    .command_line = {},
                                    .steps = init::kSteps,

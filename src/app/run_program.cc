@@ -82,7 +82,7 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
   // The options come before anything that could touch a file.
   switch (line.request) {
     case CommandLine::Request::kHelp:
-      return answer(process, program, program.help);
+      return answer(process, program, program.help());
     case CommandLine::Request::kShowVersion:
       return answer(process, program, version_text(program) + std::string(kLicence));
     case CommandLine::Request::kRefused:

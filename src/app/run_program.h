@@ -33,7 +33,7 @@ using MainRoutine = std::function<void(textio::Channels& channels, frame::Frame&
 struct ProgramInfo {
   std::string_view name;         // the command's name, such as "gtbull"
   std::string_view module_name;  // the 8-byte module name of the fatal report, blank-padded
-  std::string_view help;         // printed for "--help"
+  std::string (*help)();         // the text printed for "--help", made when it is asked for
   MainRoutine main_routine;
   CommandLineRules command_line;  // the options with values and the operands it takes
   // Its table of failures (its steps.h): the locations of its own steps and the error numbers

@@ -269,9 +269,26 @@ void Channels::write_string_line(int number, std::string_view text) {
   Channel* channel = find(number);
   if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   if (channel->mode != Mode::kOutput) frame_.fatal(ErrorNumber::kBadFileMode);
-  for (char byte : text) put(*channel, static_cast<std::uint8_t>(byte));
-  for (char byte : kLineEnd) put(*channel, static_cast<std::uint8_t>(byte));
+  put(*channel, text);
+  put(*channel, kLineEnd);
   if (channel->character_device) flush(*channel);
+}
+
+void Channels::put(Channel& channel, std::string_view text) {
+  if (channel.character_device) {
+    for (const char byte : text) put(channel, static_cast<std::uint8_t>(byte));
+    return;
+  }
+  // A disk file's bytes go into the buffer a block at a time, full blocks handed over as they
+  // fill, as they would byte by byte.
+  ChannelBuffer& buffer = channel.buffer;
+  while (!text.empty()) {
+    if (buffer.count == buffer.capacity) flush(channel);
+    const std::size_t taken = std::min(buffer.capacity - buffer.count, text.size());
+    std::memcpy(buffer.bytes.data() + buffer.count, text.data(), taken);
+    buffer.count += taken;
+    text.remove_prefix(taken);
+  }
 }
 
 void Channels::put(Channel& channel, std::uint8_t byte) {
@@ -444,7 +461,8 @@ void Channels::remove_native_file(std::string_view native_path) {
 void Channels::close_all_channels() {
   for (int number = 1; number < kChannelNumbers; ++number) {
     const Channel* channel = find(number);
-    if (channel != nullptr && channel->kept_only_when_closed) {
+    if (channel == nullptr) continue;
+    if (channel->kept_only_when_closed) {
       discard_channel(number);
     } else {
       close_channel(number);

@@ -221,6 +221,7 @@ class Channels {
   // Takes the next input block from the host, behind the bytes not yet delivered.
   void fill(Channel& channel);
   void put(Channel& channel, std::uint8_t byte);
+  void put(Channel& channel, std::string_view text);
   void flush(Channel& channel);
   void hand_over(Channel& channel, const std::uint8_t* data, std::size_t size);
   // `stored_less`: the host stored fewer bytes than it was given, and reported nothing.
