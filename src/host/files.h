@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/file_identity.h"
 #include "host/host_error.h"
 
 namespace host {
@@ -29,17 +30,7 @@ struct FailureNote {
   bool as_root = false;   // a refusal of what root must not rely on (kUntrusted)
 };
 
-// Which file a handle leads to and how it stood: the same file, the same size and the
-// same modification time mean nobody has written it in between, as far as the file system's clock
-// can tell.
-struct FileIdentity {
-  std::uint64_t device = 0;
-  std::uint64_t inode = 0;
-  std::uint64_t size = 0;
-  std::int64_t modified_seconds = 0;
-  std::uint32_t modified_nanoseconds = 0;
-  bool operator==(const FileIdentity&) const = default;
-};
+
 
 // Which file a path leads to, links followed: an existing file by its identity (device and
 // inode; on Windows the volume and the file index), a missing one by the identity of the

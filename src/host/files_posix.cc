@@ -70,10 +70,7 @@ std::string posix_form(std::string_view host_path) {
   return path;
 }
 
-FileIdentity identity_of(const FileStatus& status) {
-  return FileIdentity{status.device, status.inode, status.size, status.modified_seconds,
-                      status.modified_nanoseconds};
-}
+
 
 // Writes `size` bytes of `data` at `offset` of `fd`, all of them: a write that stores nothing
 // finds the disk full.

@@ -112,12 +112,7 @@ bool is_made_temporary_name(std::string_view name) {
          });
 }
 
-// The same file with the same contents, as far as its size and modification time tell.
-bool same_contents(const FileStatus& one, const FileStatus& other) {
-  return one.device == other.device && one.inode == other.inode && one.size == other.size &&
-         one.modified_seconds == other.modified_seconds &&
-         one.modified_nanoseconds == other.modified_nanoseconds;
-}
+
 
 }  // namespace
 
@@ -286,7 +281,7 @@ int Replacement::swap_in(const std::function<bool(const std::string& name)>& unc
 
 bool Replacement::new_file_untouched() {
   FileStatus now;
-  return made_ && seam_.lstat(directory_, target_, &now) == 0 && same_contents(now, *made_);
+  return made_ && seam_.lstat(directory_, target_, &now) == 0 && identity_of(now) == identity_of(*made_);
 }
 
 bool Replacement::stands(const std::function<bool(const std::string& name)>& unchanged) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "host/file_identity.h"
 #include "host/local_time.h"
 
 namespace host {
@@ -33,6 +34,12 @@ struct FileStatus {
   std::int64_t modified_seconds = 0;
   std::uint32_t modified_nanoseconds = 0;
 };
+
+// The identity of the file whose status is `status`.
+inline FileIdentity identity_of(const FileStatus& status) {
+  return FileIdentity{status.device, status.inode, status.size, status.modified_seconds,
+                      status.modified_nanoseconds};
+}
 
 // Flags of Seam::open; combine with |. No open cuts a file: an existing file changes only
 // through what is written to it.
