@@ -11,6 +11,7 @@
 
 #include "app/program_descriptions.h"
 #include "host/replacement.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 
 namespace {
@@ -20,8 +21,7 @@ using testing_support::GameDirectory;
 using testing_support::ProgramRun;
 
 constexpr std::size_t kMostCalls = 5000;
-constexpr char kConfiguration[] =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 constexpr char kRoster[] = "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
 constexpr char kHighScores[] = "Eve\r\n 900 \r\nOld\r\n 10 \r\n";
 constexpr char kTheirs[] = "theirs\r\n";

@@ -10,6 +10,7 @@
 
 #include "app/program_descriptions.h"
 #include "host/testing/seam_fake.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 
 namespace {
@@ -20,8 +21,7 @@ using host::SeamRecord;
 using testing_support::DirectoryFiles;
 using testing_support::GameDirectory;
 
-constexpr char kConfiguration[] =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 constexpr char kRoster[] = "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
 constexpr char kHighScores[] = "Eve\r\n 900 \r\nOld\r\n 10 \r\n";
 
@@ -38,10 +38,7 @@ std::string long_roster() {
   return roster;
 }
 
-// gtbull with a configuration whose sixth line, the ANSI bulletin's path, is `ansi`.
-std::string configuration_with_ansi_path(const std::string& ansi) {
-  return "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\n" + ansi + "\r\nbulletin.txt\r\n";
-}
+using testing_support::configuration;
 
 struct Case {
   const char* what;
@@ -193,13 +190,13 @@ TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
       // A path that the DOS rules cannot start anywhere names the one reason.
       {"a bulletin path that names a DOS device",
        app::gtbull,
-       {{"cfg.txt", configuration_with_ansi_path("LPT1:")}, {"player.dat", kRoster}},
+       {{"cfg.txt", configuration("LPT1:")}, {"player.dat", kRoster}},
        nullptr,
        "\r\nDevice unavailable in module GTBULL   at address 0042:0000\r\n",
        "gtbull: cannot open 'LPT1:': LPT1: names a DOS device, not a file\n"},
       {"a bulletin path relative to another drive",
        app::gtbull,
-       {{"cfg.txt", configuration_with_ansi_path("d:bulletin.ans")}, {"player.dat", kRoster}},
+       {{"cfg.txt", configuration("d:bulletin.ans")}, {"player.dat", kRoster}},
        nullptr,
        "\r\nDevice unavailable in module GTBULL   at address 0042:0000\r\n",
        "gtbull: cannot open 'd:bulletin.ans': there is no drive D:\n"},

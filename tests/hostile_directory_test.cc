@@ -14,6 +14,7 @@
 #include "app/program_descriptions.h"
 #include "host/replacement.h"
 #include "host/testing/seam_fake.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 
 namespace {
@@ -24,8 +25,7 @@ using host::SeamRecord;
 using testing_support::DirectoryFiles;
 using testing_support::GameDirectory;
 
-constexpr char kConfiguration[] =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 constexpr char kRoster[] = "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n";
 constexpr char kOutside[] = "/outside/victim";
 

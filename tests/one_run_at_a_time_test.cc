@@ -10,6 +10,7 @@
 
 #include "app/program_descriptions.h"
 #include "host/files_posix.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 #include "textio/game_directory.h"
 
@@ -20,8 +21,7 @@ using host::SeamRecord;
 using testing_support::DirectoryFiles;
 using testing_support::GameDirectory;
 
-constexpr char kConfiguration[] =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nSysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 
 const DirectoryFiles kGame = {{"cfg.txt", kConfiguration},
                               {"player.dat", "2\r\nBob\r\nx\r\n40\r\nAnn\r\nx\r\n70\r\n"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/program_descriptions.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 
 namespace {
@@ -17,7 +18,7 @@ using testing_support::GameDirectory;
 using testing_support::ProgramRun;
 
 const std::string kConfiguration =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nThe Sysop\r\nbulletin.ans\r\nWEB\\BULLETIN.TXT\r\n";
+    testing_support::configuration("bulletin.ans", "WEB\\BULLETIN.TXT");
 
 DirectoryFiles game_files() {
   return {{"gtbull.cfg", kConfiguration},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/program_descriptions.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 
 namespace {
@@ -15,8 +16,7 @@ using testing_support::DirectoryFiles;
 using testing_support::GameDirectory;
 using testing_support::ProgramRun;
 
-const std::string kConfiguration =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nThe Sysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 const std::string kRoster =
     " 3 \r\n<script>alert(1)</script>\r\nx\r\n 40 \r\nLuc\xA1"
     "a\r\nx\r\n 2980.5 \r\n"
