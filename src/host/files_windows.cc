@@ -266,9 +266,10 @@ DWORD put_collected_text(const OpenFile& file) {
     if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation,
                                     sizeof allocation)) {
       const DWORD error = GetLastError();
-      // A file system that allocates nothing ahead leaves the old text as it is.
+      // A file system that reserves nothing ahead, or Wine, which does not implement the call,
+      // leaves the reservation out; the text still goes in.
       if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
-          error != ERROR_INVALID_FUNCTION) {
+          error != ERROR_INVALID_FUNCTION && error != ERROR_CALL_NOT_IMPLEMENTED) {
         return error;
       }
     }

@@ -321,13 +321,18 @@ TEST_F(FilesWindowsTest, AReplacementThatTheHolderOfTheFileRefusesKeepsTheOldFil
   }
 }
 
+// Shorter and longer: a longer text asks the file system to reserve its room first, which Wine
+// does not implement; the reservation is skipped and the text goes in.
 TEST_F(FilesWindowsTest, AFileWithSeveralNamesIsWrittenInPlace) {
   dir_.write("player.dat", "old contents");
   ASSERT_TRUE(CreateHardLinkW(wide(dir_.file("backup.dat")).c_str(),
                               wide(dir_.file("player.dat")).c_str(), nullptr));
-  ASSERT_EQ(write_file(host("PLAYER.DAT"), "new"), HostError::kNone);
-  EXPECT_EQ(dir_.read("player.dat"), "new");
-  EXPECT_EQ(dir_.read("backup.dat"), "new") << "both names keep naming one file";
+  for (const std::string text : {"new", "a new text, longer than the old contents"}) {
+    ASSERT_EQ(write_file(host("PLAYER.DAT"), text), HostError::kNone) << text;
+    EXPECT_EQ(dir_.read("player.dat"), text);
+    EXPECT_EQ(dir_.read("backup.dat"), text) << "both names keep naming one file";
+  }
+  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"backup.dat", "player.dat"}));
 }
 
 TEST_F(FilesWindowsTest, FindsAFileByTheShortNameThatTheSystemGivesIt) {
