@@ -56,20 +56,25 @@ class FilesWindowsTest : public ::testing::Test {
   std::string host(const std::string& name) const { return dir_.path() + "\\" + name; }
 
   HostError write_file(const std::string& path, const std::string& bytes) {
+    return write_with(files_, path, bytes);
+  }
+
+  static HostError write_with(WindowsFiles& files, const std::string& path,
+                              const std::string& bytes) {
     Handle handle = -1;
-    HostError error = files_.open_for_output(path, &handle);
+    HostError error = files.open_for_output(path, &handle);
     if (error != HostError::kNone) return error;
     std::size_t stored = 0;
-    error = files_.write(handle, nullptr, 0, &stored);
+    error = files.write(handle, nullptr, 0, &stored);
     if (error == HostError::kNone && !bytes.empty()) {
-      error = files_.write(handle, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                           bytes.size(), &stored);
+      error = files.write(handle, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                          &stored);
     }
     if (error != HostError::kNone) {
-      files_.abandon(handle);
+      files.abandon(handle);
       return error;
     }
-    return files_.close(handle);
+    return files.close(handle);
   }
 
   std::string read_file(const std::string& path) {
@@ -315,10 +320,7 @@ TEST_F(FilesWindowsTest, AReplacementThatTheHolderOfTheFileRefusesKeepsTheOldFil
   EXPECT_EQ(files_.close(handle), HostError::kSharingViolation);
   CloseHandle(held);
   EXPECT_EQ(dir_.read("player.dat"), "old");
-  // Wine's ReplaceFileW may leave a backup of its own; none of ours stays.
-  for (const std::string& name : names_in(dir_.path())) {
-    EXPECT_FALSE(name.starts_with(kReplacementPrefix)) << name;
-  }
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"player.dat"});
 }
 
 // Shorter and longer: a longer text asks the file system to reserve its room first, which Wine
@@ -333,6 +335,41 @@ TEST_F(FilesWindowsTest, AFileWithSeveralNamesIsWrittenInPlace) {
     EXPECT_EQ(dir_.read("backup.dat"), text) << "both names keep naming one file";
   }
   EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"backup.dat", "player.dat"}));
+}
+
+// A replacement holds the folder that it found the file in: a folder renamed between the open
+// and the close, with another put at its old path, cannot redirect the new contents there. Wine
+// resolves a held folder by the path it had, so there the rename fails and the old file stays;
+// Windows puts the new contents in the renamed folder.
+TEST_F(FilesWindowsTest, AReplacementIsNotRedirectedByAFolderPutInPlaceOfItsOwn) {
+  std::filesystem::create_directory(dir_.file("game"));
+  dir_.write("game/player.dat", "old");
+  Handle handle = -1;
+  ASSERT_EQ(files_.open_for_writing(host("GAME\\PLAYER.DAT"), &handle), HostError::kNone);
+  ASSERT_TRUE(MoveFileW(wide(dir_.file("game")).c_str(), wide(dir_.file("moved")).c_str()))
+      << GetLastError();
+  std::filesystem::create_directory(dir_.file("game"));
+  dir_.write("game/player.dat", "planted");
+  std::size_t stored = 0;
+  ASSERT_EQ(files_.write(handle, reinterpret_cast<const std::uint8_t*>("new"), 3, &stored),
+            HostError::kNone);
+  const HostError closed = files_.close(handle);
+  EXPECT_EQ(dir_.read("moved/player.dat"), closed == HostError::kNone ? "new" : "old");
+  EXPECT_EQ(names_in(dir_.file("game")), std::vector<std::string>{"player.dat"});
+  EXPECT_EQ(dir_.read("game/player.dat"), "planted");
+}
+
+// What the old file has beyond its contents goes to the new one: its own entries of access, its
+// hidden and system attributes, and the archive attribute that tells a backup it changed.
+TEST_F(FilesWindowsTest, AReplacementKeepsTheOldFilesAccessAndAttributes) {
+  dir_.write("hiscore.dat", "old");
+  const std::wstring path = wide(dir_.file("hiscore.dat"));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_EQ(write_file(host("HISCORE.DAT"), "new"), HostError::kNone);
+  EXPECT_EQ(dir_.read("hiscore.dat"), "new");
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE),
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
 }
 
 TEST_F(FilesWindowsTest, FindsAFileByTheShortNameThatTheSystemGivesIt) {
