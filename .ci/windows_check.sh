@@ -52,8 +52,8 @@ for file in docs/windows.md doc/gtbull.txt doc/maint.txt doc/gtinit.txt; do
   [[ -z $found ]] || fail "$file names what Windows does not have: $found"
 done
 
-# The DLLs that every Windows installation has.
-system_dlls='^(KERNEL32|ADVAPI32|SHELL32|USER32|msvcrt)\.dll$'
+# The DLLs that every Windows installation has; ntdll is in every process before the program.
+system_dlls='^(KERNEL32|ADVAPI32|SHELL32|USER32|msvcrt|ntdll)\.dll$'
 for program in gtbull maint gtinit; do
   while read -r dll; do
     [[ $dll =~ $system_dlls ]] || fail "$program.exe needs $dll"
