@@ -5,9 +5,11 @@
 #include <winternl.h>
 
 #include <algorithm>
+#include <compare>
 #include <cstddef>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +84,19 @@ bool is_device_path(std::wstring_view path) {
   return path.starts_with(L"\\\\.\\") && !(path.size() >= 6 && path[5] == L':');
 }
 
+// A name that a replacement makes: the marker and hexadecimal digits only (16 of them now; a
+// number in earlier versions). Other names that begin with the marker (the directory's lock)
+// are nobody's temporary files.
+bool is_made_temporary_name(std::wstring_view name) {
+  const std::wstring prefix = wide_from_oem(kReplacementPrefix);
+  if (!name.starts_with(prefix)) return false;
+  const std::wstring_view digits = name.substr(prefix.size());
+  return !digits.empty() && digits.size() <= 20 &&
+         std::all_of(digits.begin(), digits.end(), [](wchar_t digit) {
+           return (digit >= L'0' && digit <= L'9') || (digit >= L'a' && digit <= L'f');
+         });
+}
+
 // A name of at most 8 and 3 characters with no character that a short name lacks: the file
 // system gives it no short name of its own.
 bool is_short_form(std::wstring_view name) {
@@ -119,6 +134,13 @@ bool same_dacl(const FileDacl& one, const FileDacl& other) {
   return one.dacl->AclSize == other.dacl->AclSize &&
          std::memcmp(one.dacl, other.dacl, one.dacl->AclSize) == 0;
 }
+
+// The identity of a folder on its volume.
+struct FolderKey {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  auto operator<=>(const FolderKey&) const = default;
+};
 
 std::uint64_t joined(DWORD high, DWORD low) {
   return (static_cast<std::uint64_t>(high) << 32) | low;
@@ -170,7 +192,8 @@ class OwnedHandle {
 struct Place {
   OwnedHandle folder;
   std::wstring name;
-  bool listable = false;  // its entries can be read (for short names)
+  FolderKey key;
+  bool listable = false;  // its entries can be read (to find dead temporary files, short names)
   std::wstring device;    // instead, a path of the device namespace
 };
 
@@ -210,7 +233,9 @@ struct WindowsFiles::Table {
   Win32Calls& calls;
   std::map<Handle, OpenFile> open;
   HANDLE directory_lock = INVALID_HANDLE_VALUE;
-  Handle next = 5;                 // after the five handles that a DOS program starts with
+  Handle next = 5;  // after the five handles that a DOS program starts with
+  // The folders whose dead temporary files this run has removed.
+  std::set<FolderKey> cleaned;
   bool rename_ex_refused = false;  // the system has no native rename with its flags
   std::optional<bool> restore_privilege;
 
@@ -298,6 +323,8 @@ struct WindowsFiles::Table {
     if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
       return refused(HostError::kPathNotFound);
     }
+    place->key = {information.dwVolumeSerialNumber,
+                  joined(information.nFileIndexHigh, information.nFileIndexLow)};
     place->name = std::move(name);
     return HostError::kNone;
   }
@@ -452,6 +479,38 @@ struct WindowsFiles::Table {
       return false;
     });
     return short_name;
+  }
+
+  // Removes, once a run, the temporary files in the folder whose writers are gone: a writer holds
+  // its temporary file open without sharing from its creation until its rename, so a temporary
+  // file that opens without sharing has no writer. Such a file is left only by a writer killed
+  // after its file lost its mark for removal, in the moment before its rename.
+  void remove_dead_temporaries(const Place& place) {
+    if (!place.listable || !cleaned.insert(place.key).second) return;
+    std::vector<std::wstring> names;
+    for_each_entry(place.folder.get(), [&](const FILE_ID_BOTH_DIR_INFO& entry) {
+      constexpr DWORD kNoFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+      if ((entry.FileAttributes & kNoFile) == 0 && is_made_temporary_name(name_of(entry))) {
+        names.emplace_back(name_of(entry));
+      }
+      return true;
+    });
+    for (const std::wstring& name : names) {
+      HANDLE opened = INVALID_HANDLE_VALUE;
+      if (calls.open_at(place.folder.get(), name,
+                        {DELETE | FILE_READ_ATTRIBUTES, 0, FILE_OPEN,
+                         FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                        &opened) != ERROR_SUCCESS) {
+        continue;  // held by its writer, or gone
+      }
+      // Looked at again once held: another run may have put something else under the name.
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (calls.information(opened, &information) == ERROR_SUCCESS &&
+          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        mark_for_removal(opened, true);
+      }
+      calls.close(opened);
+    }
   }
 
   // Marks the open file for removal by the system when its last handle closes (or takes the mark
@@ -762,6 +821,7 @@ struct WindowsFiles::Table {
   // left as it was; otherwise `old` is closed and `file` writes to the temporary file.
   HostError begin_replacement(HANDLE old, Place* place, OpenFile* file) {
     if (const HostError error = settle_place(old, place); error != HostError::kNone) return error;
+    remove_dead_temporaries(*place);
     OpenFile replacing;
     replacing.disk = true;
     // No room, no handle or no free name for the temporary file: the old file stays as it is.
@@ -1219,6 +1279,7 @@ HostError WindowsFiles::create_native(std::string_view native_path, Handle* hand
       return refused(HostError::kNameTaken);
     }
     if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
+    table_->remove_dead_temporaries(place);
     OpenFile file;
     if (const HostError error = table_->create_temporary(place, &file); error != HostError::kNone) {
       return error;

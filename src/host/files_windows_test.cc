@@ -152,7 +152,8 @@ TEST_F(FilesWindowsTest, CreatesInLowerCaseAndReplacesWhatItCreated) {
 }
 
 // Names that others have planted, or a random source that repeats itself or fails: the
-// replacement draws names until one is free, and never writes the file in place for it.
+// replacement draws names until one is free, and never writes the file in place for it. A
+// planted file that nobody holds open is a dead writer's temporary file by its name, and goes.
 TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPlace) {
   struct Row {
     const char* what;
@@ -168,7 +169,8 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
        HostError::kNone},
       {"no random bytes: the names of the attempts' numbers, 100 planted", 100,
        [] { return std::nullopt; }, HostError::kNone},
-      {"every name tried taken", 1, [] { return std::uint64_t{0}; }, HostError::kDirectoryFull},
+      {"every name tried taken, by a file that another program holds", 3,
+       [] { return std::uint64_t{2}; }, HostError::kDirectoryFull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -178,7 +180,7 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
     std::vector<HANDLE> held;
     for (int i = 0; i < row.planted; ++i) {
       const std::string name = replacement_name(static_cast<std::uint64_t>(i));
-      expected_names.insert(name);
+      if (i % 4 != 0) expected_names.insert(name);
       if (i % 4 == 3) {
         std::filesystem::create_directory(dir.file(name));
         continue;
@@ -193,7 +195,8 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
       }
     }
     seam_.source = row.source;
-    EXPECT_EQ(write_file(dir.path() + "\\HISCORE.DAT", "new"), row.expected);
+    WindowsFiles files(seam_);  // a run of its own: each looks at its folder once
+    EXPECT_EQ(write_with(files, dir.path() + "\\HISCORE.DAT", "new"), row.expected);
     seam_.source = nullptr;
     for (const HANDLE handle : held) CloseHandle(handle);
 
@@ -202,7 +205,7 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected_names);
     for (int i = 0; i < row.planted; ++i) {
       const std::string name = replacement_name(static_cast<std::uint64_t>(i));
-      if (i % 4 == 3) continue;
+      if (i % 4 == 0 || i % 4 == 3) continue;
       EXPECT_EQ(dir.read(name), "planted") << name;
       SetFileAttributesW(wide(dir.file(name)).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -357,6 +360,49 @@ TEST_F(FilesWindowsTest, AReplacementIsNotRedirectedByAFolderPutInPlaceOfItsOwn)
   EXPECT_EQ(dir_.read("moved/player.dat"), closed == HostError::kNone ? "new" : "old");
   EXPECT_EQ(names_in(dir_.file("game")), std::vector<std::string>{"player.dat"});
   EXPECT_EQ(dir_.read("game/player.dat"), "planted");
+  // Wine cannot remove the temporary file by the old path either; the next run there does.
+  WindowsFiles next(seam_);
+  Handle again = -1;
+  ASSERT_EQ(next.open_for_writing(host("MOVED\\PLAYER.DAT"), &again), HostError::kNone);
+  next.abandon(again);
+  EXPECT_EQ(names_in(dir_.file("moved")), std::vector<std::string>{"player.dat"});
+}
+
+// The temporary files that a replacement finds in its folder: one that nobody holds open is a
+// dead writer's and goes; one that a live writer holds, anything that is no file, and names that
+// are nobody's temporary files stay. Once a run for each folder it writes.
+TEST_F(FilesWindowsTest, ADeadWritersTemporaryFilesGoAndALiveWritersStay) {
+  dir_.write("player.dat", "old");
+  const std::string dead = replacement_name(0x1234);
+  const std::string live = replacement_name(0x5678);
+  const std::string folder = replacement_name(0x9abc);
+  const std::string later = replacement_name(0xdef0);
+  const std::vector<std::string> kept_names = {".gt~lock", ".gt~not-ours", ".gt~ABCD"};
+  dir_.write(dead, "dead writer");
+  dir_.write(live, "live writer");
+  for (const std::string& name : kept_names) dir_.write(name, "nobody's");
+  std::filesystem::create_directory(dir_.file(folder));
+  const HANDLE writer = CreateFileW(wide(dir_.file(live)).c_str(), GENERIC_WRITE | DELETE, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
+  ASSERT_EQ(write_file(host("PLAYER.DAT"), "new"), HostError::kNone);
+  std::vector<std::string> expected = {"player.dat", live, folder};
+  expected.insert(expected.end(), kept_names.begin(), kept_names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(dir_.path()), expected);
+  CloseHandle(writer);
+  dir_.write(later, "left after the first replacement");
+  ASSERT_EQ(write_file(host("PLAYER.DAT"), "newer"), HostError::kNone);
+  EXPECT_TRUE(dir_.exists(later)) << "one look at a folder a run";
+  EXPECT_EQ(dir_.read("player.dat"), "newer");
+
+  // A new file in another folder looks there.
+  std::filesystem::create_directory(dir_.file("archive"));
+  dir_.write("archive/" + dead, "dead writer");
+  Handle handle = -1;
+  ASSERT_EQ(files_.create_native(dir_.path() + "\\archive\\copy.dat", &handle), HostError::kNone);
+  ASSERT_EQ(files_.close(handle), HostError::kNone);
+  EXPECT_EQ(names_in(dir_.file("archive")), std::vector<std::string>{"copy.dat"});
 }
 
 // What the old file has beyond its contents goes to the new one: its own entries of access, its
