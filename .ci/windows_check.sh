@@ -9,8 +9,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 build_dir=${GT_BUILD_DIR:-$source_dir/build/windows}
-# The Wine prefix of the windows preset, quiet, unless the caller has chosen another.
+# The Wine prefix of the windows preset, quiet, unless the caller has chosen another, with one
+# wineserver for the whole check, so that no run of Wine starts while the last one's server ends.
 export WINEDEBUG=${WINEDEBUG:--all} WINEPREFIX=${WINEPREFIX:-$build_dir/wine}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --start || exit 1
 
 failed=0
 fail() {
@@ -21,7 +24,7 @@ fail() {
 archives=("$build_dir"/glyphtangle-tools-*-windows-x86_64.zip)
 [[ -f ${archives[0]} ]] || { echo "no ZIP package in $build_dir" >&2; exit 1; }
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"; bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --stop' EXIT
 unzip -q "${archives[0]}" -d "$scratch"
 root=("$scratch"/glyphtangle-tools-*)
 root=${root[0]}
