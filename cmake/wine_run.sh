@@ -16,6 +16,8 @@ set -uo pipefail
 
 prefix=${1:?usage: wine_run.sh PREFIX --start | --stop | PROGRAM [ARG...]}
 shift
+# Wine takes no prefix but an absolute path.
+prefix=$(realpath -m -- "$prefix")
 export WINEPREFIX=$prefix
 export WINEDEBUG=${WINEDEBUG:--all}
 # Nothing here needs Mono or Gecko, whose installers would look for them on the network.
@@ -35,7 +37,7 @@ start() {
     case $? in
       0) ;;          # started: its services are started below
       2) exit 0 ;;   # already running, started and booted by an earlier call
-      *) echo "wine_run.sh: wineserver did not start" >&2; exit 1 ;;
+      *) echo "wine_run.sh: wineserver did not start for $prefix" >&2; exit 1 ;;
     esac
     if ! wineboot --init </dev/null >/dev/null 2>&1 9>&-; then
       echo "wine_run.sh: wineboot failed in $prefix" >&2
