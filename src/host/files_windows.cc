@@ -661,13 +661,15 @@ struct WindowsFiles::Table {
       error = mark_for_removal(file.handle, false);
       if (error == ERROR_SUCCESS) file.marked_for_removal = false;
     }
-    if (error == ERROR_SUCCESS) error = rename_temporary(file, true);
-    if (error != ERROR_SUCCESS) {
-      discard_temporary(file);
+    if (error == ERROR_SUCCESS) {
+      error = rename_temporary(file, true);
       // A target that another process holds refuses the rename; an access refusal counts as
       // one, since the target was opened for writing moments before.
-      return failed(error == ERROR_ACCESS_DENIED ? ERROR_SHARING_VIOLATION : error,
-                    FileStep::kClose);
+      if (error == ERROR_ACCESS_DENIED) error = ERROR_SHARING_VIOLATION;
+    }
+    if (error != ERROR_SUCCESS) {
+      discard_temporary(file);
+      return failed(error, FileStep::kClose);
     }
     file.temporary.clear();
     if (file.handle == INVALID_HANDLE_VALUE) return HostError::kNone;
