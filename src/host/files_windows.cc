@@ -213,8 +213,7 @@ struct OpenFile {
   bool collected = false;
   std::string text;
   bool cut = false;
-  // A new file of create_native, under its own name from the start, marked for removal until
-  // its close.
+  // A new file of create_native: written as a temporary file, named `target` at its close.
   bool created_new = false;
   ReadAhead ahead;  // for a disk file
   // Set by require_unchanged until the guard has been passed.
