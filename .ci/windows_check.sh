@@ -14,6 +14,7 @@ build_dir=${GT_BUILD_DIR:-$source_dir/build/windows}
 export WINEDEBUG=${WINEDEBUG:--all} WINEPREFIX=${WINEPREFIX:-$build_dir/wine}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --start || exit 1
+trap 'bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --stop' EXIT
 
 failed=0
 fail() {
