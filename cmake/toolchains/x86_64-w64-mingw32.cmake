@@ -19,6 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # build runs no Wine at all, so that nothing of Wine's is left running behind it.
 find_program(GT_WINE NAMES wine wine64)
 if(GT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../wine_run.sh ${CMAKE_BINARY_DIR}/wine)
+  get_filename_component(gt_wine_run ${CMAKE_CURRENT_LIST_DIR}/../wine_run.sh ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${gt_wine_run} ${CMAKE_BINARY_DIR}/wine)
   set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()
