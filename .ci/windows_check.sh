@@ -10,8 +10,12 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
 build_dir=${GT_BUILD_DIR:-$source_dir/build/windows}
-# The Wine prefix of the windows preset, quiet, unless the caller has chosen another.
+# The Wine prefix of the windows preset, quiet, unless the caller has chosen another, with one
+# wineserver for the whole check, so that no run of Wine starts while the last one's server ends.
 export WINEDEBUG=${WINEDEBUG:--all} WINEPREFIX=${WINEPREFIX:-$build_dir/wine}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --start || exit 1
+trap 'bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --stop' EXIT
 
 failed=0
 fail() {
@@ -22,7 +26,7 @@ fail() {
 archives=("$build_dir"/glyphtangle-tools-*-windows-x86_64.zip)
 [[ -f ${archives[0]} ]] || { echo "no ZIP package in $build_dir" >&2; exit 1; }
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+trap 'rm -rf "$scratch"; bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --stop' EXIT
 unzip -q "${archives[0]}" -d "$scratch"
 root=("$scratch"/glyphtangle-tools-*)
 root=${root[0]}
@@ -70,8 +74,8 @@ for file in docs/windows.md README.txt "${manuals[@]}"; do
   [[ -z $found ]] || fail "$file names what Windows does not have: $found"
 done
 
-# The DLLs that every Windows installation has.
-system_dlls='^(KERNEL32|ADVAPI32|SHELL32|USER32|msvcrt)\.dll$'
+# The DLLs that every Windows installation has; ntdll is in every process before the program.
+system_dlls='^(KERNEL32|ADVAPI32|SHELL32|USER32|msvcrt|ntdll)\.dll$'
 for program in gtbull maint gtinit; do
   while read -r dll; do
     [[ $dll =~ $system_dlls ]] || fail "$program.exe needs $dll"

@@ -14,7 +14,12 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
+# Each test program starts through cmake/wine_run.sh, in the build tree's own Wine prefix with one
+# server for the whole test run. Its tests are listed as ctest starts, not during the build: the
+# build runs no Wine at all, so that nothing of Wine's is left running behind it.
 find_program(GT_WINE NAMES wine wine64)
 if(GT_WINE)
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${GT_WINE})
+  get_filename_component(gt_wine_run ${CMAKE_CURRENT_LIST_DIR}/../wine_run.sh ABSOLUTE)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${gt_wine_run} ${CMAKE_BINARY_DIR}/wine)
+  set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
 endif()

@@ -2,9 +2,14 @@
 
 #include <windows.h>
 
+#include <winternl.h>
+
 #include <algorithm>
+#include <compare>
+#include <cstddef>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +20,7 @@
 #include "host/oem_text_windows.h"
 #include "host/read_ahead.h"
 #include "host/replacement.h"
+#include "host/win32_calls_windows.h"
 
 namespace host {
 
@@ -22,58 +28,39 @@ namespace {
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HostError last_error(FileStep step, bool character_device = false) {
-  return host_error_from_win32(GetLastError(), {step, false, character_device});
+// The native rename that replaces in one step, with the semantics that let it replace a file that
+// others hold open with delete sharing; not every toolchain's headers name them.
+constexpr ULONG kFileRenameInformationEx = 65;
+constexpr ULONG kRenameReplaceIfExists = 0x1;
+constexpr ULONG kRenamePosixSemantics = 0x2;
+
+// Links followed from one name to the file it leads to, at most.
+constexpr int kLinksFollowed = 8;
+
+// The class of the Win32 error `error`, which becomes the system's last error, so that the
+// failure is told in its words.
+HostError failed(DWORD error, FileStep step, bool character_device = false) {
+  SetLastError(error);
+  return host_error_from_win32(error, {step, false, character_device});
 }
 
-// The class of the saved Win32 error `error`, which becomes the system's last error again, so
-// that the failure is told in its words.
-HostError from_win32(DWORD error, FileStep step) {
-  SetLastError(error);
-  return host_error_from_win32(error, {step, false, false});
+// A refusal of the host's own, told in the host's words.
+HostError refused(HostError error) {
+  SetLastError(ERROR_SUCCESS);
+  return error;
 }
 
 // A guarded file that someone else has changed: no error of the system's.
-HostError changed() {
-  SetLastError(ERROR_SUCCESS);
-  return HostError::kFileChanged;
-}
+HostError changed() { return refused(HostError::kFileChanged); }
 
-// The absolute form of `path` as the system makes it (with the current directory of the drive
-// that the path names); empty when the system refuses the path.
-std::wstring full_path_of(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return {};
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
-  if (length == 0 || length >= needed) return {};
-  full.resize(length);
-  return full;
+// What a file system or Wine answers for a call that it does not implement: the step that the
+// call serves is skipped, never the run.
+bool unsupported(DWORD error) {
+  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
+         error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_PARAMETER;
 }
 
 bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
-
-// The host path as Win32 takes it, with the prefix that lifts the length limit of a path. A path
-// that ends in a separator names a directory, never a file of that name, so it is no file to
-// open or create: a directory refuses access, anything else is a missing path.
-HostError win32_path(std::string_view host_path, std::wstring* path) {
-  const std::wstring full = full_path_of(wide_from_oem(host_path));
-  if (full.empty()) return last_error(FileStep::kOpen);
-  if (!host_path.empty() && is_separator(host_path.back())) {
-    const DWORD attributes = GetFileAttributesW(full.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0
-               ? HostError::kAccessDenied
-               : HostError::kPathNotFound;
-  }
-  if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
-    *path = full;
-  } else if (full.starts_with(L"\\\\")) {
-    *path = L"\\\\?\\UNC\\" + full.substr(2);
-  } else {
-    *path = L"\\\\?\\" + full;
-  }
-  return HostError::kNone;
-}
 
 // Where the last component of a host path begins.
 std::size_t last_component_start(std::string_view host_path) {
@@ -86,233 +73,811 @@ DosDevice device_of(std::string_view host_path) {
   return device_named(host_path.substr(last_component_start(host_path)));
 }
 
-// The path of an open file with the names as the file system spells them, so that a replacement
-// takes the old file's own name; `fallback` when the system cannot tell.
-std::wstring final_path_of(HANDLE handle, const std::wstring& fallback) {
-  const DWORD needed = GetFinalPathNameByHandleW(handle, nullptr, 0, FILE_NAME_NORMALIZED);
-  if (needed == 0) return fallback;
-  std::wstring path(needed, L'\0');
-  const DWORD length = GetFinalPathNameByHandleW(handle, path.data(), needed, FILE_NAME_NORMALIZED);
-  if (length == 0 || length >= needed) return fallback;
-  path.resize(length);
-  return path;
-}
-
 const wchar_t* device_name(DosDevice device, bool writing) {
   if (device == DosDevice::kNull) return L"NUL";
   return writing ? L"CONOUT$" : L"CONIN$";
 }
 
+// A path of the device namespace (\\.\COM1, which the system makes of a reserved name in any
+// folder): opened as it stands, no folder of files holds it.
+bool is_device_path(std::wstring_view path) {
+  return path.starts_with(L"\\\\.\\") && !(path.size() >= 6 && path[5] == L':');
+}
+
+// A name that a replacement makes: the marker and hexadecimal digits only (16 of them now; a
+// number in earlier versions). Other names that begin with the marker (the directory's lock)
+// are nobody's temporary files.
+bool is_made_temporary_name(std::wstring_view name) {
+  const std::wstring prefix = wide_from_oem(kReplacementPrefix);
+  if (!name.starts_with(prefix)) return false;
+  const std::wstring_view digits = name.substr(prefix.size());
+  return !digits.empty() && digits.size() <= 20 &&
+         std::all_of(digits.begin(), digits.end(), [](wchar_t digit) {
+           return (digit >= L'0' && digit <= L'9') || (digit >= L'a' && digit <= L'f');
+         });
+}
+
+// A name of at most 8 and 3 characters with no character that a short name lacks: the file
+// system gives it no short name of its own.
+bool is_short_form(std::wstring_view name) {
+  const std::size_t dot = name.find(L'.');
+  const std::wstring_view base = name.substr(0, dot);
+  const std::wstring_view extension =
+      dot == std::wstring_view::npos ? std::wstring_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
+  if (dot != std::wstring_view::npos && extension.empty()) return false;
+  return std::all_of(name.begin(), name.end(), [](wchar_t c) {
+    return c == L'.' || (c > L' ' && c < 0x7F && std::wcschr(L"\"*+,/:;<=>?[\\]|", c) == nullptr);
+  });
+}
+
+bool same_text_ignoring_case(std::wstring_view one, std::wstring_view other) {
+  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
+                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
+// A path split into its folder (with its final separator) and its last component.
+std::pair<std::wstring, std::wstring> split_path(const std::wstring& path) {
+  const std::size_t separator = path.find_last_of(L'\\');
+  if (separator == std::wstring::npos) return {std::wstring(), path};
+  return {path.substr(0, separator + 1), path.substr(separator + 1)};
+}
+
+std::wstring without_final_separators(std::wstring path) {
+  while (path.ends_with(L'\\')) path.pop_back();
+  return path;
+}
+
+bool same_dacl(const FileDacl& one, const FileDacl& other) {
+  if (one.is_protected != other.is_protected) return false;
+  if (one.dacl == nullptr || other.dacl == nullptr) return one.dacl == other.dacl;
+  return one.dacl->AclSize == other.dacl->AclSize &&
+         std::memcmp(one.dacl, other.dacl, one.dacl->AclSize) == 0;
+}
+
+// The identity of a folder on its volume.
+struct FolderKey {
+  std::uint64_t volume = 0;
+  std::uint64_t index = 0;
+  auto operator<=>(const FolderKey&) const = default;
+};
+
+std::uint64_t joined(DWORD high, DWORD low) {
+  return (static_cast<std::uint64_t>(high) << 32) | low;
+}
+
+// The file, its size and its last write time (in 100-nanosecond steps since 1601).
+FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
+  const std::uint64_t written =
+      joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
+  constexpr std::uint64_t kStepsPerSecond = 10'000'000;
+  return FileIdentity{information.dwVolumeSerialNumber,
+                      joined(information.nFileIndexHigh, information.nFileIndexLow),
+                      joined(information.nFileSizeHigh, information.nFileSizeLow),
+                      static_cast<std::int64_t>(written / kStepsPerSecond),
+                      static_cast<std::uint32_t>(written % kStepsPerSecond * 100)};
+}
+
+// A handle that closes itself.
+class OwnedHandle {
+ public:
+  OwnedHandle() = default;
+  OwnedHandle(Win32Calls& calls, HANDLE handle) : calls_(&calls), handle_(handle) {}
+  ~OwnedHandle() { reset(); }
+  OwnedHandle(OwnedHandle&& other) noexcept
+      : calls_(other.calls_), handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
+  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
+    if (this != &other) {
+      reset();
+      calls_ = other.calls_;
+      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
+    }
+    return *this;
+  }
+
+  HANDLE get() const { return handle_; }
+  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
+  void reset() {
+    if (held()) calls_->close(std::exchange(handle_, INVALID_HANDLE_VALUE));
+  }
+
+ private:
+  Win32Calls* calls_ = nullptr;
+  HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+// Where a path leads: the folder that holds its last component, opened once and judged a
+// folder, and the component. Every later call on the file names the component relative to the
+// folder's handle, never the path: a folder renamed or replaced meanwhile cannot redirect it.
+struct Place {
+  OwnedHandle folder;
+  std::wstring name;
+  FolderKey key;
+  bool listable = false;  // its entries can be read (to find dead temporary files, short names)
+  std::wstring device;    // instead, a path of the device namespace
+};
+
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
   bool character_device = false;
   bool disk = false;
-  // A replacement writes to `temporary`, which the close puts in place of `target`. While it is
-  // marked for removal, the system removes it as its handle closes, however the process ends.
+  // A replacement writes to the temporary file `temporary` in `folder`, which the close puts in
+  // place of `target` there. While it is marked for removal, the system removes it as its handle
+  // closes, however the process ends.
+  OwnedHandle folder;
   std::wstring target;
   std::wstring temporary;
+  std::wstring short_name;  // the target's own short name, given back after the rename
   bool marked_for_removal = false;
   // A disk file written in place: its writes are collected and go into the file at the close.
   bool collected = false;
   std::string text;
   bool cut = false;
-  // A new file of create_native, at `temporary` until its close: marked for removal until then.
+  // A new file of create_native: written as a temporary file, named `target` at its close.
   bool created_new = false;
   ReadAhead ahead;  // for a disk file
   // Set by require_unchanged until the guard has been passed.
-  std::optional<host::FileIdentity> expected;
+  std::optional<FileIdentity> expected;
 };
 
-// Opens an existing `path`; a directory is refused, as it is without backup semantics.
-HostError open_existing(const wchar_t* path, DWORD access, OpenFile* file) {
-  const HANDLE opened =
-      CreateFileW(path, access, kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return last_error(FileStep::kOpen);
-  file->handle = opened;
-  const DWORD type = GetFileType(opened);
-  file->character_device = type == FILE_TYPE_CHAR;
-  file->disk = type == FILE_TYPE_DISK;
-  return HostError::kNone;
-}
+// What became of the old file's access list and attributes on its temporary file.
+enum class Copied { kAll, kRefused, kFailed };
 
 }  // namespace
 
 struct WindowsFiles::Table {
-  explicit Table(Seam& random_source) : seam(random_source) {}
+  Table(Seam& random_source, Win32Calls& win32) : seam(random_source), calls(win32) {}
 
   Seam& seam;  // for the random bytes of temporary names
+  Win32Calls& calls;
   std::map<Handle, OpenFile> open;
   HANDLE directory_lock = INVALID_HANDLE_VALUE;
   Handle next = 5;  // after the five handles that a DOS program starts with
+  // The folders whose dead temporary files this run has removed.
+  std::set<FolderKey> cleaned;
+  bool rename_ex_refused = false;  // the system has no native rename with its flags
+  std::optional<bool> restore_privilege;
 
   OpenFile* find(Handle handle) {
     const auto entry = open.find(handle);
     return entry == open.end() ? nullptr : &entry->second;
   }
 
-  HostError open_existing_file(const wchar_t* path, DWORD access, Handle* handle) {
+  Handle keep(OpenFile file) {
+    const Handle handle = next++;
+    open[handle] = std::move(file);
+    return handle;
+  }
+
+  HostError open_device(const std::wstring& name, DWORD access, Handle* handle) {
     OpenFile file;
-    if (const HostError error = open_existing(path, access, &file); error != HostError::kNone) {
-      return error;
+    if (const DWORD error = calls.open_path(name, access, kShareAll, OPEN_EXISTING,
+                                            FILE_ATTRIBUTE_NORMAL, &file.handle)) {
+      return failed(error, FileStep::kOpen);
     }
-    *handle = next++;
-    open[*handle] = std::move(file);
+    DWORD type = FILE_TYPE_UNKNOWN;
+    if (const DWORD error = calls.file_type(file.handle, &type)) {
+      calls.close(file.handle);
+      return failed(error, FileStep::kOpen);
+    }
+    file.character_device = type == FILE_TYPE_CHAR;
+    file.disk = type == FILE_TYPE_DISK;
+    *handle = keep(std::move(file));
     return HostError::kNone;
   }
-};
 
-namespace {
+  // The absolute form of a host path as the system makes it (with the current directory of the
+  // drive that it names), with the prefix that lifts the length limit of a path. A path that ends
+  // in a separator names a directory, never a file of that name, so it is no file to open or
+  // create: a directory refuses access, anything else is a missing path.
+  HostError absolute_path(std::string_view host_path, std::wstring* path) {
+    std::wstring full;
+    if (const DWORD error = calls.full_path(wide_from_oem(host_path), &full)) {
+      return failed(error, FileStep::kOpen);
+    }
+    if (!host_path.empty() && is_separator(host_path.back())) {
+      HANDLE opened = INVALID_HANDLE_VALUE;
+      if (calls.open_path(full, FILE_READ_ATTRIBUTES, kShareAll, OPEN_EXISTING,
+                          FILE_FLAG_BACKUP_SEMANTICS, &opened) != ERROR_SUCCESS) {
+        return refused(HostError::kPathNotFound);
+      }
+      BY_HANDLE_FILE_INFORMATION information{};
+      const bool directory = calls.information(opened, &information) == ERROR_SUCCESS &&
+                             (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+      calls.close(opened);
+      return refused(directory ? HostError::kAccessDenied : HostError::kPathNotFound);
+    }
+    if (full.starts_with(L"\\\\?\\") || full.starts_with(L"\\\\.\\")) {
+      *path = full;
+    } else if (full.starts_with(L"\\\\")) {
+      *path = L"\\\\?\\UNC\\" + full.substr(2);
+    } else {
+      *path = L"\\\\?\\" + full;
+    }
+    return HostError::kNone;
+  }
 
-bool has_one_name(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information;
-  return GetFileInformationByHandle(handle, &information) && information.nNumberOfLinks == 1;
-}
+  // Opens the folder of the absolute path `path` and judges it: a folder, or the path is not
+  // found. A folder whose entries this user may not read is still held, for the names in it.
+  HostError hold_folder(const std::wstring& path, Place* place) {
+    auto [folder, name] = split_path(path);
+    if (name.empty()) return refused(HostError::kAccessDenied);  // a volume's root folder
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    DWORD error = calls.open_path(folder, FILE_LIST_DIRECTORY | FILE_TRAVERSE | SYNCHRONIZE,
+                                  kShareAll, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, &opened);
+    place->listable = error == ERROR_SUCCESS;
+    if (error == ERROR_ACCESS_DENIED) {
+      error = calls.open_path(folder, FILE_TRAVERSE | SYNCHRONIZE, kShareAll, OPEN_EXISTING,
+                              FILE_FLAG_BACKUP_SEMANTICS, &opened);
+    }
+    if (error != ERROR_SUCCESS) {
+      SetLastError(error);
+      return host_error_from_win32(error, {FileStep::kOpen, true, false});
+    }
+    place->folder = OwnedHandle(calls, opened);
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (const DWORD judged = calls.information(opened, &information)) {
+      return failed(judged, FileStep::kOpen);
+    }
+    if ((information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+      return refused(HostError::kPathNotFound);
+    }
+    place->key = {information.dwVolumeSerialNumber,
+                  joined(information.nFileIndexHigh, information.nFileIndexLow)};
+    place->name = std::move(name);
+    return HostError::kNone;
+  }
 
-// The file, its size and its last write time (in 100-nanosecond steps since 1601).
-std::optional<host::FileIdentity> full_identity_of(HANDLE handle) {
-  BY_HANDLE_FILE_INFORMATION information;
-  if (!GetFileInformationByHandle(handle, &information)) return std::nullopt;
-  const auto join = [](DWORD high, DWORD low) {
-    return (static_cast<std::uint64_t>(high) << 32) | low;
-  };
-  const std::uint64_t written =
-      join(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
-  constexpr std::uint64_t kStepsPerSecond = 10'000'000;
-  return host::FileIdentity{information.dwVolumeSerialNumber,
-                            join(information.nFileIndexHigh, information.nFileIndexLow),
-                            join(information.nFileSizeHigh, information.nFileSizeLow),
-                            static_cast<std::int64_t>(written / kStepsPerSecond),
-                            static_cast<std::uint32_t>(written % kStepsPerSecond * 100)};
-}
-
-// Whether the file at `path` is still `expected`.
-bool still(const std::wstring& path, const host::FileIdentity& expected) {
-  const HANDLE opened = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (opened == INVALID_HANDLE_VALUE) return false;
-  const std::optional<host::FileIdentity> now = full_identity_of(opened);
-  CloseHandle(opened);
-  return now && *now == expected;
-}
-
-// Marks the open file for removal by the system when its last handle closes (or takes the mark
-// away); false where the file system cannot.
-bool mark_for_removal(HANDLE handle, bool removed) {
-  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
-  return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition,
-                                    sizeof disposition) != 0;
-}
-
-// Creates the temporary file of a replacement of `target` in its directory under a fresh
-// unpredictable name, open to this handle alone and marked for removal until the commit. kNone
-// with no temporary file where the file is written in place.
-HostError create_temporary(Seam& seam, const std::wstring& target, OpenFile* file) {
-  const std::wstring directory = target.substr(0, target.find_last_of(L'\\') + 1);
-  HostError failure = HostError::kNone;
-  for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
-    const std::wstring temporary = directory + wide_from_oem(fresh_replacement_name(seam, attempt));
-    const HANDLE handle = CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, 0, nullptr,
-                                      CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle != INVALID_HANDLE_VALUE) {
-      // Without the mark (a file system that has none) the temporary file is still removed on
-      // every failure that the run lives through.
-      file->marked_for_removal = mark_for_removal(handle, true);
-      file->handle = handle;
-      file->target = target;
-      file->temporary = temporary;
+  HostError resolve(std::string_view host_path, Place* place) {
+    std::wstring path;
+    if (const HostError error = absolute_path(host_path, &path); error != HostError::kNone) {
+      return error;
+    }
+    if (is_device_path(path)) {
+      place->device = path;
       return HostError::kNone;
     }
-    switch (temporary_refusal(GetLastError(), &failure)) {
-      case TemporaryRefusal::kNameTaken:
-        continue;
-      case TemporaryRefusal::kWriteInPlace:
+    return hold_folder(path, place);
+  }
+
+  // Opens the existing entry of `place` and judges it on its handle: a folder is refused; a
+  // link (a symbolic link, a junction) is followed to the file it leads to, whose folder then
+  // takes the place of the link's; any other reparse point is opened as the system opens it.
+  HostError open_existing(Place* place, ACCESS_MASK access, HANDLE* handle,
+                          BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
+    for (int links = 0;; ++links) {
+      HANDLE opened = INVALID_HANDLE_VALUE;
+      if (const DWORD error = calls.open_at(
+              place->folder.get(), place->name,
+              {access, kShareAll, FILE_OPEN, FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+              &opened)) {
+        return failed(error, FileStep::kOpen);
+      }
+      const HostError judged = judge(opened, information, type);
+      if (judged != HostError::kNone) {
+        calls.close(opened);
+        return judged;
+      }
+      if (*type != FILE_TYPE_DISK ||
+          (information->dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        *handle = opened;
         return HostError::kNone;
-      case TemporaryRefusal::kFails:
-        return failure;
+      }
+      FILE_ATTRIBUTE_TAG_INFO tag{};
+      const DWORD tagged = calls.query(opened, FileAttributeTagInfo, &tag, sizeof tag);
+      calls.close(opened);
+      if (tagged != ERROR_SUCCESS) return failed(tagged, FileStep::kOpen);
+      if (!IsReparseTagNameSurrogate(tag.ReparseTag)) {
+        if (const DWORD error =
+                calls.open_at(place->folder.get(), place->name,
+                              {access, kShareAll, FILE_OPEN, 0, FILE_ATTRIBUTE_NORMAL}, &opened)) {
+          return failed(error, FileStep::kOpen);
+        }
+        const HostError reopened = judge(opened, information, type);
+        if (reopened != HostError::kNone) {
+          calls.close(opened);
+          return reopened;
+        }
+        *handle = opened;
+        return HostError::kNone;
+      }
+      if (links == kLinksFollowed) return refused(HostError::kPathNotFound);
+      if (const HostError error = follow_link(place); error != HostError::kNone) return error;
     }
   }
-  // Every name tried is taken: the directory can take no file of ours, and the file is not
-  // written in place for that.
-  return HostError::kDirectoryFull;
-}
 
-// Writes all of `text` from the start of the file, with as many writes as it takes.
-DWORD write_all_from_start(HANDLE handle, const std::string& text) {
-  LARGE_INTEGER start{};
-  if (!SetFilePointerEx(handle, start, nullptr, FILE_BEGIN)) return GetLastError();
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
-    DWORD written = 0;
-    if (!WriteFile(handle, text.data() + done, chunk, &written, nullptr)) return GetLastError();
-    if (written == 0) return ERROR_DISK_FULL;
-    done += written;
+  // The type and information of an opened entry; a folder is refused.
+  HostError judge(HANDLE opened, BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
+    if (const DWORD error = calls.file_type(opened, type)) return failed(error, FileStep::kOpen);
+    if (*type != FILE_TYPE_DISK) return HostError::kNone;
+    if (const DWORD error = calls.information(opened, information)) {
+      return failed(error, FileStep::kOpen);
+    }
+    if ((information->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+      return refused(HostError::kAccessDenied);
+    }
+    return HostError::kNone;
   }
-  return ERROR_SUCCESS;
-}
 
-// Puts the collected text of a file written in place into it: room for a longer text first
-// (the allocation the system gives the file), so that a full disk fails while the old text is
-// whole; then the text from the start, the cut to its length and the flush to the disk.
-DWORD put_collected_text(const OpenFile& file) {
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.handle, &size)) return GetLastError();
-  const std::uint64_t old_length = static_cast<std::uint64_t>(size.QuadPart);
-  const std::uint64_t length =
-      file.cut ? file.text.size() : std::max<std::uint64_t>(old_length, file.text.size());
-  if (length > old_length) {
-    FILE_ALLOCATION_INFO allocation{};
-    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
-    if (!SetFileInformationByHandle(file.handle, FileAllocationInfo, &allocation,
-                                    sizeof allocation)) {
-      const DWORD error = GetLastError();
-      // A file system that allocates nothing ahead leaves the old text as it is.
-      if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
-          error != ERROR_INVALID_FUNCTION) {
-        return error;
+  // Makes `place` the folder and name of the file that its link leads to.
+  HostError follow_link(Place* place) {
+    HANDLE followed = INVALID_HANDLE_VALUE;
+    if (const DWORD error = calls.open_at(
+            place->folder.get(), place->name,
+            {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, 0, FILE_ATTRIBUTE_NORMAL}, &followed)) {
+      return failed(error, FileStep::kOpen);
+    }
+    std::wstring target;
+    const DWORD error = calls.final_path(followed, &target);
+    calls.close(followed);
+    if (error != ERROR_SUCCESS) return failed(error, FileStep::kOpen);
+    Place found;
+    if (const HostError held = hold_folder(target, &found); held != HostError::kNone) return held;
+    *place = std::move(found);
+    return HostError::kNone;
+  }
+
+  // Where the open file `handle`, found at `place`, lives, with its name as the file system
+  // spells it, so that a replacement keeps the old file's own name and folder. A file reached
+  // through a link that the system does not show as one (a link of the Unix file system under
+  // Wine) lives in another folder, which then takes the place's.
+  HostError settle_place(HANDLE handle, Place* place) {
+    std::wstring file_path;
+    std::wstring folder_path;
+    if (calls.final_path(handle, &file_path) != ERROR_SUCCESS ||
+        calls.final_path(place->folder.get(), &folder_path) != ERROR_SUCCESS) {
+      return HostError::kNone;  // a file system that cannot tell: the name as it was given
+    }
+    auto [folder, name] = split_path(file_path);
+    if (name.empty()) return HostError::kNone;
+    if (same_text_ignoring_case(without_final_separators(folder),
+                                without_final_separators(folder_path))) {
+      place->name = std::move(name);
+      return HostError::kNone;
+    }
+    Place found;
+    if (const HostError held = hold_folder(file_path, &found); held != HostError::kNone) {
+      return held;
+    }
+    *place = std::move(found);
+    return HostError::kNone;
+  }
+
+  // Calls `each` with every entry of the folder until it returns false; false when the entries
+  // could not be read to their end.
+  template <typename Each>
+  bool for_each_entry(HANDLE folder, Each each) {
+    std::vector<std::uint64_t> buffer(8192);
+    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
+    for (FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;;
+         kind = FileIdBothDirectoryInfo) {
+      const DWORD error = calls.query(folder, kind, buffer.data(), size);
+      if (error == ERROR_NO_MORE_FILES) return true;
+      if (error != ERROR_SUCCESS) return false;
+      const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
+      for (std::size_t offset = 0;;) {
+        const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + offset);
+        if (!each(*entry)) return true;
+        if (entry->NextEntryOffset == 0) break;
+        offset += entry->NextEntryOffset;
       }
     }
   }
-  if (const DWORD error = write_all_from_start(file.handle, file.text)) return error;
-  if (length < old_length && !SetEndOfFile(file.handle)) return GetLastError();
-  return FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
-}
 
-// Removes the temporary file by its name, where the system will not as its handle closes.
-void remove_unmarked(const OpenFile& file) {
-  if (!file.temporary.empty() && !file.marked_for_removal) DeleteFileW(file.temporary.c_str());
-}
+  static std::wstring_view name_of(const FILE_ID_BOTH_DIR_INFO& entry) {
+    return {entry.FileName, entry.FileNameLength / sizeof(wchar_t)};
+  }
 
-// Puts the complete temporary file in place of the target. ReplaceFileW keeps the old file's
-// security, attributes and short name; where the file system cannot do that, a write-through
-// rename still replaces it in one step. A target that another process holds refuses both alike:
-// that refusal is reported as it is, and an access refusal counts as one, since the target was
-// opened for writing moments before.
-DWORD put_in_place(const std::wstring& temporary, const std::wstring& target) {
-  if (ReplaceFileW(target.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                   nullptr, nullptr)) {
+  // The short name that the file system keeps for `name` in `folder`; empty where it keeps none
+  // of its own, or the folder's entries cannot be read.
+  std::wstring short_name_of(HANDLE folder, std::wstring_view name) {
+    std::wstring short_name;
+    for_each_entry(folder, [&](const FILE_ID_BOTH_DIR_INFO& entry) {
+      if (!same_text_ignoring_case(name_of(entry), name)) return true;
+      short_name.assign(entry.ShortName, entry.ShortNameLength / sizeof(wchar_t));
+      return false;
+    });
+    return short_name;
+  }
+
+  // Removes, once a run, the temporary files in the folder whose writers are gone: a writer holds
+  // its temporary file open without sharing from its creation until its rename, so a temporary
+  // file that opens without sharing has no writer. Such a file is left only by a writer killed
+  // after its file lost its mark for removal, in the moment before its rename.
+  void remove_dead_temporaries(const Place& place) {
+    if (!place.listable || !cleaned.insert(place.key).second) return;
+    std::vector<std::wstring> names;
+    for_each_entry(place.folder.get(), [&](const FILE_ID_BOTH_DIR_INFO& entry) {
+      constexpr DWORD kNoFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
+      if ((entry.FileAttributes & kNoFile) == 0 && is_made_temporary_name(name_of(entry))) {
+        names.emplace_back(name_of(entry));
+      }
+      return true;
+    });
+    for (const std::wstring& name : names) {
+      HANDLE opened = INVALID_HANDLE_VALUE;
+      if (calls.open_at(place.folder.get(), name,
+                        {DELETE | FILE_READ_ATTRIBUTES, 0, FILE_OPEN,
+                         FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                        &opened) != ERROR_SUCCESS) {
+        continue;  // held by its writer, or gone
+      }
+      // Looked at again once held: another run may have put something else under the name.
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (calls.information(opened, &information) == ERROR_SUCCESS &&
+          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
+        mark_for_removal(opened, true);
+      }
+      calls.close(opened);
+    }
+  }
+
+  // Marks the open file for removal by the system when its last handle closes (or takes the mark
+  // away); the error where the file system cannot.
+  DWORD mark_for_removal(HANDLE handle, bool removed) {
+    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
+    return calls.set(handle, FileDispositionInfo, &disposition, sizeof disposition);
+  }
+
+  // Creates the temporary file of a replacement in the folder of `place` under a fresh
+  // unpredictable name, open to this handle alone and marked for removal until the commit. kNone
+  // with no temporary file where the file is written in place.
+  HostError create_temporary(const Place& place, OpenFile* file) {
+    HostError failure = HostError::kNone;
+    for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
+      const std::wstring name = wide_from_oem(fresh_replacement_name(seam, attempt));
+      HANDLE created = INVALID_HANDLE_VALUE;
+      const DWORD error = calls.open_at(
+          place.folder.get(), name,
+          {GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, FILE_CREATE,
+           FILE_NON_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, FILE_ATTRIBUTE_NORMAL},
+          &created);
+      if (error == ERROR_SUCCESS) {
+        // Without the mark (a file system that has none) the temporary file is still removed on
+        // every failure that the run lives through.
+        file->marked_for_removal = mark_for_removal(created, true) == ERROR_SUCCESS;
+        file->handle = created;
+        file->temporary = name;
+        return HostError::kNone;
+      }
+      switch (temporary_refusal(error, &failure)) {
+        case TemporaryRefusal::kNameTaken:
+          continue;
+        case TemporaryRefusal::kWriteInPlace:
+          return HostError::kNone;
+        case TemporaryRefusal::kFails:
+          SetLastError(error);
+          return failure;
+      }
+    }
+    // Every name tried is taken: the directory can take no file of ours, and the file is not
+    // written in place for that.
+    return refused(HostError::kDirectoryFull);
+  }
+
+  // Gives the temporary file `temporary` what the old file `old` has beyond its contents: its
+  // access list, its attributes and its creation time. A file system without access lists or
+  // without the call skips that part; a refusal for lack of permission means writing in place.
+  Copied copy_beyond_contents(HANDLE old, HANDLE temporary, DWORD* failure) {
+    const auto outcome = [&](DWORD error) {
+      *failure = error;
+      if (error == ERROR_SUCCESS || unsupported(error)) return Copied::kAll;
+      if (error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD) {
+        return Copied::kRefused;
+      }
+      return Copied::kFailed;
+    };
+    FileDacl dacl;
+    FileDacl own;
+    DWORD error = calls.get_dacl(old, &dacl);
+    if (error == ERROR_SUCCESS) error = calls.get_dacl(temporary, &own);
+    // Set only where it differs from what the new file got from its folder: Wine makes an access
+    // list of a Unix file's mode, and one set makes a mode of the list that is not the old one.
+    if (error == ERROR_SUCCESS && !same_dacl(dacl, own)) error = calls.set_dacl(temporary, dacl);
+    if (const Copied copied = outcome(error); copied != Copied::kAll) return copied;
+    FILE_BASIC_INFO basic{};
+    error = calls.query(old, FileBasicInfo, &basic, sizeof basic);
+    if (error == ERROR_SUCCESS) {
+      constexpr DWORD kKept =
+          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+      FILE_BASIC_INFO given{};
+      given.CreationTime = basic.CreationTime;
+      // New contents are not yet backed up, whatever the old file's archive attribute said.
+      given.FileAttributes = (basic.FileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE;
+      error = calls.set(temporary, FileBasicInfo, &given, sizeof given);
+    }
+    return outcome(error);
+  }
+
+  // Removes a replacement's temporary file, which `folder` holds, and lets go of it.
+  void discard_temporary(OpenFile& file, HANDLE folder) {
+    if (file.handle != INVALID_HANDLE_VALUE) {
+      if (!file.marked_for_removal) {
+        file.marked_for_removal = mark_for_removal(file.handle, true) == ERROR_SUCCESS;
+      }
+      calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
+    }
+    if (!file.marked_for_removal && !file.temporary.empty()) {
+      // A file system without the mark takes a removal at the close of an open for it.
+      HANDLE removed = INVALID_HANDLE_VALUE;
+      if (calls.open_at(folder, file.temporary,
+                        {DELETE, kShareAll, FILE_OPEN,
+                         FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_DELETE_ON_CLOSE,
+                         FILE_ATTRIBUTE_NORMAL},
+                        &removed) == ERROR_SUCCESS) {
+        calls.close(removed);
+      }
+    }
+    file.temporary.clear();
+  }
+  void discard_temporary(OpenFile& file) { discard_temporary(file, file.folder.get()); }
+
+  // Renames the open temporary file of `file` to its target in one step: the native rename with
+  // the semantics that replace a file others hold with delete sharing, where the system has it;
+  // else the plain native rename; else, on a file system that renames no handle, the
+  // write-through rename by paths, the temporary file closed first. `replacing` false leaves a
+  // target that exists as it is (ERROR_ALREADY_EXISTS).
+  DWORD rename_temporary(OpenFile& file, bool replacing) {
+    const auto rename = [&](ULONG kind, ULONG flags) {
+      const std::size_t bytes = file.target.size() * sizeof(wchar_t);
+      std::vector<std::uint64_t> buffer(
+          (offsetof(FILE_RENAME_INFO, FileName) + bytes + sizeof(wchar_t)) / 8 + 1);
+      auto* information = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+      std::memcpy(information, &flags, sizeof flags);
+      information->RootDirectory = file.folder.get();
+      information->FileNameLength = static_cast<DWORD>(bytes);
+      std::memcpy(information->FileName, file.target.data(), bytes);
+      return calls.set_native(file.handle, kind, information,
+                              static_cast<ULONG>(offsetof(FILE_RENAME_INFO, FileName) + bytes));
+    };
+    if (replacing && !rename_ex_refused) {
+      const DWORD error =
+          rename(kFileRenameInformationEx, kRenameReplaceIfExists | kRenamePosixSemantics);
+      if (!unsupported(error)) return error;
+      rename_ex_refused = true;
+    }
+    const DWORD error = rename(FileRenameInformation, replacing ? kRenameReplaceIfExists : 0);
+    if (!unsupported(error)) return error;
+    std::wstring folder;
+    if (const DWORD unknown = calls.final_path(file.folder.get(), &folder)) return unknown;
+    folder = without_final_separators(std::move(folder)) + L'\\';
+    calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
+    return calls.move_file(folder + file.temporary, folder + file.target, replacing);
+  }
+
+  // Puts the complete temporary file of `file` in place of its target. The new contents reach
+  // the disk before they take the old file's place; until then, and on any failure, the old file
+  // stays exactly as it was and the temporary file is removed.
+  HostError commit_replacement(OpenFile& file) {
+    DWORD error = calls.flush(file.handle);
+    if (error == ERROR_SUCCESS && file.expected && !still(file)) {
+      discard_temporary(file);
+      return changed();
+    }
+    // The temporary file loses its mark for removal only once it is complete, just before it
+    // goes in: a run killed between the two leaves it behind, for the next run to remove.
+    if (error == ERROR_SUCCESS && file.marked_for_removal) {
+      error = mark_for_removal(file.handle, false);
+      if (error == ERROR_SUCCESS) file.marked_for_removal = false;
+    }
+    if (error == ERROR_SUCCESS) {
+      error = rename_temporary(file, true);
+      // A target that another process holds refuses the rename; an access refusal counts as
+      // one, since the target was opened for writing moments before.
+      if (error == ERROR_ACCESS_DENIED) error = ERROR_SHARING_VIOLATION;
+    }
+    if (error != ERROR_SUCCESS) {
+      discard_temporary(file);
+      return failed(error, FileStep::kClose);
+    }
+    file.temporary.clear();
+    if (file.handle == INVALID_HANDLE_VALUE) return HostError::kNone;
+    // The file's metadata, its new name with it, reaches the disk with the flush of its handle.
+    error = calls.flush(file.handle);
+    give_back_short_name(file);
+    const DWORD closed = calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
+    if (error == ERROR_SUCCESS) error = closed;
+    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
+  }
+
+  // Names the complete new file of create_native, where its name is still free: it bears the name
+  // only once it is whole and on disk, so that a run killed while it writes leaves no part of it
+  // under a name that looks whole.
+  HostError name_new_file(OpenFile& file) {
+    DWORD error = calls.flush(file.handle);
+    if (error == ERROR_SUCCESS && file.marked_for_removal) {
+      error = mark_for_removal(file.handle, false);
+      if (error == ERROR_SUCCESS) file.marked_for_removal = false;
+    }
+    if (error == ERROR_SUCCESS) error = rename_temporary(file, false);
+    if (error != ERROR_SUCCESS) {
+      discard_temporary(file);
+      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
+        return refused(HostError::kNameTaken);
+      }
+      return failed(error, FileStep::kClose);
+    }
+    file.temporary.clear();
+    if (file.handle == INVALID_HANDLE_VALUE) return HostError::kNone;
+    error = calls.flush(file.handle);
+    const DWORD closed = calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
+    if (error == ERROR_SUCCESS) error = closed;
+    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
+  }
+
+  // Whether the file at the target's name is still the one that the caller expects.
+  bool still(const OpenFile& file) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    if (calls.open_at(file.folder.get(), file.target,
+                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                       FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                      &opened) != ERROR_SUCCESS) {
+      return false;
+    }
+    BY_HANDLE_FILE_INFORMATION information{};
+    const bool same = calls.information(opened, &information) == ERROR_SUCCESS &&
+                      identity_of(information) == *file.expected;
+    calls.close(opened);
+    return same;
+  }
+
+  // The new file took a short name of its own at the rename; where the old one had another, it
+  // is given back, so that a program that knows the file by its short name finds it. That needs
+  // the privilege to restore files, which only administrators hold.
+  void give_back_short_name(const OpenFile& file) {
+    if (file.short_name.empty()) return;
+    if (same_text_ignoring_case(short_name_of(file.folder.get(), file.target), file.short_name)) {
+      return;
+    }
+    if (!restore_privilege) {
+      restore_privilege = calls.enable_privilege(L"SeRestorePrivilege") == ERROR_SUCCESS;
+    }
+    if (!*restore_privilege) return;
+    // FILE_NAME_INFORMATION: the name's length in bytes, then the name.
+    const std::size_t bytes = file.short_name.size() * sizeof(wchar_t);
+    std::vector<std::uint64_t> buffer((sizeof(ULONG) + bytes) / 8 + 2);
+    const ULONG length = static_cast<ULONG>(bytes);
+    std::memcpy(buffer.data(), &length, sizeof length);
+    std::memcpy(reinterpret_cast<unsigned char*>(buffer.data()) + sizeof(ULONG),
+                file.short_name.data(), bytes);
+    calls.set_native(file.handle, FileShortNameInformation, buffer.data(),
+                     static_cast<ULONG>(sizeof(ULONG) + bytes));
+  }
+
+  // Puts the collected text of a file written in place into it: room for a longer text first
+  // (the allocation the system gives the file), so that a full disk fails while the old text is
+  // whole; then the text from the start, the cut to its length and the flush to the disk.
+  DWORD put_collected_text(const OpenFile& file) {
+    std::uint64_t old_length = 0;
+    if (const DWORD error = calls.size(file.handle, &old_length)) return error;
+    const std::uint64_t length =
+        file.cut ? file.text.size() : std::max<std::uint64_t>(old_length, file.text.size());
+    if (length > old_length) {
+      FILE_ALLOCATION_INFO allocation{};
+      allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+      const DWORD error =
+          calls.set(file.handle, FileAllocationInfo, &allocation, sizeof allocation);
+      // A file system that reserves nothing ahead, or Wine, leaves the reservation out; the text
+      // still goes in.
+      if (error != ERROR_SUCCESS && !unsupported(error)) return error;
+    }
+    if (const DWORD error = write_all_from_start(file.handle, file.text)) return error;
+    if (length < old_length) {
+      if (const DWORD error = calls.set_end(file.handle)) return error;
+    }
+    return calls.flush(file.handle);
+  }
+
+  // Writes all of `text` from the start of the file, with as many writes as it takes.
+  DWORD write_all_from_start(HANDLE handle, const std::string& text) {
+    if (const DWORD error = calls.seek(handle, 0)) return error;
+    std::size_t done = 0;
+    while (done < text.size()) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
+      DWORD written = 0;
+      if (const DWORD error = calls.write(handle, text.data() + done, chunk, &written)) {
+        return error;
+      }
+      if (written == 0) return ERROR_DISK_FULL;
+      done += written;
+    }
     return ERROR_SUCCESS;
   }
-  switch (const DWORD error = GetLastError()) {
-    case ERROR_ACCESS_DENIED:
-    case ERROR_UNABLE_TO_REMOVE_REPLACED:
-      return ERROR_SHARING_VIOLATION;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
+
+  // Opens the existing file of `place` for writing: a replacement where it can keep the file as
+  // it was, else in place. kFileNotFound, with `place` as it was, where nothing has its name.
+  HostError open_writable(Place* place, Handle* handle) {
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    BY_HANDLE_FILE_INFORMATION information{};
+    DWORD type = FILE_TYPE_UNKNOWN;
+    if (const HostError error = open_existing(place, GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                                              &opened, &information, &type);
+        error != HostError::kNone) {
       return error;
-    default:
-      break;
+    }
+    OpenFile file;
+    file.handle = opened;
+    file.character_device = type == FILE_TYPE_CHAR;
+    file.disk = type == FILE_TYPE_DISK;
+    // A read-only file refuses, whoever runs the program (Wine as root would write it).
+    if (file.disk && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      calls.close(opened);
+      return refused(HostError::kAccessDenied);
+    }
+    // A file with several names, or no disk file, is written in place through `opened`.
+    if (file.disk && information.nNumberOfLinks == 1) {
+      if (const HostError error = begin_replacement(opened, place, &file);
+          error != HostError::kNone) {
+        calls.close(opened);
+        return error;
+      }
+    }
+    file.collected = file.disk && file.temporary.empty();
+    *handle = keep(std::move(file));
+    return HostError::kNone;
   }
-  if (MoveFileExW(temporary.c_str(), target.c_str(),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return ERROR_SUCCESS;
-  }
-  return GetLastError();
-}
 
-}  // namespace
+  // Sets up the replacement of the file open as `old` at `place`: its temporary file, with the
+  // old file's access list and attributes. Where the file must be written in place, `file` is
+  // left as it was; otherwise `old` is closed and `file` writes to the temporary file.
+  HostError begin_replacement(HANDLE old, Place* place, OpenFile* file) {
+    if (const HostError error = settle_place(old, place); error != HostError::kNone) return error;
+    remove_dead_temporaries(*place);
+    OpenFile replacing;
+    replacing.disk = true;
+    // No room, no handle or no free name for the temporary file: the old file stays as it is.
+    if (const HostError error = create_temporary(*place, &replacing); error != HostError::kNone) {
+      return error;
+    }
+    // Where the directory takes no new file, the file is written in place.
+    if (replacing.temporary.empty()) return HostError::kNone;
+    DWORD failure = ERROR_SUCCESS;
+    const Copied copied = copy_beyond_contents(old, replacing.handle, &failure);
+    if (copied != Copied::kAll) {
+      discard_temporary(replacing, place->folder.get());
+      return copied == Copied::kRefused ? HostError::kNone : failed(failure, FileStep::kOpen);
+    }
+    replacing.target = place->name;
+    if (place->listable && !is_short_form(place->name)) {
+      replacing.short_name = short_name_of(place->folder.get(), place->name);
+    }
+    replacing.folder = std::move(place->folder);
+    calls.close(old);
+    *file = std::move(replacing);
+    return HostError::kNone;
+  }
+
+  // Puts an empty file at `place` (a file there is cut to nothing) and closes it.
+  HostError create_empty(Place* place) {
+    HANDLE created = INVALID_HANDLE_VALUE;
+    if (const DWORD error = calls.open_at(
+            place->folder.get(), place->name,
+            {GENERIC_WRITE, kShareAll, FILE_OPEN_IF, 0, FILE_ATTRIBUTE_NORMAL}, &created)) {
+      return failed(error, FileStep::kCreate);
+    }
+    // An existing file is cut to nothing, as creating a file that exists does on the host; a
+    // read-only file or a directory refuses, whoever runs the program (Wine as root would not).
+    DWORD type = FILE_TYPE_UNKNOWN;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (const HostError error = judge(created, &information, &type); error != HostError::kNone) {
+      calls.close(created);
+      return error;
+    }
+    if (type == FILE_TYPE_DISK) {
+      if ((information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+        calls.close(created);
+        return refused(HostError::kAccessDenied);
+      }
+      FILE_END_OF_FILE_INFO empty{};
+      if (const DWORD error = calls.set(created, FileEndOfFileInfo, &empty, sizeof empty)) {
+        calls.close(created);
+        return failed(error, FileStep::kCreate);
+      }
+    }
+    if (const DWORD error = calls.close(created)) return failed(error, FileStep::kClose);
+    return HostError::kNone;
+  }
+};
 
 TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
   switch (error) {
@@ -331,7 +896,10 @@ TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
   return TemporaryRefusal::kFails;
 }
 
-WindowsFiles::WindowsFiles(Seam& seam) : table_(std::make_unique<Table>(seam)) {}
+WindowsFiles::WindowsFiles(Seam& seam) : WindowsFiles(seam, system_win32_calls()) {}
+
+WindowsFiles::WindowsFiles(Seam& seam, Win32Calls& calls)
+    : table_(std::make_unique<Table>(seam, calls)) {}
 
 HostError WindowsFiles::noted(HostError error) {
   if (error == HostError::kNone) return error;
@@ -343,8 +911,23 @@ HostError WindowsFiles::noted(HostError error) {
 
 WindowsFiles::~WindowsFiles() {
   while (!table_->open.empty()) abandon(table_->open.begin()->first);
-  if (table_->directory_lock != INVALID_HANDLE_VALUE) CloseHandle(table_->directory_lock);
+  if (table_->directory_lock != INVALID_HANDLE_VALUE) table_->calls.close(table_->directory_lock);
 }
+
+namespace {
+
+// The absolute form of `path` as the system makes it; empty when the system refuses the path.
+std::wstring full_path_of(const std::wstring& path) {
+  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+  if (needed == 0) return {};
+  std::wstring full(needed, L'\0');
+  const DWORD length = GetFullPathNameW(path.c_str(), needed, full.data(), nullptr);
+  if (length == 0 || length >= needed) return {};
+  full.resize(length);
+  return full;
+}
+
+}  // namespace
 
 // A current directory on a network share without a drive letter has no DOS form; it is taken as
 // drive C's, and the operator's guide asks for a mapped drive instead.
@@ -387,13 +970,25 @@ HostError WindowsFiles::open_for_reading(std::string_view host_path, Handle* han
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
     if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-      return table_->open_existing_file(device_name(device, false), GENERIC_READ, handle);
+      return table_->open_device(device_name(device, false), GENERIC_READ, handle);
     }
-    std::wstring path;
-    if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
+    Place place;
+    if (const HostError error = table_->resolve(host_path, &place); error != HostError::kNone) {
       return error;
     }
-    return table_->open_existing_file(path.c_str(), GENERIC_READ, handle);
+    if (!place.device.empty()) return table_->open_device(place.device, GENERIC_READ, handle);
+    OpenFile file;
+    BY_HANDLE_FILE_INFORMATION information{};
+    DWORD type = FILE_TYPE_UNKNOWN;
+    if (const HostError error =
+            table_->open_existing(&place, GENERIC_READ, &file.handle, &information, &type);
+        error != HostError::kNone) {
+      return error;
+    }
+    file.character_device = type == FILE_TYPE_CHAR;
+    file.disk = type == FILE_TYPE_DISK;
+    *handle = table_->keep(std::move(file));
+    return HostError::kNone;
   }());
 }
 
@@ -407,45 +1002,14 @@ HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* han
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
     if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-      return table_->open_existing_file(device_name(device, true), GENERIC_WRITE, handle);
+      return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
     }
-    std::wstring path;
-    if (const HostError error = win32_path(host_path, &path); error != HostError::kNone) {
+    Place place;
+    if (const HostError error = table_->resolve(host_path, &place); error != HostError::kNone) {
       return error;
     }
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES) return last_error(FileStep::kOpen);
-    if ((attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-      SetLastError(ERROR_SUCCESS);
-      return HostError::kAccessDenied;
-    }
-    Handle opened = -1;
-    if (const HostError error =
-            table_->open_existing_file(path.c_str(), GENERIC_READ | GENERIC_WRITE, &opened);
-        error != HostError::kNone) {
-      return error;
-    }
-    OpenFile& file = *table_->find(opened);
-    // A file with several names, or no disk file, is written in place through `opened`.
-    if (file.disk && has_one_name(file.handle)) {
-      OpenFile replacing;
-      replacing.disk = true;
-      if (const HostError error =
-              create_temporary(table_->seam, final_path_of(file.handle, path), &replacing);
-          error != HostError::kNone) {
-        // No room, no handle or no free name for the temporary file: the old file stays as it is.
-        abandon(opened);
-        return error;
-      }
-      // Where the directory takes no new file, the file is written in place too.
-      if (!replacing.temporary.empty()) {
-        CloseHandle(file.handle);
-        file = std::move(replacing);
-      }
-    }
-    file.collected = file.disk && file.temporary.empty();
-    *handle = opened;
-    return HostError::kNone;
+    if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
+    return table_->open_writable(&place, handle);
   }());
 }
 
@@ -504,7 +1068,7 @@ HostError WindowsFiles::create(std::string_view host_path) {
     Handle handle = -1;
     if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
       if (const HostError error =
-              table_->open_existing_file(device_name(device, true), GENERIC_WRITE, &handle);
+              table_->open_device(device_name(device, true), GENERIC_WRITE, &handle);
           error != HostError::kNone) {
         return error;
       }
@@ -515,23 +1079,18 @@ HostError WindowsFiles::create(std::string_view host_path) {
     const std::size_t name = last_component_start(host_path);
     const std::string spelled =
         std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
-    std::wstring path;
-    if (const HostError error = win32_path(spelled, &path); error != HostError::kNone) {
+    Place place;
+    if (const HostError error = table_->resolve(spelled, &place); error != HostError::kNone) {
       return error;
     }
-    // An existing file is cut to nothing, as creating a file that exists does on the host; a
-    // read-only file or a directory refuses, whoever runs the program (Wine as root would not).
-    if (const DWORD attributes = GetFileAttributesW(path.c_str());
-        attributes != INVALID_FILE_ATTRIBUTES &&
-        (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) != 0) {
-      SetLastError(ERROR_SUCCESS);
-      return HostError::kAccessDenied;
+    if (!place.device.empty()) {
+      if (const HostError error = table_->open_device(place.device, GENERIC_WRITE, &handle);
+          error != HostError::kNone) {
+        return error;
+      }
+      return close(handle);
     }
-    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr,
-                                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
-    if (!CloseHandle(created)) return last_error(FileStep::kClose);
-    return HostError::kNone;
+    return table_->create_empty(&place);
   }());
 }
 
@@ -542,18 +1101,22 @@ HostError WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t si
     OpenFile* file = table_->find(handle);
     if (file == nullptr) return HostError::kOther;
     *got = 0;
+    DWORD error = ERROR_SUCCESS;
     const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
       DWORD count = 0;
-      const BOOL done = ReadFile(file->handle, into, static_cast<DWORD>(wanted), &count, nullptr);
+      error = table_->calls.read(file->handle, into, static_cast<DWORD>(wanted), &count);
       *transferred = count;
       // A pipe whose writer has gone is at its end.
-      return done || GetLastError() == ERROR_BROKEN_PIPE;
+      if (error == ERROR_BROKEN_PIPE) error = ERROR_SUCCESS;
+      return error == ERROR_SUCCESS;
     };
     if (!file->disk) {
-      if (!read_some(buffer, size, got)) return last_error(FileStep::kRead, file->character_device);
+      if (!read_some(buffer, size, got)) {
+        return failed(error, FileStep::kRead, file->character_device);
+      }
       return HostError::kNone;
     }
-    if (!file->ahead.take(buffer, size, got, read_some)) return last_error(FileStep::kRead);
+    if (!file->ahead.take(buffer, size, got, read_some)) return failed(error, FileStep::kRead);
     return HostError::kNone;
   }());
 }
@@ -575,19 +1138,24 @@ HostError WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size
       }
       return HostError::kNone;
     }
+    Win32Calls& calls = table_->calls;
     if (file->expected && file->temporary.empty()) {
-      const std::optional<host::FileIdentity> now = full_identity_of(file->handle);
-      if (!now || *now != *file->expected) return changed();
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (calls.information(file->handle, &information) != ERROR_SUCCESS ||
+          identity_of(information) != *file->expected) {
+        return changed();
+      }
       file->expected.reset();  // what changes it from now on is this handle's own writing
     }
     if (size == 0) {
       if (!file->disk) return HostError::kNone;
       // Writes go on from where the last one ended, so the file pointer is where the cut is.
-      return SetEndOfFile(file->handle) ? HostError::kNone : last_error(FileStep::kWrite);
+      if (const DWORD error = calls.set_end(file->handle)) return failed(error, FileStep::kWrite);
+      return HostError::kNone;
     }
     DWORD written = 0;
-    if (!WriteFile(file->handle, data, static_cast<DWORD>(size), &written, nullptr)) {
-      return last_error(FileStep::kWrite, file->character_device);
+    if (const DWORD error = calls.write(file->handle, data, static_cast<DWORD>(size), &written)) {
+      return failed(error, FileStep::kWrite, file->character_device);
     }
     *stored = written;
     return HostError::kNone;
@@ -613,56 +1181,28 @@ HostError WindowsFiles::close(Handle handle) {
     if (entry == table_->open.end()) return HostError::kOther;
     OpenFile file = std::move(entry->second);
     table_->open.erase(entry);
+    Win32Calls& calls = table_->calls;
     if (file.collected) {
       if (file.expected) {
-        const std::optional<host::FileIdentity> now = full_identity_of(file.handle);
-        if (!now || *now != *file.expected) {
-          CloseHandle(file.handle);
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (calls.information(file.handle, &information) != ERROR_SUCCESS ||
+            identity_of(information) != *file.expected) {
+          calls.close(file.handle);
           return changed();
         }
       }
-      DWORD error = put_collected_text(file);
-      if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
-      return from_win32(error, FileStep::kClose);
+      DWORD error = table_->put_collected_text(file);
+      if (const DWORD closed = calls.close(file.handle); error == ERROR_SUCCESS) error = closed;
+      return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
     }
     if (file.temporary.empty()) {
-      return CloseHandle(file.handle) ? HostError::kNone
-                                      : last_error(FileStep::kClose, file.character_device);
-    }
-    if (file.created_new) {
-      // On disk before it loses its mark for removal, so that a new file is there whole or not at
-      // all.
-      DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
-      if (error == ERROR_SUCCESS && file.marked_for_removal) {
-        if (mark_for_removal(file.handle, false)) {
-          file.marked_for_removal = false;
-        } else {
-          error = GetLastError();
-        }
+      if (const DWORD error = calls.close(file.handle)) {
+        return failed(error, FileStep::kClose, file.character_device);
       }
-      if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
-      if (error != ERROR_SUCCESS) remove_unmarked(file);
-      return from_win32(error, FileStep::kClose);
+      return HostError::kNone;
     }
-    // The new contents reach the disk before they take the old file's place; until then, and on
-    // any failure, the old file stays exactly as it was. The temporary file loses its mark for
-    // removal only once it is complete, just before it goes in.
-    DWORD error = FlushFileBuffers(file.handle) ? ERROR_SUCCESS : GetLastError();
-    if (error == ERROR_SUCCESS && file.marked_for_removal) {
-      if (mark_for_removal(file.handle, false)) {
-        file.marked_for_removal = false;
-      } else {
-        error = GetLastError();
-      }
-    }
-    if (!CloseHandle(file.handle) && error == ERROR_SUCCESS) error = GetLastError();
-    if (error == ERROR_SUCCESS && file.expected && !still(file.target, *file.expected)) {
-      remove_unmarked(file);
-      return changed();
-    }
-    if (error == ERROR_SUCCESS) error = put_in_place(file.temporary, file.target);
-    if (error != ERROR_SUCCESS) remove_unmarked(file);
-    return from_win32(error, FileStep::kClose);
+    if (file.created_new) return table_->name_new_file(file);
+    return table_->commit_replacement(file);
   }());
 }
 
@@ -671,9 +1211,11 @@ HostError WindowsFiles::identify(Handle handle, FileIdentity* identity) {
     SetLastError(ERROR_SUCCESS);
     const OpenFile* file = table_->find(handle);
     if (file == nullptr) return HostError::kOther;
-    const std::optional<FileIdentity> now = full_identity_of(file->handle);
-    if (!now) return last_error(FileStep::kRead, file->character_device);
-    *identity = *now;
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (const DWORD error = table_->calls.information(file->handle, &information)) {
+      return failed(error, FileStep::kRead, file->character_device);
+    }
+    *identity = identity_of(information);
     return HostError::kNone;
   }());
 }
@@ -688,8 +1230,12 @@ HostError WindowsFiles::require_unchanged(Handle handle, const FileIdentity& exp
 void WindowsFiles::abandon(Handle handle) {
   const auto entry = table_->open.find(handle);
   if (entry == table_->open.end()) return;
-  CloseHandle(entry->second.handle);
-  remove_unmarked(entry->second);
+  OpenFile& file = entry->second;
+  if (file.temporary.empty()) {
+    table_->calls.close(file.handle);
+  } else {
+    table_->discard_temporary(file);
+  }
   table_->open.erase(entry);
 }
 
@@ -700,35 +1246,37 @@ HostError WindowsFiles::lock_working_directory() {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
     if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
-    std::wstring path;
-    if (const HostError error = win32_path(kDirectoryLockName, &path); error != HostError::kNone) {
+    Place place;
+    if (const HostError error = table_->resolve(kDirectoryLockName, &place);
+        error != HostError::kNone) {
       return error;
     }
-    const HANDLE handle =
-        CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, nullptr,
-                    OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
+    Win32Calls& calls = table_->calls;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+    if (const DWORD error =
+            calls.open_at(place.folder.get(), place.name,
+                          {GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, FILE_OPEN_IF,
+                           FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, FILE_ATTRIBUTE_HIDDEN},
+                          &handle)) {
       if (error == ERROR_ACCESS_DENIED) {
         // No lock file and none allowed: the directory takes no new file from this user.
-        const bool missing = GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES &&
-                             GetLastError() == ERROR_FILE_NOT_FOUND;
-        return missing ? HostError::kNone : HostError::kSharingViolation;
+        HANDLE looked = INVALID_HANDLE_VALUE;
+        const DWORD found = calls.open_at(place.folder.get(), place.name,
+                                          {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                                           FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                                          &looked);
+        if (found == ERROR_SUCCESS) calls.close(looked);
+        return found == ERROR_FILE_NOT_FOUND ? refused(HostError::kNone)
+                                             : refused(HostError::kSharingViolation);
       }
-      if (error == ERROR_WRITE_PROTECT) return HostError::kNone;
-      return from_win32(error, FileStep::kOpen);
+      if (error == ERROR_WRITE_PROTECT) return refused(HostError::kNone);
+      return failed(error, FileStep::kOpen);
     }
-    OVERLAPPED first_byte{};
-    if (!LockFileEx(handle, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                    &first_byte)) {
-      const DWORD error = GetLastError();
-      CloseHandle(handle);
-      if (error == ERROR_LOCK_VIOLATION) {
-        SetLastError(error);
-        return HostError::kSharingViolation;
-      }
-      if (error == ERROR_NOT_SUPPORTED || error == ERROR_INVALID_FUNCTION) return HostError::kNone;
-      return from_win32(error, FileStep::kOpen);
+    if (const DWORD error = calls.lock_first_byte(handle)) {
+      calls.close(handle);
+      if (error == ERROR_LOCK_VIOLATION) return failed(error, FileStep::kOpen);
+      if (unsupported(error)) return refused(HostError::kNone);
+      return failed(error, FileStep::kOpen);
     }
     table_->directory_lock = handle;
     return HostError::kNone;
@@ -742,43 +1290,57 @@ HostError WindowsFiles::open_native_for_reading(std::string_view native_path, Ha
 HostError WindowsFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
-    const HostError error = open_for_writing(native_path, handle);
+    if (const DosDevice device = device_of(native_path); device != DosDevice::kNone) {
+      return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
+    }
+    Place place;
+    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
+      return error;
+    }
+    if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
+    const HostError error = table_->open_writable(&place, handle);
     if (error != HostError::kFileNotFound) return error;
     // Created as it is spelled, then replaced like any other file.
-    std::wstring path;
-    if (const HostError refused = win32_path(native_path, &path); refused != HostError::kNone) {
-      return refused;
+    if (const HostError created = table_->create_empty(&place); created != HostError::kNone) {
+      return created;
     }
-    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE) return last_error(FileStep::kCreate);
-    if (!CloseHandle(created)) return last_error(FileStep::kClose);
-    return open_for_writing(native_path, handle);
+    return table_->open_writable(&place, handle);
   }());
 }
 
 HostError WindowsFiles::create_native(std::string_view native_path, Handle* handle) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
-    std::wstring path;
-    if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
+    Place place;
+    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
       return error;
     }
-    const HANDLE created = CreateFileW(path.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
-                                       FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (created == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return HostError::kNameTaken;
-      return from_win32(error, FileStep::kCreate);
+    if (!place.device.empty()) return refused(HostError::kNameTaken);
+    // The name is looked at first, so that the caller can choose another before anything is
+    // written; the close gives the name only where it is still free.
+    Win32Calls& calls = table_->calls;
+    HANDLE looked = INVALID_HANDLE_VALUE;
+    const DWORD found = calls.open_at(place.folder.get(), place.name,
+                                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                                       FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                                      &looked);
+    if (found == ERROR_SUCCESS) {
+      calls.close(looked);
+      return refused(HostError::kNameTaken);
     }
+    if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
+    table_->remove_dead_temporaries(place);
     OpenFile file;
-    file.handle = created;
+    if (const HostError error = table_->create_temporary(place, &file); error != HostError::kNone) {
+      return error;
+    }
+    // A directory that takes no new file from this user takes no new file of this name either.
+    if (file.temporary.empty()) return failed(ERROR_ACCESS_DENIED, FileStep::kCreate);
     file.disk = true;
     file.created_new = true;
-    file.temporary = path;
-    file.marked_for_removal = mark_for_removal(created, true);
-    *handle = table_->next++;
-    table_->open[*handle] = std::move(file);
+    file.target = place.name;
+    file.folder = std::move(place.folder);
+    *handle = table_->keep(std::move(file));
     return HostError::kNone;
   }());
 }
@@ -786,11 +1348,23 @@ HostError WindowsFiles::create_native(std::string_view native_path, Handle* hand
 HostError WindowsFiles::remove_native(std::string_view native_path) {
   return noted([&]() -> HostError {
     SetLastError(ERROR_SUCCESS);
-    std::wstring path;
-    if (const HostError error = win32_path(native_path, &path); error != HostError::kNone) {
+    Place place;
+    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
       return error;
     }
-    return DeleteFileW(path.c_str()) ? HostError::kNone : last_error(FileStep::kClose);
+    if (!place.device.empty()) return refused(HostError::kAccessDenied);
+    Win32Calls& calls = table_->calls;
+    HANDLE removed = INVALID_HANDLE_VALUE;
+    if (const DWORD error = calls.open_at(
+            place.folder.get(), place.name,
+            {DELETE, kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
+             FILE_ATTRIBUTE_NORMAL},
+            &removed)) {
+      return failed(error, FileStep::kClose);
+    }
+    const DWORD error = table_->mark_for_removal(removed, true);
+    calls.close(removed);
+    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
   }());
 }
 

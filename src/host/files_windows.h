@@ -3,6 +3,12 @@
 // CON, the read-only attribute. A host path goes to Win32 as it stands, its bytes taken in the OEM
 // code page, made absolute by the system and given the \\?\ prefix so that a deep current
 // directory is no limit.
+//
+// A path is named to the system once, as it is opened: its folder is opened and judged, and from
+// then on the file is opened, replaced and removed by its name relative to the folder's handle,
+// as the POSIX host works on descriptors. A replacement writes a temporary file in that folder
+// that holds the old file's access list and attributes, and renames it over the old file in one
+// step that replaces.
 #ifndef HOST_FILES_WINDOWS_H_
 #define HOST_FILES_WINDOWS_H_
 
@@ -17,6 +23,7 @@
 namespace host {
 
 class Seam;
+class Win32Calls;
 
 // What a replacement makes of the refused create of its temporary file.
 enum class TemporaryRefusal {
@@ -34,8 +41,10 @@ inline constexpr const char* kDirectoryLockName = ".gt~lock";
 
 class WindowsFiles final : public Files {
  public:
-  // `seam` gives the random bytes of temporary names; every file call here goes to Win32.
+  // `seam` gives the random bytes of temporary names; every file call here goes to Win32, through
+  // `calls` where a test gives its own.
   explicit WindowsFiles(Seam& seam);
+  WindowsFiles(Seam& seam, Win32Calls& calls);
   ~WindowsFiles() override;
 
   char current_drive() const override;

@@ -56,20 +56,25 @@ class FilesWindowsTest : public ::testing::Test {
   std::string host(const std::string& name) const { return dir_.path() + "\\" + name; }
 
   HostError write_file(const std::string& path, const std::string& bytes) {
+    return write_with(files_, path, bytes);
+  }
+
+  static HostError write_with(WindowsFiles& files, const std::string& path,
+                              const std::string& bytes) {
     Handle handle = -1;
-    HostError error = files_.open_for_output(path, &handle);
+    HostError error = files.open_for_output(path, &handle);
     if (error != HostError::kNone) return error;
     std::size_t stored = 0;
-    error = files_.write(handle, nullptr, 0, &stored);
+    error = files.write(handle, nullptr, 0, &stored);
     if (error == HostError::kNone && !bytes.empty()) {
-      error = files_.write(handle, reinterpret_cast<const std::uint8_t*>(bytes.data()),
-                           bytes.size(), &stored);
+      error = files.write(handle, reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                          &stored);
     }
     if (error != HostError::kNone) {
-      files_.abandon(handle);
+      files.abandon(handle);
       return error;
     }
-    return files_.close(handle);
+    return files.close(handle);
   }
 
   std::string read_file(const std::string& path) {
@@ -147,7 +152,8 @@ TEST_F(FilesWindowsTest, CreatesInLowerCaseAndReplacesWhatItCreated) {
 }
 
 // Names that others have planted, or a random source that repeats itself or fails: the
-// replacement draws names until one is free, and never writes the file in place for it.
+// replacement draws names until one is free, and never writes the file in place for it. A
+// planted file that nobody holds open is a dead writer's temporary file by its name, and goes.
 TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPlace) {
   struct Row {
     const char* what;
@@ -163,7 +169,8 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
        HostError::kNone},
       {"no random bytes: the names of the attempts' numbers, 100 planted", 100,
        [] { return std::nullopt; }, HostError::kNone},
-      {"every name tried taken", 1, [] { return std::uint64_t{0}; }, HostError::kDirectoryFull},
+      {"every name tried taken, by a file that another program holds", 3,
+       [] { return std::uint64_t{2}; }, HostError::kDirectoryFull},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -173,7 +180,7 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
     std::vector<HANDLE> held;
     for (int i = 0; i < row.planted; ++i) {
       const std::string name = replacement_name(static_cast<std::uint64_t>(i));
-      expected_names.insert(name);
+      if (i % 4 != 0) expected_names.insert(name);
       if (i % 4 == 3) {
         std::filesystem::create_directory(dir.file(name));
         continue;
@@ -188,7 +195,8 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
       }
     }
     seam_.source = row.source;
-    EXPECT_EQ(write_file(dir.path() + "\\HISCORE.DAT", "new"), row.expected);
+    WindowsFiles files(seam_);  // a run of its own: each looks at its folder once
+    EXPECT_EQ(write_with(files, dir.path() + "\\HISCORE.DAT", "new"), row.expected);
     seam_.source = nullptr;
     for (const HANDLE handle : held) CloseHandle(handle);
 
@@ -197,7 +205,7 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
     EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), expected_names);
     for (int i = 0; i < row.planted; ++i) {
       const std::string name = replacement_name(static_cast<std::uint64_t>(i));
-      if (i % 4 == 3) continue;
+      if (i % 4 == 0 || i % 4 == 3) continue;
       EXPECT_EQ(dir.read(name), "planted") << name;
       SetFileAttributesW(wide(dir.file(name)).c_str(), FILE_ATTRIBUTE_NORMAL);
     }
@@ -315,19 +323,99 @@ TEST_F(FilesWindowsTest, AReplacementThatTheHolderOfTheFileRefusesKeepsTheOldFil
   EXPECT_EQ(files_.close(handle), HostError::kSharingViolation);
   CloseHandle(held);
   EXPECT_EQ(dir_.read("player.dat"), "old");
-  // Wine's ReplaceFileW may leave a backup of its own; none of ours stays.
-  for (const std::string& name : names_in(dir_.path())) {
-    EXPECT_FALSE(name.starts_with(kReplacementPrefix)) << name;
-  }
+  EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{"player.dat"});
 }
 
+// Shorter and longer: a longer text asks the file system to reserve its room first, which Wine
+// does not implement; the reservation is skipped and the text goes in.
 TEST_F(FilesWindowsTest, AFileWithSeveralNamesIsWrittenInPlace) {
   dir_.write("player.dat", "old contents");
   ASSERT_TRUE(CreateHardLinkW(wide(dir_.file("backup.dat")).c_str(),
                               wide(dir_.file("player.dat")).c_str(), nullptr));
+  for (const std::string text : {"new", "a new text, longer than the old contents"}) {
+    ASSERT_EQ(write_file(host("PLAYER.DAT"), text), HostError::kNone) << text;
+    EXPECT_EQ(dir_.read("player.dat"), text);
+    EXPECT_EQ(dir_.read("backup.dat"), text) << "both names keep naming one file";
+  }
+  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"backup.dat", "player.dat"}));
+}
+
+// A replacement holds the folder that it found the file in: a folder renamed between the open
+// and the close, with another put at its old path, cannot redirect the new contents there. Wine
+// resolves a held folder by the path it had, so there the rename fails and the old file stays;
+// Windows puts the new contents in the renamed folder.
+TEST_F(FilesWindowsTest, AReplacementIsNotRedirectedByAFolderPutInPlaceOfItsOwn) {
+  std::filesystem::create_directory(dir_.file("game"));
+  dir_.write("game/player.dat", "old");
+  Handle handle = -1;
+  ASSERT_EQ(files_.open_for_writing(host("GAME\\PLAYER.DAT"), &handle), HostError::kNone);
+  ASSERT_TRUE(MoveFileW(wide(dir_.file("game")).c_str(), wide(dir_.file("moved")).c_str()))
+      << GetLastError();
+  std::filesystem::create_directory(dir_.file("game"));
+  dir_.write("game/player.dat", "planted");
+  std::size_t stored = 0;
+  ASSERT_EQ(files_.write(handle, reinterpret_cast<const std::uint8_t*>("new"), 3, &stored),
+            HostError::kNone);
+  const HostError closed = files_.close(handle);
+  EXPECT_EQ(dir_.read("moved/player.dat"), closed == HostError::kNone ? "new" : "old");
+  EXPECT_EQ(names_in(dir_.file("game")), std::vector<std::string>{"player.dat"});
+  EXPECT_EQ(dir_.read("game/player.dat"), "planted");
+  // Wine cannot remove the temporary file by the old path either; the next run there does.
+  WindowsFiles next(seam_);
+  Handle again = -1;
+  ASSERT_EQ(next.open_for_writing(host("MOVED\\PLAYER.DAT"), &again), HostError::kNone);
+  next.abandon(again);
+  EXPECT_EQ(names_in(dir_.file("moved")), std::vector<std::string>{"player.dat"});
+}
+
+// The temporary files that a replacement finds in its folder: one that nobody holds open is a
+// dead writer's and goes; one that a live writer holds, anything that is no file, and names that
+// are nobody's temporary files stay. Once a run for each folder it writes.
+TEST_F(FilesWindowsTest, ADeadWritersTemporaryFilesGoAndALiveWritersStay) {
+  dir_.write("player.dat", "old");
+  const std::string dead = replacement_name(0x1234);
+  const std::string live = replacement_name(0x5678);
+  const std::string folder = replacement_name(0x9abc);
+  const std::string later = replacement_name(0xdef0);
+  const std::vector<std::string> kept_names = {".gt~lock", ".gt~not-ours", ".gt~ABCD"};
+  dir_.write(dead, "dead writer");
+  dir_.write(live, "live writer");
+  for (const std::string& name : kept_names) dir_.write(name, "nobody's");
+  std::filesystem::create_directory(dir_.file(folder));
+  const HANDLE writer = CreateFileW(wide(dir_.file(live)).c_str(), GENERIC_WRITE | DELETE, 0,
+                                    nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(writer, INVALID_HANDLE_VALUE);
   ASSERT_EQ(write_file(host("PLAYER.DAT"), "new"), HostError::kNone);
-  EXPECT_EQ(dir_.read("player.dat"), "new");
-  EXPECT_EQ(dir_.read("backup.dat"), "new") << "both names keep naming one file";
+  std::vector<std::string> expected = {"player.dat", live, folder};
+  expected.insert(expected.end(), kept_names.begin(), kept_names.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(names_in(dir_.path()), expected);
+  CloseHandle(writer);
+  dir_.write(later, "left after the first replacement");
+  ASSERT_EQ(write_file(host("PLAYER.DAT"), "newer"), HostError::kNone);
+  EXPECT_TRUE(dir_.exists(later)) << "one look at a folder a run";
+  EXPECT_EQ(dir_.read("player.dat"), "newer");
+
+  // A new file in another folder looks there.
+  std::filesystem::create_directory(dir_.file("archive"));
+  dir_.write("archive/" + dead, "dead writer");
+  Handle handle = -1;
+  ASSERT_EQ(files_.create_native(dir_.path() + "\\archive\\copy.dat", &handle), HostError::kNone);
+  ASSERT_EQ(files_.close(handle), HostError::kNone);
+  EXPECT_EQ(names_in(dir_.file("archive")), std::vector<std::string>{"copy.dat"});
+}
+
+// What the old file has beyond its contents goes to the new one: its own entries of access, its
+// hidden and system attributes, and the archive attribute that tells a backup it changed.
+TEST_F(FilesWindowsTest, AReplacementKeepsTheOldFilesAccessAndAttributes) {
+  dir_.write("hiscore.dat", "old");
+  const std::wstring path = wide(dir_.file("hiscore.dat"));
+  ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM));
+  ASSERT_EQ(write_file(host("HISCORE.DAT"), "new"), HostError::kNone);
+  EXPECT_EQ(dir_.read("hiscore.dat"), "new");
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  EXPECT_EQ(attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE),
+            FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE);
 }
 
 TEST_F(FilesWindowsTest, FindsAFileByTheShortNameThatTheSystemGivesIt) {
