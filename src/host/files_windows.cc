@@ -1024,38 +1024,38 @@ HostError WindowsFiles::check_output(std::string_view) { return HostError::kNone
 
 HostError WindowsFiles::check_native_output(std::string_view) { return HostError::kNone; }
 
-namespace {
-
-// The identity of the file or folder at `path`, a Win32 path.
-std::optional<FileKey> key_at(const std::wstring& path) {
-  const HANDLE handle = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
-                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-  if (handle == INVALID_HANDLE_VALUE) return std::nullopt;
-  BY_HANDLE_FILE_INFORMATION information{};
-  const bool known = GetFileInformationByHandle(handle, &information) != 0;
-  CloseHandle(handle);
-  if (!known) return std::nullopt;
-  return FileKey{information.dwVolumeSerialNumber,
-                 (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow,
-                 {}};
-}
-
-}  // namespace
-
 std::optional<FileKey> WindowsFiles::key_of(std::string_view host_path) {
-  std::wstring path;
-  if (device_of(host_path) != DosDevice::kNone ||
-      win32_path(host_path, &path) != HostError::kNone) {
+  if (device_of(host_path) != DosDevice::kNone) return std::nullopt;
+  Place place;
+  if (table_->resolve(host_path, &place) != HostError::kNone || !place.device.empty()) {
     return std::nullopt;
   }
-  if (std::optional<FileKey> key = key_at(path)) return key;
-  if (GetLastError() != ERROR_FILE_NOT_FOUND) return std::nullopt;
-  const std::size_t separator = path.find_last_of(L'\\');
-  if (separator == std::wstring::npos) return std::nullopt;
-  std::optional<FileKey> folder = key_at(path.substr(0, separator));
-  if (!folder) return std::nullopt;
-  folder->new_name = upper_case(std::string(host_path.substr(last_component_start(host_path))));
-  return folder;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  BY_HANDLE_FILE_INFORMATION information{};
+  DWORD type = 0;
+  const HostError error =
+      table_->open_existing(&place, FILE_READ_ATTRIBUTES, &handle, &information, &type);
+  if (error == HostError::kNone) {
+    table_->calls.close(handle);
+    if (type != FILE_TYPE_DISK) return std::nullopt;
+    return FileKey{information.dwVolumeSerialNumber,
+                   joined(information.nFileIndexHigh, information.nFileIndexLow), {}};
+  }
+  // A file not there yet: its folder, and the name it would take, as the file system compares
+  // names.
+  if (error != HostError::kFileNotFound) return std::nullopt;
+  // ASCII letters without regard to case; any other unit as it is, in hexadecimal.
+  std::string name;
+  for (const wchar_t unit : place.name) {
+    if (unit < 0x80) {
+      name += upper_case(static_cast<char>(unit));
+    } else {
+      constexpr std::string_view kHex = "0123456789ABCDEF";
+      name += '%';
+      for (int shift = 12; shift >= 0; shift -= 4) name += kHex[(unit >> shift) & 0xF];
+    }
+  }
+  return FileKey{place.key.volume, place.key.index, name};
 }
 
 std::optional<FileKey> WindowsFiles::key_of_native(std::string_view native_path) {
