@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program_descriptions.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "support/game_directory.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/program_descriptions.h"
-#include "host/replacement.h"
+#include "host/posix/replacement.h"
 #include "support/configuration.h"
 #include "support/game_directory.h"
 

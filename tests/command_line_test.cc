@@ -18,7 +18,7 @@
 
 #include "app/program_descriptions.h"
 #include "app/run_program.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "support/binary_run.h"
 #include "support/fake_program.h"
 #include "support/scratch_dir.h"

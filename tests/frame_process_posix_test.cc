@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "frame/frame.h"
+#include "host/posix/seam_posix.h"
 #include "host/process.h"
-#include "host/seam_posix.h"
 #include "support/scratch_dir.h"
 
 namespace {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/program_descriptions.h"
-#include "host/replacement.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
+#include "host/posix/replacement.h"
 #include "support/configuration.h"
 #include "support/game_directory.h"
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/program_descriptions.h"
-#include "host/files_posix.h"
+#include "host/posix/files_posix.h"
 #include "support/configuration.h"
 #include "support/game_directory.h"
 #include "textio/game_directory.h"

@@ -8,7 +8,7 @@
 
 #include "app/program_descriptions.h"
 #include "app/run_program.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "support/fake_program.h"
 
 namespace {

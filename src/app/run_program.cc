@@ -7,7 +7,7 @@
 
 #include "app/steps.h"
 #include "frame/frame.h"
-#include "host/files_posix.h"
+#include "host/posix/files_posix.h"
 #include "host/process.h"
 #include "host/real_host.h"
 #include "textio/channels.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "support/fake_program.h"
 
 namespace bulletin {

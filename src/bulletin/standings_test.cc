@@ -11,7 +11,7 @@
 
 #include "bulletin/standings_json.h"
 #include "bulletin/standings_page.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "support/fake_program.h"
 
 namespace bulletin {

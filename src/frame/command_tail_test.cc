@@ -6,9 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "fake/fake_seam.h"
 #include "frame/frame.h"
 #include "host/process.h"
-#include "host/testing/seam_fake.h"
 
 namespace frame {
 namespace {

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "fake/fake_seam.h"
 #include "host/process.h"
-#include "host/testing/seam_fake.h"
 
 namespace frame {
 namespace {

@@ -35,6 +35,19 @@ enum class HostError {
 // True for the classes that the host reports as device failures.
 constexpr bool is_device_failure(HostError error) { return error >= HostError::kWriteProtected; }
 
+// What a system's failure code is read in the light of, as each system's mapping to a class
+// takes it (errno on POSIX, a Win32 error on Windows): the operation under way...
+enum class FileStep { kOpen, kCreate, kRead, kWrite, kClose };
+
+struct FailureContext {
+  FileStep step = FileStep::kOpen;
+  // ...whether the failure concerns a directory named in the path rather than its last
+  // component...
+  bool directory_component = false;
+  // ...and whether the handle is a character device, which has no disk that could be full.
+  bool character_device = false;
+};
+
 }  // namespace host
 
 #endif  // HOST_HOST_ERROR_H_

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "host/ascii.h"
-#include "host/replacement.h"
+#include "host/posix/replacement.h"
 #include "host/short_name.h"
 
 namespace host {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/ascii.h"
-#include "host/replacement.h"
+#include "host/posix/replacement.h"
 
 namespace host {
 namespace {

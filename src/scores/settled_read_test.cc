@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "scores/game_files.h"
 #include "scores/roster_loading.h"
 #include "support/fake_program.h"

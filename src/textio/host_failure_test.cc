@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <string>
 
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
 #include "support/fake_program.h"
 #include "textio/channels.h"
 #include "textio/field_reader.h"

@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
+#include "fake/fake_seam.h"
 #include "frame/error_number.h"
 #include "frame/frame.h"
-#include "host/files_posix.h"
+#include "host/posix/files_posix.h"
 #include "host/process.h"
-#include "host/testing/seam_fake.h"
 #include "textio/channels.h"
 
 namespace testing_support {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/win32_calls_windows.h"
+#include "host/windows/win32_calls_windows.h"
 
 namespace testing_support {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "host/files_posix.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
+#include "host/posix/files_posix.h"
 #include "support/host_file_io.h"
 
 namespace testing_support {

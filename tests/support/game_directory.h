@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/run_program.h"
-#include "host/replacement.h"
-#include "host/testing/seam_fake.h"
+#include "fake/fake_seam.h"
+#include "host/posix/replacement.h"
 #include "support/fake_program.h"
 
 namespace testing_support {
