@@ -89,9 +89,10 @@ bulletin::Standings standings_of(const std::vector<Player>& players) {
 }
 
 template <typename Writer>
-std::string written(Writer writer, const bulletin::Standings& standings) {
+std::string written(Writer writer, const bulletin::Standings& standings,
+                    const scores::PeriodHistory* history = nullptr) {
   testing_support::FakeProgram program;
-  program.run([&] { writer(program.channels, "st.out", standings); });
+  program.run([&] { writer(program.channels, "st.out", standings, history); });
   return program.file("st.out");
 }
 
