@@ -285,7 +285,6 @@ PeriodHistory read_period_history(textio::Channels& channels, std::string_view p
   HistoryRecords records(channels, path, number);
   // The last `kept` periods, the oldest at `next` once the ring is full.
   std::vector<ClosedPeriod> ring;
-  ring.reserve(kept);
   std::size_t next = 0;
   PeriodHistory history;
   bool first = true;
