@@ -82,6 +82,8 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
                                frame.local_time());
   }
 
+  // Read before any output is judged or written, so that a history that is no history leaves every
+  // file as it was.
   std::optional<scores::PeriodHistory> history;
   if (outputs.history) {
     frame.at(kReadHistory);
