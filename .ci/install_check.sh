@@ -267,7 +267,8 @@ check "lintian --pedantic finds no error and no warning in the .deb" \
 check "the packaged gtinit runs" grep -q "^gtinit (glyphtangle-tools)" \
   <<<"$("$scratch/deb-root/usr/bin/gtinit" --version)"
 docs_in_deb=./usr/share/doc/glyphtangle-tools
-for file in README.md docs/operators.md docs/bulletin.png docs/standings.png examples/gtbull.cfg \
+for file in README.md docs/operators.md docs/bulletin.png docs/fame.png docs/standings.png \
+  examples/gtbull.cfg \
   examples/player.dat examples/crontab examples/empty/hiscore.dat examples/empty/player.dat; do
   check ".deb holds $file" grep -qx "$docs_in_deb/$file" "$scratch/deb.list"
 done
@@ -322,6 +323,14 @@ check "the packaged example gives the README's bulletins" sh -c 'cd "$1" && "$2/
   cmp -s bulletin.txt "$3/bulletin.txt"' sh "$quick" "$scratch/deb-root" "$expected" </dev/null
 check "the packaged example's close-out records ada with 7735" sh -c 'cd "$1" &&
   "$2/usr/bin/maint" && test "$(tr -d "\r" <hiscore.dat | sed -n 3,4p | tr "\n" /)" = "ada/ 7735 /"' \
+  sh "$quick" "$scratch/deb-root" </dev/null
+# The hall of fame from the package: the periods that its maint archives, read back by its gtbull.
+check "the packaged gtbull shows the packaged maint's archive as a hall of fame" sh -c 'cd "$1" &&
+  mkdir -p archive && cp "$2/usr/share/doc/glyphtangle-tools/examples/player.dat" . &&
+  "$2/usr/bin/maint" --archive archive &&
+  "$2/usr/bin/gtbull" --history archive/history.csv --fame fame.ans --json st.json gtbull.cfg &&
+  grep -q "B E S T    O F    A L L" fame.ans && grep -aq "ada *.\[1;31;44m *7735" fame.ans &&
+  grep -q "\"leader\": \"ada\", \"score\": 7735, .*\"best\": true" st.json' \
   sh "$quick" "$scratch/deb-root" </dev/null
 
 # Removal and purge as dpkg runs them, in a scratch root of its own: an instance enabled there by

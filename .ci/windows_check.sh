@@ -118,6 +118,15 @@ bulletins=$(find "$game" -type f -name 'bulletin.*' | wc -l)
 (cd "$game" && wine "$root/bin/maint.exe" >/dev/null) || fail "maint.exe on the example game"
 [[ $(tr -d '\r' <"$game/hiscore.dat" | sed -n 3,4p | tr '\n' /) == "ada/ 7735 /" ]] ||
   fail "maint.exe did not record ada with 7735"
+# The guide's standings and periods kept: the archive of a close-out, read back as a hall of fame.
+(cd "$game" && mkdir archive && cp "$root/examples/player.dat" . &&
+  wine "$root/bin/maint.exe" --archive 'archive' >/dev/null &&
+  wine "$root/bin/gtbull.exe" --history 'archive\history.csv' --fame fame.ans --json st.json \
+    gtbull.cfg >/dev/null) || fail "maint.exe --archive and gtbull.exe --history --fame"
+grep -q "B E S T    O F    A L L" "$game/fame.ans" ||
+  fail "gtbull.exe --fame wrote no hall of fame"
+grep -q '"leader": "ada", "score": 7735, .*"best": true' "$game/st.json" ||
+  fail "gtbull.exe --history: the JSON holds no best period of ada's"
 
 # Wine makes a console of a pseudo-terminal (script gives the run one): a failed run there shows
 # the return prompt and waits for a key, then ends with its error number.

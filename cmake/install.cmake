@@ -47,7 +47,7 @@ install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/packaging/copyri
               ${CMAKE_BINARY_DIR}/compressed/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(FILES ${CMAKE_SOURCE_DIR}/docs/operators.md ${CMAKE_SOURCE_DIR}/docs/bulletin.png
-              ${CMAKE_SOURCE_DIR}/docs/standings.png
+              ${CMAKE_SOURCE_DIR}/docs/fame.png ${CMAKE_SOURCE_DIR}/docs/standings.png
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
 
 # The units and the example crontab name the installed programs by their full paths, filled in

@@ -39,9 +39,10 @@ inline constexpr host::CrashKind kCrashKinds[] = {
   std::abort();
 }
 
-// A normal end is silent; a fatal end shows the report with the program's module name.
+// A normal end is silent, and so is a refusal (an output over a file of the run, which a fuzzed
+// configuration may name); a fatal end shows the report with the program's module name.
 inline void check_ending(const testing_support::ProgramRun& run, const app::ProgramInfo& program) {
-  if (run.status == 0) {
+  if (run.status == 0 || run.status == frame::kRefusedStatus) {
     if (!run.output.empty()) fault("a normal end wrote " + run.output);
     return;
   }

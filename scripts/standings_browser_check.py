@@ -4,9 +4,11 @@
 Usage: scripts/standings_browser_check.py [--bin DIR] [--screenshot OUT.png]
 
 Runs gtbull --html (release build, or the programs in DIR) on a game whose ten players have
-hostile and non-ASCII names, loads the page in headless Chromium (chromium-headless-shell or
-chromium on PATH) and checks the document it built: the ten rows' text in order, and no trace of
-a script that ran (a name's onerror or script sets an attribute of the body, the title or an
+hostile and non-ASCII names, with --history on a history of twelve periods whose leaders are as
+hostile, loads the page in headless Chromium (chromium-headless-shell or chromium on PATH) and
+checks the document it built: the ten rows' text in order, the hall of fame's rows in order (the
+last ten periods, the newest first, then the best of all, older than them, marked), and no trace
+of a script that ran (a name's onerror or script sets an attribute of the body, the title or an
 element of its own). With --screenshot, it then takes a picture of the page of the example game
 (examples/) to OUT.png, as docs/standings.png is made. Prints what it checked; exit status 1 on a
 fault, 77 when no browser is there.
@@ -37,6 +39,45 @@ PLAYERS = [
     (b"<iframe src=javascript:parent.document.body.dataset.ran=3>", "<iframe src=javascript:parent.document.body.dataset.ran=3>"),
 ]
 
+# Leaders as history.csv holds them (UTF-8, fields quoted as a spreadsheet writes them) and as
+# the hall of fame must show them: controls as "?".
+LEADERS = [
+    ("<script>document.body.dataset.ran=4</script>", "<script>document.body.dataset.ran=4</script>"),
+    ("x\"><img src=x onerror=document.body.dataset.ran=5>", "x\"><img src=x onerror=document.body.dataset.ran=5>"),
+    ("\x01\x1b[2J\x7f</td>", "??[2J?</td>"),
+    ("Zoë Ж 😀 ╔═╗", "Zoë Ж 😀 ╔═╗"),
+    ("<svg onload=document.title='ran'>", "<svg onload=document.title='ran'>"),
+    ("&amp; &lt;b&gt;", "&amp; &lt;b&gt;"),
+    ("' onmouseover='x'", "' onmouseover='x'"),
+    ("<!-- ]]> <style>*{display:none}</style>", "<!-- ]]> <style>*{display:none}</style>"),
+    ("Lucía Fernández", "Lucía Fernández"),
+    ("<iframe src=javascript:parent.document.body.dataset.ran=6>", "<iframe src=javascript:parent.document.body.dataset.ran=6>"),
+    ("Smith, \"J\"", "Smith, \"J\""),
+    ("ada", "ada"),
+]
+BEST = 0  # the oldest period, older than the last ten
+
+
+def history():
+    """history.csv of twelve periods, a week apart, the first the best."""
+    lines = ["closed,leader,score,players"]
+    for index, (leader, _) in enumerate(LEADERS):
+        score = 99999 if index == BEST else 100 + index
+        lines.append('2026-%02d-%02dT04:00:00+01:00,"%s",%d,%d'
+                     % (1 + index // 4, 1 + 7 * (index % 4), leader.replace('"', '""'), score, index + 1))
+    return ("\r\n".join(lines) + "\r\n").encode("utf-8")
+
+
+def expected_fame():
+    rows = []
+    periods = list(enumerate(LEADERS))
+    for index, (_, shown) in list(reversed(periods))[:10] + [periods[BEST]]:
+        score = 99999 if index == BEST else 100 + index
+        rows.append(["2026-%02d-%02d" % (1 + index // 4, 1 + 7 * (index % 4)), shown, str(score),
+                     str(index + 1), "best" if index == BEST else ""])
+    return rows
+
+
 CONFIGURATION = b"Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nThe Sysop\r\nbulletin.ans\r\nbulletin.txt\r\n"
 
 
@@ -57,13 +98,18 @@ def browser_command(program, profile, *arguments):
     return command + list(arguments)
 
 
-def make_page(gtbull, directory, roster):
+def make_page(gtbull, directory, roster, periods=None):
     with open(os.path.join(directory, "gtbull.cfg"), "wb") as out:
         out.write(CONFIGURATION)
     with open(os.path.join(directory, "player.dat"), "wb") as out:
         out.write(roster)
     page = os.path.join(directory, "standings.html")
-    subprocess.run([gtbull, "--html", page, "gtbull.cfg"], cwd=directory, check=True,
+    options = ["--html", page]
+    if periods is not None:
+        with open(os.path.join(directory, "history.csv"), "wb") as out:
+            out.write(periods)
+        options += ["--history", "history.csv"]
+    subprocess.run([gtbull] + options + ["gtbull.cfg"], cwd=directory, check=True,
                    stdin=subprocess.DEVNULL)
     return page
 
@@ -72,7 +118,7 @@ def check(program, gtbull, scratch):
     roster = b" %d \r\n" % len(PLAYERS)
     for index, (name, _) in enumerate(PLAYERS):
         roster += name + b"\r\nnote\r\n %d \r\n" % (100 - index)
-    page = make_page(gtbull, scratch, roster)
+    page = make_page(gtbull, scratch, roster, history())
     profile = tempfile.mkdtemp(dir=scratch)
     dumped = subprocess.run(browser_command(program, profile, "--dump-dom", "file://" + page),
                             check=True, capture_output=True, timeout=120).stdout
@@ -89,13 +135,25 @@ def check(program, gtbull, scratch):
             faults.append("an element %s came from a name" % tag)
     if len(document.findall(".//style")) != 1:
         faults.append("a style element came from a name")
+    tables = document.findall(".//table")
+    if len(tables) != 2 or tables[1].get("class") != "fame":
+        faults.append("the page has %d tables, not the standings and the hall of fame" % len(tables))
+        return faults
     rows = [["".join(cell.itertext()) for cell in row.findall("td")]
-            for row in document.findall(".//tbody/tr")]
+            for row in tables[0].findall("tbody/tr")]
     expected = [[str(rank), shown, str(100 - rank + 1)]
                 for rank, (_, shown) in enumerate(PLAYERS, start=1)]
     if rows != expected:
         faults.append("the rows are %r, not %r" % (rows, expected))
-    print("checked the page in %s: %d rows in order, no script ran" % (program, len(rows)))
+    fame = [["".join(cell.itertext()) for cell in row.findall("td")]
+            for row in tables[1].findall("tbody/tr")]
+    if fame != expected_fame():
+        faults.append("the hall of fame's rows are %r, not %r" % (fame, expected_fame()))
+    marked = [row for row in tables[1].findall("tbody/tr") if row.get("class") == "best"]
+    if len(marked) != 1 or marked[0] is not tables[1].findall("tbody/tr")[-1]:
+        faults.append("the best period is not the one row marked, at the end")
+    print("checked the page in %s: %d rows and %d periods in order, the best marked, no script ran"
+          % (program, len(rows), len(fame)))
     return faults
 
 

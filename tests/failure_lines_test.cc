@@ -54,6 +54,8 @@ struct Case {
 TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
   const DirectoryFiles game = {
       {"cfg.txt", kConfiguration}, {"player.dat", kRoster}, {"hiscore.dat", kHighScores}};
+  DirectoryFiles with_history = game;
+  with_history["h.csv"] = "closed,leader,score,players\r\nada\r\n";
   const Case cases[] = {
       {"maint without hiscore.dat",
        app::maint,
@@ -237,6 +239,17 @@ TEST(FailureLines, EachFailureSaysWhichFileAndWhyBesideTheReport) {
        "\r\nPath/File access error in module MAINT    at address 0051:0006\r\n",
        "maint: cannot create 'ro/player-20260105-040000.dat': Permission denied\n",
        std::vector<std::string>{"--archive", "ro"}},
+      {"a --history that is missing", app::gtbull, game, nullptr,
+       "\r\nFile not found in module GTBULL   at address 0041:0009\r\n",
+       "gtbull: cannot read 'h.csv': No such file or directory\n",
+       std::vector<std::string>{"--history", "h.csv", "cfg.txt"}},
+      {"a line of the history that is too short", app::gtbull, with_history, nullptr,
+       "\r\nInput past end of file in module GTBULL   at address 0041:0009\r\n",
+       "gtbull: h.csv: line 2: 1 field where a history line has 4\n",
+       std::vector<std::string>{"--history", "h.csv", "cfg.txt"}},
+      {"a --fame without a history", app::gtbull, game, nullptr, "",
+       "gtbull: option '--fame' requires '--history', the periods that it shows\n",
+       std::vector<std::string>{"--fame", "fame.ans", "cfg.txt"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

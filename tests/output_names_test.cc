@@ -1,7 +1,7 @@
-// gtbull --html and --json never overwrite a file of the run: each option naming the
-// configuration, the roster, hiscore.dat, a bulletin or the other option's file, however spelled
-// or linked, is refused before the roster is read, with exit status 2, one line on standard error
-// and nothing touched; a name that only looks alike runs.
+// gtbull --html, --json and --fame never overwrite a file of the run: each option naming the
+// configuration, the roster, hiscore.dat, a bulletin, the history of --history or another
+// option's file, however spelled or linked, is refused before the roster is read, with exit status
+// 2, one line on standard error and nothing touched; a name that only looks alike runs.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -68,8 +68,26 @@ TEST(OutputNames, TheOptionsNeverNameAFileOfTheRun) {
       {"each other, through a link",
        {"--html", "web/page.html", "--json", "web/other.html"},
        "gtbull: refusing to write the JSON over 'web/page.html', the page\n"},
+      {"the hall of fame over the roster",
+       {"--history", "web/h.csv", "--fame", "player.dat"},
+       "gtbull: refusing to write the hall of fame over 'player.dat', the game's roster\n"},
+      {"the hall of fame over the ANSI bulletin, by its absolute path",
+       {"--history", "web/h.csv", "--fame", "/game/bulletin.ans"},
+       "gtbull: refusing to write the hall of fame over 'bulletin.ans', the ANSI bulletin\n"},
+      {"the page over the history",
+       {"--history", "web/h.csv", "--html", "web/h.csv"},
+       "gtbull: refusing to write the page over 'web/h.csv', the history\n"},
+      {"the hall of fame over the history, by a way round",
+       {"--history", "web/h.csv", "--fame", "web/../web/h.csv"},
+       "gtbull: refusing to write the hall of fame over 'web/h.csv', the history\n"},
+      {"the hall of fame over the page, a file not made yet",
+       {"--html", "web/s", "--history", "web/h.csv", "--fame", "./web/s"},
+       "gtbull: refusing to write the hall of fame over 'web/s', the page\n"},
       {"a name that differs only in case is another file", {"--html", "web/BULLETIN.TXT"}, nullptr},
       {"files of their own", {"--html", "web/s.html", "--json", "web/s.json"}, nullptr},
+      {"a history and a hall of fame of their own",
+       {"--history", "web/h.csv", "--fame", "web/fame.ans", "--json", "web/s.json"},
+       nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,6 +96,7 @@ TEST(OutputNames, TheOptionsNeverNameAFileOfTheRun) {
     game.seam.add_hard_link("/game/player.dat", "/game/web/hard.dat");
     game.seam.add_file("/game/web/page.html", "old page");
     game.seam.add_symbolic_link("/game/web/other.html", "page.html");
+    game.seam.add_file("/game/web/h.csv", "closed,leader,score,players\r\n");
     const DirectoryFiles before = game.files();
     game.seam.clear_records();
     std::vector<std::string> arguments = c.options;

@@ -4,6 +4,7 @@
 // reason, where no python3 has html5lib.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <sstream>
@@ -13,6 +14,10 @@
 #include "bulletin/standings.h"
 #include "bulletin/standings_json.h"
 #include "bulletin/standings_page.h"
+#include "numeric/number_parse.h"
+#include "scores/code_page_437.h"
+#include "scores/local_time_text.h"
+#include "scores/period_history.h"
 #include "support/binary_run.h"
 #include "support/fake_program.h"
 #include "support/scratch_dir.h"
@@ -89,9 +94,10 @@ bulletin::Standings standings_of(const std::vector<Player>& players) {
 }
 
 template <typename Writer>
-std::string written(Writer writer, const bulletin::Standings& standings) {
+std::string written(Writer writer, const bulletin::Standings& standings,
+                    const scores::PeriodHistory* history = nullptr) {
   testing_support::FakeProgram program;
-  program.run([&] { writer(program.channels, "st.out", standings); });
+  program.run([&] { writer(program.channels, "st.out", standings, history); });
   return program.file("st.out");
 }
 
@@ -158,6 +164,108 @@ TEST_F(StandingsRead, JsonHoldsEveryHostileNameAndEachScoreAsItsSingle) {
       outline("json", written(bulletin::write_standings_json, standings_of({})));
   EXPECT_EQ(item(empty, "players"), "0");
   EXPECT_TRUE(items(empty, "entry").empty());
+}
+
+// Leaders as a history that anyone may have edited holds them (UTF-8), with the text that the
+// page shows for each: markup, references, every character of code page 437, controls, and
+// characters that no code page 437 has.
+struct Leader {
+  std::string name;
+  std::string shown;  // in the page
+  const char* score_text;
+};
+
+std::vector<Leader> hostile_leaders() {
+  std::string every_character;
+  for (int byte = 0; byte <= 0xFF; ++byte) every_character += static_cast<char>(byte);
+  every_character = scores::utf8_from_code_page_437(every_character);
+  return {
+      {"<script>document.body.dataset.ran=1</script>",
+       "<script>document.body.dataset.ran=1</script>", "7735"},
+      {"\"><img src=x onerror=alert(1)>&amp;&#60;", "\"><img src=x onerror=alert(1)>&amp;&#60;",
+       ".5"},
+      {every_character, every_character, "-3"},
+      {std::string("\x01\x1B[2J\t\r\n\x7F\xC2\x85\0</td>", 17),
+       std::string(2, '?') + "[2J" + std::string(6, '?') + "</td>", "1E+16"},
+      {"Zoë Ж 😀 \u202Eevil\uFFFE", "Zoë Ж 😀 \u202Eevil?", "2.5D3"},
+  };
+}
+
+scores::PeriodHistory history_of(const std::vector<Leader>& leaders) {
+  scores::PeriodHistory history;
+  std::uint64_t line = 100;
+  for (const Leader& leader : leaders) {
+    scores::ClosedPeriod period;
+    period.line = line--;
+    period.closed = {2026, 1, static_cast<int>(line % 28) + 1, 4, 0, 0, 60};
+    period.leader = leader.name;
+    period.score_text = leader.score_text;
+    period.score = numeric::parse_double_text(leader.score_text).value;
+    history.latest.push_back(period);
+  }
+  if (!history.latest.empty()) {
+    history.best = history.latest[std::min<std::size_t>(2, history.latest.size() - 1)];
+  }
+  return history;
+}
+
+TEST_F(StandingsRead, APageShowsEveryHostileLeaderOfTheHistoryAsTextInOrder) {
+  const std::vector<Leader> leaders = hostile_leaders();
+  const scores::PeriodHistory history = history_of(leaders);
+  const bulletin::Standings standings = standings_of({{"ada", 1, "ada", "1"}});
+  const std::vector<std::string> page =
+      outline("html", written(bulletin::write_standings_page, standings, &history));
+  const scores::PeriodHistory plain_history = history_of({{"ada", "ada", "1"}});
+  const std::vector<std::string> plain =
+      outline("html", written(bulletin::write_standings_page, standings, &plain_history));
+  EXPECT_EQ(item(page, "elements"), item(plain, "elements"));
+  EXPECT_EQ(item(page, "attributes"), item(plain, "attributes"));
+  EXPECT_EQ(item(page, "header"), "Rank\tPlayer\tScore");
+  EXPECT_EQ(item(page, "fame-header"), "Closed\tLeader\tScore\tPlayers\tBest");
+  std::vector<std::string> rows;
+  for (std::size_t k = 0; k < leaders.size(); ++k) {
+    const scores::ClosedPeriod& period = history.latest[k];
+    rows.push_back(std::string(k == 2 ? "best" : "") + "\t" + scores::iso_8601_text(period.closed) +
+                   "\t" + scores::iso_8601_text(period.closed).substr(0, 10) + "\t" +
+                   leaders[k].shown + "\t" + leaders[k].score_text + "\t0\t" +
+                   (k == 2 ? "best" : ""));
+  }
+  EXPECT_EQ(items(page, "fame"), rows);
+}
+
+std::string hexadecimal(const std::string& bytes) {
+  std::string hex;
+  for (const char byte : bytes) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, "%02X", static_cast<unsigned char>(byte));
+    hex += digits;
+  }
+  return hex;
+}
+
+std::string double_bits(double value) {
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llX",
+                static_cast<unsigned long long>(std::bit_cast<std::uint64_t>(value)));
+  return hex;
+}
+
+TEST_F(StandingsRead, JsonHoldsEveryHostileLeaderWholeAndEachScoreAsItsValue) {
+  const std::vector<Leader> leaders = hostile_leaders();
+  const scores::PeriodHistory history = history_of(leaders);
+  const std::vector<std::string> json = outline(
+      "json",
+      written(bulletin::write_standings_json, standings_of({{"ada", 1, "ada", "1"}}), &history));
+  EXPECT_EQ(item(json, "keys"), "history made players standings title");
+  std::vector<std::string> periods;
+  for (std::size_t k = 0; k < leaders.size(); ++k) {
+    const scores::ClosedPeriod& period = history.latest[k];
+    periods.push_back("best closed leader players score score_text\t" +
+                      scores::iso_8601_text(period.closed) + "\t" + hexadecimal(leaders[k].name) +
+                      "\t" + double_bits(period.score) + "\t" + leaders[k].score_text + "\t0\t" +
+                      (k == 2 ? "True" : "False"));
+  }
+  EXPECT_EQ(items(json, "period"), periods);
 }
 
 }  // namespace

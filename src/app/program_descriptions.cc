@@ -28,19 +28,23 @@ using frame::ErrorNumber;
 // options, then the exit statuses. The numbers a failure can give are listed with their messages
 // below, from the program's table of failures.
 constexpr std::string_view kGtbullHelp =
-    "Usage: gtbull [--html PAGE] [--json FILE] [--] CONFIG\n"
+    "Usage: gtbull [--html PAGE] [--json FILE] [--history CSV [--fame ANSI]] [--]\n"
+    "              CONFIG\n"
     "  or:  gtbull --help | --version\n"
     "Write the top-ten bulletins of the current playing period: rank the players\n"
     "of player.dat in the current directory and write an ANSI bulletin and a plain\n"
     "one to the paths in the sixth and seventh fields of the configuration file\n"
     "CONFIG.\n"
     "\n"
-    "      --html=PAGE  then also write the standings as a web page to PAGE\n"
-    "      --json=FILE  then also write the standings as JSON to FILE\n"
-    "      --help       display this help and exit (/? does the same)\n"
-    "      --version    output version information and exit\n"
-    "PAGE and FILE are paths as typed, not made into DOS names; each is replaced\n"
-    "whole, after both bulletins are written.\n"
+    "      --html=PAGE    then also write the standings as a web page to PAGE\n"
+    "      --json=FILE    then also write the standings as JSON to FILE\n"
+    "      --history=CSV  add the closed periods of maint's history.csv CSV to them\n"
+    "      --fame=ANSI    then also write their hall of fame as an ANSI bulletin\n"
+    "      --help         display this help and exit (/? does the same)\n"
+    "      --version      output version information and exit\n"
+    "PAGE, FILE, CSV and ANSI are paths as typed, not made into DOS names; CSV is\n"
+    "read before anything is written, each other one replaced whole, after both\n"
+    "bulletins are written.\n"
     "\n"
     "Exit status:\n"
     "  0  the bulletins, and the standings asked for, were written\n";
@@ -100,8 +104,8 @@ std::string manual_line(std::string_view name) {
 // the run.
 constexpr std::string_view kRefusedMeaning = "a refused option or operand; no file was touched\n";
 constexpr std::string_view kGtbullRefusedMeaning =
-    "a refused option or operand, or a page or JSON over a file\n"
-    "     of the run; no file was touched\n";
+    "a refused option or operand, an output over a file of the\n"
+    "     run, or --fame without --history; no file was touched\n";
 
 std::string help_text(std::string_view name, std::string_view head,
                       std::span<const frame::StatusRow> statuses,
@@ -137,7 +141,10 @@ std::string help_text(std::string_view name, std::string_view head,
 
 constexpr std::string_view kPageOption = "--html";
 constexpr std::string_view kJsonOption = "--json";
-constexpr std::string_view kGtbullValueOptions[] = {kPageOption, kJsonOption};
+constexpr std::string_view kHistoryOption = "--history";
+constexpr std::string_view kFameOption = "--fame";
+constexpr std::string_view kGtbullValueOptions[] = {kPageOption, kJsonOption, kHistoryOption,
+                                                    kFameOption};
 
 std::optional<std::string> value_of(const CommandLine& line, std::string_view option) {
   const std::optional<std::string_view> value = line.value(option);
@@ -146,8 +153,11 @@ std::optional<std::string> value_of(const CommandLine& line, std::string_view op
 }
 
 void run_gtbull(textio::Channels& channels, frame::Frame& frame, const CommandLine& line) {
-  bulletin::run_bulletin(
-      channels, frame, {.page = value_of(line, kPageOption), .json = value_of(line, kJsonOption)});
+  bulletin::run_bulletin(channels, frame,
+                         {.page = value_of(line, kPageOption),
+                          .json = value_of(line, kJsonOption),
+                          .history = value_of(line, kHistoryOption),
+                          .fame = value_of(line, kFameOption)});
 }
 
 constexpr std::string_view kArchiveOption = "--archive";

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "bulletin/ansi_bulletin.h"
+#include "bulletin/fame_bulletin.h"
 #include "bulletin/output_names.h"
 #include "bulletin/plain_bulletin.h"
 #include "bulletin/standings.h"
@@ -12,6 +13,7 @@
 #include "bulletin/steps.h"
 #include "frame/frame.h"
 #include "scores/game_files.h"
+#include "scores/period_history.h"
 #include "scores/players_count.h"
 #include "scores/roster_loading.h"
 #include "scores/settled_read.h"
@@ -24,6 +26,7 @@ namespace {
 
 constexpr std::size_t kEntriesShown = 10;
 constexpr float kMostShown = kEntriesShown;
+constexpr std::size_t kPeriodsShown = 10;
 
 struct BulletinPaths {
   std::string ansi;
@@ -48,6 +51,9 @@ BulletinPaths read_bulletin_paths(textio::Channels& channels) {
 
 void run_bulletin(textio::Channels& channels, frame::Frame& frame,
                   const StandingsOutputs& outputs) {
+  if (outputs.fame && !outputs.history) {
+    frame.refuse("option '--fame' requires '--history', the periods that it shows");
+  }
   frame.at(kOpenConfiguration);
   const std::string configuration = frame.command_tail();
   const std::string configuration_typed = frame.typed_command_tail();
@@ -76,6 +82,15 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
                                frame.local_time());
   }
 
+  // Read before any output is judged or written, so that a history that is no history leaves every
+  // file as it was.
+  std::optional<scores::PeriodHistory> history;
+  if (outputs.history) {
+    frame.at(kReadHistory);
+    history = scores::read_period_history(channels, *outputs.history, kChannel, kPeriodsShown);
+  }
+  const scores::PeriodHistory* shown_history = history ? &*history : nullptr;
+
   // Every file that the run writes is judged before the first is written, each at the step of
   // its own open, so that a path that must not be followed leaves every file as it was.
   frame.at(kOpenAnsiBulletin);
@@ -90,6 +105,10 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
     frame.at(kOpenStandingsJson);
     channels.refuse_untrusted_native_output(*outputs.json);
   }
+  if (outputs.fame) {
+    frame.at(kOpenFame);
+    channels.refuse_untrusted_native_output(*outputs.fame);
+  }
 
   frame.at(kWriteAnsiBulletin);
   write_ansi_bulletin(channels, paths.ansi, kGameTitle, roster, shown);
@@ -99,11 +118,15 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
 
   if (outputs.page) {
     frame.at(kWriteStandingsPage);
-    write_standings_page(channels, *outputs.page, *standings);
+    write_standings_page(channels, *outputs.page, *standings, shown_history);
   }
   if (outputs.json) {
     frame.at(kWriteStandingsJson);
-    write_standings_json(channels, *outputs.json, *standings);
+    write_standings_json(channels, *outputs.json, *standings, shown_history);
+  }
+  if (outputs.fame) {
+    frame.at(kWriteFame);
+    write_fame_bulletin(channels, *outputs.fame, kGameTitle, *history);
   }
 }
 

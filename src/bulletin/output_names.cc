@@ -24,7 +24,7 @@ struct NamedFile {
 
 void refuse_outputs_over_run_files(textio::Channels& channels, frame::Frame& frame,
                                    const RunFiles& files, const StandingsOutputs& outputs) {
-  if (!outputs.page && !outputs.json) return;
+  if (!outputs.page && !outputs.json && !outputs.fame) return;
   std::vector<NamedFile> named = {
       {files.configuration_typed, "the configuration", channels.key_of(files.configuration)},
       {scores::kRosterFile, "the game's roster", channels.key_of(scores::kRosterFile)},
@@ -32,6 +32,9 @@ void refuse_outputs_over_run_files(textio::Channels& channels, frame::Frame& fra
       {files.ansi_bulletin, "the ANSI bulletin", channels.key_of(files.ansi_bulletin)},
       {files.plain_bulletin, "the plain bulletin", channels.key_of(files.plain_bulletin)},
   };
+  if (outputs.history) {
+    named.push_back({*outputs.history, "the history", channels.key_of_native(*outputs.history)});
+  }
   const auto refuse_over_named = [&](const std::optional<std::string>& output,
                                      std::string_view what) {
     if (!output) return;
@@ -47,6 +50,7 @@ void refuse_outputs_over_run_files(textio::Channels& channels, frame::Frame& fra
   };
   refuse_over_named(outputs.page, "the page");
   refuse_over_named(outputs.json, "the JSON");
+  refuse_over_named(outputs.fame, "the hall of fame");
 }
 
 }  // namespace bulletin

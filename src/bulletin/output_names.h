@@ -1,6 +1,8 @@
-// gtbull's own outputs never take the place of a file of the run: the page of --html and the
-// JSON of --json may not name the configuration, the roster, hiscore.dat, a bulletin of the
-// configuration or each other. The configuration's bulletin paths keep their freedom (a bulletin
+// gtbull's own outputs never take the place of a file of the run: the page of --html, the JSON
+// of --json and the hall of fame of --fame may not name the configuration, the roster,
+// hiscore.dat, a bulletin of the configuration, the history of --history or each other. The
+// history itself, which is only read, may name any file: a file that is no history fails as
+// one. The configuration's bulletin paths keep their freedom (a bulletin
 // may replace player.dat, as it always could); the two options are the operator's typing, where
 // a slip would cost the period's players.
 #ifndef BULLETIN_OUTPUT_NAMES_H_

@@ -6,6 +6,7 @@
 #include "bulletin/steps.h"
 #include "host/ascii.h"
 #include "scores/local_time_text.h"
+#include "scores/utf8_text.h"
 
 namespace bulletin {
 
@@ -48,6 +49,12 @@ constexpr std::string_view kStyle[] = {
     "</style>",
 };
 
+// The hall of fame's own, written only with it: the last rule of kStyle closes the element.
+constexpr std::string_view kFameStyle[] = {
+    "table.fame{margin-top:2.5em}", "td.closed{color:#fff}", ".players{text-align:right}",
+    "td.players{color:#fff}",       "td.mark{color:#ff5}",
+};
+
 constexpr std::string_view kTitleDecorationLeft = "-=-= ";
 constexpr std::string_view kTitleDecorationRight = " =-=-";
 constexpr std::string_view kHeading = "T O P    T E N";
@@ -61,6 +68,20 @@ constexpr std::string_view kTableHead[] = {
     "<tbody>",
 };
 
+constexpr std::string_view kFameHeading = "H A L L    O F    F A M E";
+constexpr std::string_view kFameHeadingRead = "Hall of fame";
+constexpr std::string_view kBestMark = "best";
+
+constexpr std::string_view kFameTableHead[] = {
+    "<thead>",
+    "<tr><th scope=\"col\">Closed</th><th scope=\"col\">Leader</th>"
+    "<th scope=\"col\" class=\"score\">Score</th><th scope=\"col\" class=\"players\">Players</th>"
+    "<th scope=\"col\"><span class=\"reader\">Best</span></th></tr>",
+    "</thead>",
+};
+
+constexpr std::string_view kNoPeriodRow = "<tr><td colspan=\"5\">no period closed yet</td></tr>";
+
 constexpr std::string_view kEnd[] = {
     "</div>", "</div>", "</main>", "</body>", "</html>",
 };
@@ -72,9 +93,10 @@ std::string heading_line(std::string_view title) {
          std::string(kTitleDecorationRight) + "</span></h1>";
 }
 
-std::string caption_line() {
-  return "<caption><span aria-hidden=\"true\">" + std::string(kHeading) +
-         "</span><span class=\"reader\">" + std::string(kHeadingRead) + "</span></caption>";
+// The spaced heading is the bulletin's look; a screen reader reads the plain words.
+std::string caption_line(std::string_view heading, std::string_view read) {
+  return "<caption><span aria-hidden=\"true\">" + std::string(heading) +
+         "</span><span class=\"reader\">" + std::string(read) + "</span></caption>";
 }
 
 std::string row_line(const Standing& standing) {
@@ -94,6 +116,36 @@ std::string about_line(const Standings& standings) {
   const std::string players = std::to_string(standings.players) +
                               (standings.players == 1 ? " player" : " players") + " this period";
   return "<p>" + players + "<br>made <time datetime=\"" + machine + "\">" + shown + "</time></p>";
+}
+
+// "2026-01-05", the local date of the close-out, with its whole time for the machine.
+std::string period_row(const scores::ClosedPeriod& period, bool best) {
+  const std::string machine = scores::iso_8601_text(period.closed);
+  return std::string(best ? "<tr class=\"best\">" : "<tr>") +
+         "<td class=\"closed\"><time datetime=\"" + machine + "\">" + machine.substr(0, 10) +
+         "</time></td><td class=\"name\">" + html_text(scores::printable_text(period.leader)) +
+         "</td><td class=\"score\">" + html_text(period.score_text) +
+         "</td><td class=\"players\">" + std::to_string(period.players) +
+         "</td><td class=\"mark\">" + (best ? std::string(kBestMark) : std::string()) +
+         "</td></tr>";
+}
+
+void write_fame_table(NumberedLines& lines, const scores::PeriodHistory& history) {
+  lines.write("<table class=\"fame\">");
+  lines.write(caption_line(kFameHeading, kFameHeadingRead));
+  for (const std::string_view line : kFameTableHead) lines.write(line);
+  lines.write("<tbody>");
+  if (!history.best) lines.write(kNoPeriodRow);
+  for (const scores::ClosedPeriod& period : history.latest) {
+    lines.write(period_row(period, history.is_best(period)));
+  }
+  lines.write("</tbody>");
+  if (history.best_is_older()) {
+    lines.write("<tbody class=\"older\">");
+    lines.write(period_row(*history.best, true));
+    lines.write("</tbody>");
+  }
+  lines.write("</table>");
 }
 
 }  // namespace
@@ -126,11 +178,15 @@ std::string html_text(std::string_view text) {
 }
 
 void write_standings_page(textio::Channels& channels, std::string_view path,
-                          const Standings& standings) {
+                          const Standings& standings, const scores::PeriodHistory* history) {
   NumberedLines lines(channels, kPageArea, path, PathForm::kNative);
   for (const std::string_view line : kHead) lines.write(line);
   lines.write("<title>" + html_text(standings.title) + ": top ten</title>");
-  for (const std::string_view line : kStyle) lines.write(line);
+  for (std::size_t k = 0; k + 1 < std::size(kStyle); ++k) lines.write(kStyle[k]);
+  if (history != nullptr) {
+    for (const std::string_view line : kFameStyle) lines.write(line);
+  }
+  lines.write(kStyle[std::size(kStyle) - 1]);
   lines.write("</head>");
   lines.write("<body>");
   lines.write("<main class=\"frame\">");
@@ -138,12 +194,13 @@ void write_standings_page(textio::Channels& channels, std::string_view path,
   lines.write("<div class=\"panel\">");
   lines.write(heading_line(standings.title));
   lines.write("<table>");
-  lines.write(caption_line());
+  lines.write(caption_line(kHeading, kHeadingRead));
   for (const std::string_view line : kTableHead) lines.write(line);
   for (const Standing& standing : standings.shown) lines.write(row_line(standing));
   lines.write("</tbody>");
   lines.write("</table>");
   lines.write(about_line(standings));
+  if (history != nullptr) write_fame_table(lines, *history);
   for (const std::string_view line : kEnd) lines.write(line);
   lines.close();
 }

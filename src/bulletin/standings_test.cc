@@ -94,11 +94,12 @@ struct Written {
 };
 
 template <typename Writer>
-Written write_with(Writer writer, const Standings& standings, std::uint64_t disk_capacity = 0) {
+Written write_with(Writer writer, const Standings& standings, std::uint64_t disk_capacity = 0,
+                   const scores::PeriodHistory* history = nullptr) {
   FakeProgram program;
   if (disk_capacity != 0) program.seam->set_disk_capacity(disk_capacity);
   const ErrorNumber status =
-      program.run([&] { writer(program.channels, "standing.out", standings); });
+      program.run([&] { writer(program.channels, "standing.out", standings, history); });
   return {status, program.file("standing.out"), program.seam->standard_output()};
 }
 
@@ -147,6 +148,118 @@ TEST(StandingsPage, ShowsEachRowNameAsTextAndTheTimeAndPlayers) {
         "04:00:00 UTC+01:00</time></p>\r\n"}) {
     EXPECT_NE(page.bytes.find(row), std::string::npos) << row;
   }
+}
+
+scores::ClosedPeriod period(std::uint64_t line, int day, std::string leader, std::string score_text,
+                            std::uint64_t players) {
+  scores::ClosedPeriod period;
+  period.line = line;
+  period.closed = {2026, 1, day, 4, 0, 0, 60};
+  period.leader = std::move(leader);
+  period.score_text = std::move(score_text);
+  period.players = players;
+  return period;
+}
+
+// Two periods of a longer history, the newest first, and an older best that neither is.
+scores::PeriodHistory history_with_older_best() {
+  scores::PeriodHistory history;
+  history.latest = {period(9, 19, "<script>x</script>&amp;", ".5", 2),
+                    period(8, 12, "Luc\u00eda \"\\", "-3", 1)};
+  history.best = period(2, 5, "ada", "1D+16", 12);
+  return history;
+}
+
+TEST(StandingsJson, AddsTheHistoryNewestFirstAndMarksTheBest) {
+  const Standings standings = make_standings("G", roster_of({{"ada", 1}}), 1, 1, kMade);
+  scores::PeriodHistory history = history_with_older_best();
+  const Written json = write_with(write_standings_json, standings, 0, &history);
+  ASSERT_EQ(json.status, ErrorNumber::kNone);
+  EXPECT_NE(
+      json.bytes.find(
+          "  ],\r\n"
+          "  \"history\": [\r\n"
+          "    {\"closed\": \"2026-01-19T04:00:00+01:00\", \"leader\": "
+          "\"<script>x</script>&amp;\", \"score\": 0.5, \"score_text\": \".5\", "
+          "\"players\": 2, \"best\": false},\r\n"
+          "    {\"closed\": \"2026-01-12T04:00:00+01:00\", \"leader\": \"Lucía \\\"\\\\\", "
+          "\"score\": -3, \"score_text\": \"-3\", \"players\": 1, \"best\": false},\r\n"
+          "    {\"closed\": \"2026-01-05T04:00:00+01:00\", \"leader\": \"ada\", \"score\": 1E+16, "
+          "\"score_text\": \"1D+16\", \"players\": 12, \"best\": true}\r\n"
+          "  ]\r\n"
+          "}\r\n"),
+      std::string::npos)
+      << json.bytes;
+
+  // The best among the last periods is marked where it stands; no period, no entry.
+  history.best = history.latest[1];
+  EXPECT_NE(write_with(write_standings_json, standings, 0, &history)
+                .bytes.find("\"players\": 1, \"best\": true}\r\n  ]\r\n}"),
+            std::string::npos);
+  const scores::PeriodHistory none;
+  EXPECT_NE(write_with(write_standings_json, standings, 0, &none)
+                .bytes.find("  ],\r\n  \"history\": [\r\n  ]\r\n}\r\n"),
+            std::string::npos);
+}
+
+// Each decimal form of a score as a JSON number (RFC 8259: no sign +, no leading zero, digits on
+// both sides of a point), its value kept.
+TEST(StandingsJson, MakesEachScoreTextAJsonNumber) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"7735", "7735"},      {"-3", "-3"},
+      {"+5", "5"},           {".5", "0.5"},
+      {"-.5", "-0.5"},       {"5.", "5"},
+      {"007.50", "7.50"},    {"0", "0"},
+      {"-0", "-0"},          {"1E+16", "1E+16"},
+      {"2.5d-3", "2.5E-3"},  {"1e5", "1E5"},
+      {"00.0E00", "0.0E00"}, {"8.300000000000001", "8.300000000000001"},
+  };
+  for (const auto& [decimal, number] : cases) EXPECT_EQ(json_number(decimal), number) << decimal;
+}
+
+TEST(StandingsPage, AddsTheHallOfFameWithItsNamesAsText) {
+  const Standings standings = make_standings("G", roster_of({{"ada", 1}}), 1, 1, kMade);
+  const Written without = write_with(write_standings_page, standings);
+  scores::PeriodHistory history = history_with_older_best();
+  history.latest[1].leader = std::string("\x01\x1B[2J\r\n\x7F\xC2\x85\0x", 12);
+  const Written page = write_with(write_standings_page, standings, 0, &history);
+  ASSERT_EQ(page.status, ErrorNumber::kNone);
+  const std::string fame_style =
+      "table.fame{margin-top:2.5em}\r\ntd.closed{color:#fff}\r\n.players{text-align:right}\r\n"
+      "td.players{color:#fff}\r\ntd.mark{color:#ff5}\r\n</style>\r\n";
+  EXPECT_EQ(without.bytes.find(fame_style), std::string::npos);
+  EXPECT_NE(page.bytes.find(fame_style), std::string::npos);
+  const std::string table =
+      "<table class=\"fame\">\r\n"
+      "<caption><span aria-hidden=\"true\">H A L L    O F    F A M E</span>"
+      "<span class=\"reader\">Hall of fame</span></caption>\r\n"
+      "<thead>\r\n"
+      "<tr><th scope=\"col\">Closed</th><th scope=\"col\">Leader</th>"
+      "<th scope=\"col\" class=\"score\">Score</th><th scope=\"col\" class=\"players\">Players</th>"
+      "<th scope=\"col\"><span class=\"reader\">Best</span></th></tr>\r\n"
+      "</thead>\r\n"
+      "<tbody>\r\n"
+      "<tr><td class=\"closed\"><time datetime=\"2026-01-19T04:00:00+01:00\">2026-01-19</time>"
+      "</td><td class=\"name\">&lt;script&gt;x&lt;/script&gt;&amp;amp;</td><td class=\"score\">.5"
+      "</td><td class=\"players\">2</td><td class=\"mark\"></td></tr>\r\n"
+      "<tr><td class=\"closed\"><time datetime=\"2026-01-12T04:00:00+01:00\">2026-01-12</time>"
+      "</td><td class=\"name\">??[2J?????x</td><td class=\"score\">-3</td>"
+      "<td class=\"players\">1</td><td class=\"mark\"></td></tr>\r\n"
+      "</tbody>\r\n"
+      "<tbody class=\"older\">\r\n"
+      "<tr class=\"best\"><td class=\"closed\"><time datetime=\"2026-01-05T04:00:00+01:00\">"
+      "2026-01-05</time></td><td class=\"name\">ada</td><td class=\"score\">1D+16</td>"
+      "<td class=\"players\">12</td><td class=\"mark\">best</td></tr>\r\n"
+      "</tbody>\r\n"
+      "</table>\r\n"
+      "</div>\r\n";
+  EXPECT_NE(page.bytes.find("</time></p>\r\n" + table), std::string::npos) << page.bytes;
+
+  const scores::PeriodHistory none;
+  EXPECT_NE(write_with(write_standings_page, standings, 0, &none)
+                .bytes.find("<tbody>\r\n<tr><td colspan=\"5\">no period closed yet</td></tr>\r\n"
+                            "</tbody>\r\n</table>\r\n"),
+            std::string::npos);
 }
 
 // A writer's fatal report names its area and the line being written, as a bulletin's does.

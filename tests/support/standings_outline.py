@@ -11,10 +11,14 @@ Otherwise the outline goes to standard output in UTF-8, one item a line:
   html: "elements:" and "attributes:" (every element name and every element.attribute name of
         the page, sorted, each once), "header:" (the header cells), one "row:" for each row of
         the table body (its cells), "time:" (the datetime of the time element) and "text:" (the
-        text after the table); cells are separated by a TAB
+        text after the table); cells are separated by a TAB. Of a hall of fame (the table of
+        class fame), "fame-header:" and one "fame:" for each row: the class of the row, the
+        datetime of its time element, then its cells
   json: "keys:" (of the document), "title:", "made:", "players:", and one "entry:" for each
         standing: its keys, rank, name, the score rounded to a single as 8 hexadecimal digits of
-        its bits, and the score text, separated by TABs
+        its bits, and the score text, separated by TABs; one "period:" for each entry of
+        "history": its keys, closed, the leader's UTF-8 in hexadecimal (it may hold any character),
+        the score as 16 hexadecimal digits of its double, score_text, players and best
 """
 import json
 import struct
@@ -46,10 +50,22 @@ def outline_html(data):
             attributes.add("%s.%s" % (element.tag, name))
     lines = ["elements: " + " ".join(sorted(elements)),
              "attributes: " + " ".join(sorted(attributes))]
-    lines.append("header: " + "\t".join(text_of(cell) for cell in document.iter("th")))
-    for body in document.iter("tbody"):
-        for row in body.iter("tr"):
-            lines.append("row: " + "\t".join(text_of(cell) for cell in row.iter("td")))
+    tables = list(document.iter("table"))
+    standings = [table for table in tables if table.get("class") != "fame"]
+    fame = [table for table in tables if table.get("class") == "fame"]
+    lines.append("header: " + "\t".join(text_of(cell) for table in standings
+                                         for cell in table.iter("th")))
+    for table in standings:
+        for body in table.iter("tbody"):
+            for row in body.iter("tr"):
+                lines.append("row: " + "\t".join(text_of(cell) for cell in row.iter("td")))
+    for table in fame:
+        lines.append("fame-header: " + "\t".join(text_of(cell) for cell in table.iter("th")))
+        for body in table.iter("tbody"):
+            for row in body.iter("tr"):
+                times = [time.get("datetime", "") for time in row.iter("time")]
+                cells = [row.get("class", "")] + times[:1] + [text_of(cell) for cell in row.iter("td")]
+                lines.append("fame: " + "\t".join(cells))
     for time in document.iter("time"):
         lines.append("time: " + time.get("datetime", ""))
     for paragraph in document.iter("p"):
@@ -83,6 +99,12 @@ def outline_json(data):
         single = struct.pack(">f", entry["score"]).hex().upper()
         lines.append("entry: " + "\t".join([" ".join(sorted(entry)), "%r" % entry["rank"],
                                             entry["name"], single, entry["score_text"]]))
+    for period in document.get("history", []):
+        double = struct.pack(">d", period["score"]).hex().upper()
+        lines.append("period: " + "\t".join([" ".join(sorted(period)), period["closed"],
+                                             period["leader"].encode("utf-8").hex().upper(),
+                                             double, period["score_text"],
+                                             "%r" % period["players"], "%r" % period["best"]]))
     return lines
 
 
