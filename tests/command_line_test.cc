@@ -36,7 +36,7 @@ struct GameDirectory {
     seam->add_file("/game/-cfg.txt", kConfiguration);
   }
   int run(const app::ProgramInfo& program, std::vector<std::string> arguments) {
-    return app::run_program(*seam, std::move(arguments), program);
+    return app::run_program(*seam, *seam, std::move(arguments), program);
   }
   std::string file(const std::string& name) const {
     return seam->contents("/game/" + name).value_or("<missing>");
@@ -213,7 +213,7 @@ TEST(CommandLine, AnAnswerThatCannotBeWrittenIsToldOnStandardError) {
   for (const char* option : {"--help", "--version"}) {
     GameDirectory game;
     game.seam->add_failure_rule([](const host::SeamRecord& call) {
-      return call.call == host::SeamCall::kWrite && call.fd == 1 ? ENOSPC : 0;
+      return call.call == host::SeamCall::kWriteStandard && call.fd == 1 ? ENOSPC : 0;
     });
     EXPECT_EQ(game.run(app::maint(), {option}), 1) << option;
     EXPECT_EQ(game.seam->standard_error(), "maint: write error: No space left on device\n");

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "frame/frame.h"
-#include "host/posix/seam_posix.h"
+#include "host/posix/process_seam_posix.h"
 #include "host/process.h"
 #include "support/scratch_dir.h"
 
@@ -40,7 +40,7 @@ constexpr std::string_view kFileNotFoundLine = "gtbull: File not found\n";
 // ends the process with the frame's exit status. `end_step_marker`, when given, is a file that
 // an end step creates, to show that the end steps ran.
 [[noreturn]] void run_child_frame(ErrorNumber error, const std::string& end_step_marker = {}) {
-  host::PosixSeam seam;
+  host::PosixProcessSeam seam;
   host::Process process(seam, {});
   frame::Frame program(process, "GTBULL  ", "gtbull");
   if (!end_step_marker.empty()) {

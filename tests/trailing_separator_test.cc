@@ -31,7 +31,7 @@ struct Game {
     seam->add_file("/game/gtbull.cfg", config);
   }
   int run(const std::string& config_path) {
-    return app::run_program(*seam, {config_path}, app::gtbull());
+    return app::run_program(*seam, *seam, {config_path}, app::gtbull());
   }
   std::unique_ptr<host::FakeSeam> seam = testing_support::FakeProgram::make_game_directory();
 };

@@ -75,7 +75,7 @@ std::string version_text(const ProgramInfo& program) {
   return text;
 }
 
-int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> arguments,
+int run_over(host::ProcessSeam& seam, host::Files& files, std::vector<std::string> arguments,
              const ProgramInfo& program, std::string_view line_end) {
   CommandLine line = read_command_line(std::move(arguments), program.command_line);
   host::Process process(seam, std::move(line.operands), line_end);
@@ -97,7 +97,7 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
     // Started by root in a directory of the game's user: from here on that user, before the
     // first file is touched.
     frame.at(kAtSwitchOfUser);
-    if (std::string failure; !process.become_working_directory_owner(&failure)) {
+    if (std::string failure; !files.become_working_directory_owner(&failure)) {
       frame.fatal(frame::ErrorNumber::kPermissionDenied, std::move(failure));
     }
     // Root that stays root, in a directory of its own that another user could write, could be
@@ -112,14 +112,15 @@ int run_over(host::Seam& seam, host::Files& files, std::vector<std::string> argu
 
 }  // namespace
 
-int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program) {
-  host::PosixFiles files(seam);
-  return run_over(seam, files, std::move(arguments), program, "\n");
+int run_program(host::FileSystemSeam& file_system, host::ProcessSeam& process,
+                std::vector<std::string> arguments, const ProgramInfo& program) {
+  host::PosixFiles files(file_system);
+  return run_over(process, files, std::move(arguments), program, "\n");
 }
 
 int run_program(int argc, char** argv, const ProgramInfo& program) {
   host::RealHost host;
-  return run_over(host.seam(), host.files(), host::RealHost::arguments(argc, argv), program,
+  return run_over(host.process_seam(), host.files(), host::RealHost::arguments(argc, argv), program,
                   host::RealHost::kLineEnd);
 }
 

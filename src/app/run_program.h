@@ -1,4 +1,4 @@
-// A program's whole run: the host services over the real system (or a given seam, for tests),
+// A program's whole run: the host services over the real system (or given seams, for tests),
 // the frame, the channel table, and the main routine inside the frame. The command line is read
 // first (app/command_line.h): "--help" and "--version" print their text and end the run before
 // anything else happens, and a refused option or operand ends it with exit status 2.
@@ -18,8 +18,9 @@ namespace frame {
 class Frame;
 }
 namespace host {
-class Seam;
-}
+class FileSystemSeam;
+class ProcessSeam;
+}  // namespace host
 namespace textio {
 class Channels;
 }
@@ -42,10 +43,12 @@ struct ProgramInfo {
   std::span<const frame::StatusRow> statuses;
 };
 
-// Returns the process's exit status. Over a given seam the program's own lines end with LF, as
-// on POSIX; over the real host, as the host's do (host::RealHost::kLineEnd).
+// Returns the process's exit status. Over given seams the files have the POSIX host's services
+// (host::PosixFiles) and the program's own lines end with LF, as on POSIX; over the real host,
+// they are the host's own and end as its lines do (host::RealHost::kLineEnd).
 int run_program(int argc, char** argv, const ProgramInfo& program);
-int run_program(host::Seam& seam, std::vector<std::string> arguments, const ProgramInfo& program);
+int run_program(host::FileSystemSeam& file_system, host::ProcessSeam& process,
+                std::vector<std::string> arguments, const ProgramInfo& program);
 
 }  // namespace app
 

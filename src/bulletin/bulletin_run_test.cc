@@ -130,7 +130,7 @@ TEST(BulletinRun, AFailedPlainBulletinLeavesTheAnsiBulletinComplete) {
     if (call.call == host::SeamCall::kRename && call.second_path.ends_with("bulletin.ans")) {
       ansi_done = true;
     }
-    return ansi_done && call.call == host::SeamCall::kWrite && call.fd != 1 ? ENOSPC : 0;
+    return ansi_done && call.call == host::SeamCall::kWrite ? ENOSPC : 0;
   });
   EXPECT_EQ(game.run(), ErrorNumber::kDiskFull);
   EXPECT_NE(seam.standard_output().find("at address 0043:0004"), std::string::npos);

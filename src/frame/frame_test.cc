@@ -120,7 +120,7 @@ TEST(FatalReport, FailedWritesToStandardOutputDoNotStopTheEnd) {
   Rig rig;
   rig.redirect_standard_output();
   rig.seam.add_failure_rule([](const host::SeamRecord& call) {
-    return call.call == host::SeamCall::kWrite && call.fd == 1 ? EPIPE : 0;
+    return call.call == host::SeamCall::kWriteStandard && call.fd == 1 ? EPIPE : 0;
   });
   bool closed = false;
   rig.frame.register_end_step([&] { closed = true; });

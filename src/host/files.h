@@ -1,9 +1,9 @@
 // Host file services with DOS file semantics: the one interface through which the floors above
 // the host reach files. Paths are host paths ("C:\GAME\PLAYER.DAT"), already shaped by the path
 // rules of the text record layer; failures come back as host error classes. Two implementations:
-// PosixFiles (files_posix.h) gives the semantics over the POSIX-shaped seam, the real system's or
-// the in-memory fake's; WindowsFiles (files_windows.h) over Win32, whose file system has them of
-// its own.
+// PosixFiles (posix/files_posix.h) gives the semantics over the file system seam, the real
+// system's or the in-memory fake's; WindowsFiles (windows/files_windows.h) over Win32, whose file
+// system has them of its own.
 #ifndef HOST_FILES_H_
 #define HOST_FILES_H_
 
@@ -29,8 +29,6 @@ struct FailureNote {
   bool creating = false;  // the failure came as the file was being created
   bool as_root = false;   // a refusal of what root must not rely on (kUntrusted)
 };
-
-
 
 // Which file a path leads to, links followed: an existing file by its identity (device and
 // inode; on Windows the volume and the file index), a missing one by the identity of the
@@ -149,6 +147,14 @@ class Files {
   // Closes the handle after a failed write: a replacement is discarded and the old file stays
   // exactly as it was. Never fails.
   virtual void abandon(Handle handle) = 0;
+
+  // When the process runs as root and the working directory belongs to another user, becomes
+  // that user for good (its primary and supplementary groups from the user database, or the
+  // directory's group alone for a user that the database does not know), so that the run can
+  // open, create and replace only what the game's user could. Called before any file is
+  // touched. False when the switch was due and failed: the run must not go on, and *failure
+  // says why, for the operator.
+  virtual bool become_working_directory_owner(std::string* failure) = 0;
 
   // Run as root, kUntrusted when the working directory belongs to another user or can be written
   // by group or others; kNone otherwise, and for every other user.

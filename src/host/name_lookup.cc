@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "host/ascii.h"
-#include "host/posix/replacement.h"
 #include "host/short_name.h"
+#include "host/temporary_names.h"
 
 namespace host {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/ascii.h"
-#include "host/posix/replacement.h"
+#include "host/temporary_names.h"
 
 namespace host {
 namespace {

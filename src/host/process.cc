@@ -5,21 +5,17 @@
 #include <cstring>
 #include <utility>
 
-#include "host/seam.h"
+#include "host/process_seam.h"
 
 namespace host {
 
 namespace {
 
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-
-// Writes all of `text` to `fd`, going on after partial writes; 0 or the errno of the failure.
-int write_whole(Seam& seam, int fd, std::string_view text) {
+// Writes all of `text` to `stream`, going on after partial writes; 0 or the errno of the failure.
+int write_whole(ProcessSeam& seam, StandardStream stream, std::string_view text) {
   while (!text.empty()) {
     std::size_t written = 0;
-    const int failure = seam.write(fd, text.data(), text.size(), &written);
+    const int failure = seam.write_standard(stream, text.data(), text.size(), &written);
     if (failure == EINTR) continue;
     if (failure != 0) return failure;
     if (written == 0) return EIO;  // a device that takes nothing would be written to forever
@@ -33,7 +29,7 @@ constexpr int kBriefPauseMilliseconds = 250;
 
 }  // namespace
 
-Process::Process(Seam& seam, std::vector<std::string> arguments, std::string_view line_end)
+Process::Process(ProcessSeam& seam, std::vector<std::string> arguments, std::string_view line_end)
     : seam_(seam), arguments_(std::move(arguments)), line_end_(line_end) {}
 
 std::string Process::command_tail() const {
@@ -49,7 +45,7 @@ void Process::write_standard_output(std::uint8_t byte) {
   std::size_t written = 0;
   int failure = 0;
   do {
-    failure = seam_.write(kStandardOutput, &byte, 1, &written);
+    failure = seam_.write_standard(kStandardOutput, &byte, 1, &written);
   } while (failure == EINTR);
   // Any other failure is ignored: the report is the last word of a failing run, and nothing
   // could be told about it anyway.
@@ -57,7 +53,7 @@ void Process::write_standard_output(std::uint8_t byte) {
 
 std::optional<std::string> Process::write_standard_output_and_close(std::string_view text) {
   int failure = write_whole(seam_, kStandardOutput, text);
-  const int close_failure = seam_.close(kStandardOutput);
+  const int close_failure = seam_.close_standard(kStandardOutput);
   if (failure == 0) failure = close_failure;
   if (failure == 0) return std::nullopt;
   return std::string(std::strerror(failure));
@@ -67,9 +63,9 @@ void Process::write_standard_error(std::string_view text) {
   write_whole(seam_, kStandardError, text);
 }
 
-bool Process::standard_input_is_console() { return seam_.isatty(kStandardInput); }
+bool Process::standard_input_is_console() { return seam_.is_terminal(kStandardInput); }
 
-bool Process::standard_output_is_console() { return seam_.isatty(kStandardOutput); }
+bool Process::standard_output_is_console() { return seam_.is_terminal(kStandardOutput); }
 
 void Process::pause_briefly() { pause(kBriefPauseMilliseconds); }
 
@@ -81,36 +77,6 @@ void Process::discard_type_ahead_and_wait_for_key() {
   // Failures are ignored: the key only lets the user read the report, its value is never used.
   seam_.flush_terminal_input(kStandardInput);
   seam_.read_key_without_echo(kStandardInput);
-}
-
-bool Process::become_working_directory_owner(std::string* failure) {
-  constexpr std::uint32_t kRoot = 0;
-  if (seam_.effective_user() != kRoot) return true;
-  const auto working = [this] {
-    std::string path;
-    return seam_.getcwd(&path) == 0 ? path : std::string(".");
-  };
-  FileStatus directory;
-  if (const int error = seam_.lstat(kWorkingDirectory, ".", &directory)) {
-    if (failure != nullptr) {
-      *failure = "cannot find the owner of the working directory " + working() + ": " +
-                 std::strerror(error);
-    }
-    return false;
-  }
-  if (directory.owner == kRoot) return true;
-  std::uint32_t group = directory.group;
-  std::vector<std::uint32_t> groups;
-  if (seam_.user_groups(directory.owner, &group, &groups) != 0) {
-    group = directory.group;
-    groups.clear();
-  }
-  const int error = seam_.switch_identity(directory.owner, group, groups);
-  if (error != 0 && failure != nullptr) {
-    *failure = "cannot become user " + std::to_string(directory.owner) +
-               ", the owner of the working directory " + working() + ": " + std::strerror(error);
-  }
-  return error == 0;
 }
 
 void Process::switch_break_checking_off() {

@@ -13,13 +13,13 @@
 
 namespace host {
 
-class Seam;
+class ProcessSeam;
 
 class Process {
  public:
   // `arguments` are the command-line arguments after the program name; `line_end` ends the lines
   // of the program's own text on the host (RealHost::kLineEnd for the real one).
-  Process(Seam& seam, std::vector<std::string> arguments, std::string_view line_end = "\n");
+  Process(ProcessSeam& seam, std::vector<std::string> arguments, std::string_view line_end = "\n");
   Process(const Process&) = delete;
   Process& operator=(const Process&) = delete;
 
@@ -58,21 +58,13 @@ class Process {
   // Discards every key typed ahead on the console, then waits for one key, read without echo.
   void discard_type_ahead_and_wait_for_key();
 
-  // When the process runs as root and the working directory belongs to another user, becomes
-  // that user for good (its primary and supplementary groups from the user database, or the
-  // directory's group alone for a user that the database does not know), so that the run can
-  // open, create and replace only what the game's user could. Called before any file is
-  // touched. False when the switch was due and failed: the run must not go on, and *failure
-  // (when given) says why, for the operator.
-  bool become_working_directory_owner(std::string* failure = nullptr);
-
   // Switches break checking off for the run (the interrupt key is ignored) and back to what it
   // was at the start; also keeps a closed pipe on standard output from ending the process.
   void switch_break_checking_off();
   void restore_break_checking();
 
  private:
-  Seam& seam_;
+  ProcessSeam& seam_;
   std::vector<std::string> arguments_;
   std::string_view line_end_;
   bool break_saved_ = false;

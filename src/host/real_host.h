@@ -1,6 +1,6 @@
 // The real host of a run, chosen when the programs are built: the POSIX system or Windows. The
-// program wiring asks it for the arguments, the seam and the file services; of which host it is,
-// it learns only what its own words must follow (kFamily, kLineEnd).
+// program wiring asks it for the arguments, the process seam and the file services; of which host
+// it is, it learns only what its own words must follow (kFamily, kLineEnd).
 #ifndef HOST_REAL_HOST_H_
 #define HOST_REAL_HOST_H_
 
@@ -12,7 +12,7 @@
 namespace host {
 
 class Files;
-class Seam;
+class ProcessSeam;
 
 // The kind of system the programs are built for, for what their documents tell apart.
 enum class HostFamily { kPosix, kWindows };
@@ -28,7 +28,7 @@ class RealHost {
   // take (on Windows, in the OEM code page).
   static std::vector<std::string> arguments(int argc, char** argv);
 
-  Seam& seam();
+  ProcessSeam& process_seam();
   Files& files();
 
   // The family, for the statuses and steps that only one family's failures give; and how the

@@ -16,15 +16,11 @@ using host::SeamCall;
 using host::SeamRecord;
 using testing_support::FakeProgram;
 
-constexpr int kStandardOutput = 1;
-
 // Writes that carried bytes to a file; a replaced file is written under a temporary name.
 int file_writes(const host::FakeSeam& seam) {
   int writes = 0;
   for (const SeamRecord& record : seam.records()) {
-    if (record.call == SeamCall::kWrite && record.size > 0 && record.fd != kStandardOutput) {
-      ++writes;
-    }
+    if (record.call == SeamCall::kWrite && record.size > 0) ++writes;
   }
   return writes;
 }
@@ -241,8 +237,7 @@ TEST(Channels, FailedFlushesEndTheRunAndKeepTheOldFile) {
     FakeProgram program;
     program.seam->add_file("/game/hiscore.dat", "Eve\r\n 900 \r\n");
     program.seam->add_failure_rule([&](const SeamRecord& call) {
-      return call.call == SeamCall::kWrite && call.size > 0 && call.fd != kStandardOutput ? c.error
-                                                                                          : 0;
+      return call.call == SeamCall::kWrite && call.size > 0 ? c.error : 0;
     });
     EXPECT_EQ(program.run([&] {
       program.channels.open_channel("hiscore.dat", 2, Mode::kOutput);

@@ -185,7 +185,7 @@ TEST(HostFailure, EachSeamCallDuringEachStepGivesItsErrorNumber) {
     int seen = 0;
     program.seam->add_failure_rule([&](const host::SeamRecord& call) {
       const bool on_path = row.on_path == nullptr || call.path == row.on_path;
-      if (call.call != row.call || call.fd == 1 || !on_path) return 0;
+      if (call.call != row.call || !on_path) return 0;
       // The rows are of the files' own calls: the walk that opens the directories on the way is
       // a step of its own, which the sweeps fail at each call.
       if (call.call == SeamCall::kOpen && (call.flags & host::kOpenDirectory) != 0) return 0;

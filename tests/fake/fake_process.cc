@@ -34,20 +34,39 @@ void FakeProcess::write_terminal(const char* bytes, std::size_t size) {
   terminal_output_.append(bytes, size);
 }
 
-bool FakeProcess::isatty(int fd) const {
-  const auto entry = terminals_.find(fd);
+int FakeProcess::write_standard(StandardStream stream, const void* data, std::size_t size,
+                                std::size_t* written) {
+  *written = 0;
+  if (stream == kStandardInput || closed_streams_.contains(stream)) return EBADF;
+  const char* bytes = static_cast<const char*>(data);
+  if (stream == kStandardOutput) {
+    write_standard_output(bytes, size);
+  } else {
+    write_standard_error(bytes, size);
+  }
+  *written = size;
+  return 0;
+}
+
+int FakeProcess::close_standard(StandardStream stream) {
+  if (!closed_streams_.insert(stream).second) return EBADF;
+  return 0;
+}
+
+bool FakeProcess::is_terminal(StandardStream stream) {
+  const auto entry = terminals_.find(stream);
   return entry != terminals_.end() && entry->second;
 }
 
-int FakeProcess::flush_terminal_input(int fd) {
-  if (!isatty(fd)) return ENOTTY;
+int FakeProcess::flush_terminal_input(StandardStream stream) {
+  if (!is_terminal(stream)) return ENOTTY;
   ++terminal_input_flushes_;
   keys_.clear();
   return 0;
 }
 
-int FakeProcess::read_key_without_echo(int fd) {
-  if (!isatty(fd)) return ENOTTY;
+int FakeProcess::read_key_without_echo(StandardStream stream) {
+  if (!is_terminal(stream)) return ENOTTY;
   ++keys_read_;
   if (!keys_.empty()) keys_.erase(0, 1);
   return 0;

@@ -3,8 +3,9 @@
 namespace host {
 
 FakeSeam::FakeSeam()
-    : FaultSeam(memory, {[this](CrashKind kind) { memory.crash(kind); },
-                         [this] { return memory.changes(); },
-                         [this](int fd) { return memory.path_of(fd); }}) {}
+    : Faults({[this](CrashKind kind) { memory.crash(kind); }, [this] { return memory.changes(); },
+              [this](int fd) { return memory.path_of(fd); }}),
+      FaultFileSystem(memory, *this),
+      FaultProcess(memory.process(), *this) {}
 
 }  // namespace host

@@ -1,8 +1,10 @@
-// The in-memory operating system that tests run over: the fault layer (fault_seam.h) stacked over
-// the memory seam (memory_seam.h). Every seam call goes through the fault layer, which records it,
-// fails it or crashes the memory seam at it as the test asked, and on to the memory seam, which
-// does its work; the set-up and the looks of the memory seam and of its process (fake_process.h)
-// are the memory seam's, passed on unrecorded. The contract of each part is in its header.
+// The in-memory operating system that tests run over, as a file system seam and a process seam at
+// once: the fault layers (fault_seam.h) stacked over the memory seam (memory_seam.h) and its
+// process (fake_process.h). Every call of either seam goes through its fault layer, which records
+// it in the one record of calls, fails it or crashes the memory seam at it as the test asked, and
+// on to the memory seam or the process, which does its work; the set-up and the looks of the
+// memory seam and of its process are theirs, passed on unrecorded. The contract of each part is
+// in its header.
 #ifndef FAKE_FAKE_SEAM_H_
 #define FAKE_FAKE_SEAM_H_
 
@@ -22,13 +24,16 @@
 namespace host {
 
 namespace internal {
-// Holds the memory seam, so that it is made before the fault layer over it.
+// Holds the memory seam, so that it is made before the fault layers over it.
 struct MemoryBelow {
   MemorySeam memory;
 };
 }  // namespace internal
 
-class FakeSeam : private internal::MemoryBelow, public FaultSeam {
+class FakeSeam : private internal::MemoryBelow,
+                 public Faults,
+                 public FaultFileSystem,
+                 public FaultProcess {
  public:
   FakeSeam();
 
@@ -87,32 +92,34 @@ class FakeSeam : private internal::MemoryBelow, public FaultSeam {
   // Crashes the memory seam now; the system is up again at once.
   void crash(CrashKind kind = CrashKind::kPowerLoss) { memory.crash(kind); }
 
-  // The terminal, the signals and the identity of the process (fake_process.h).
-  void set_terminal(int fd, bool is_terminal) { process().set_terminal(fd, is_terminal); }
-  void queue_keys(const std::string& keys) { process().queue_keys(keys); }
+  // The standard streams, the terminal, the signals and the identity of the process
+  // (fake_process.h).
+  void set_terminal(int stream, bool is_terminal) {
+    fake_process().set_terminal(stream, is_terminal);
+  }
+  void queue_keys(const std::string& keys) { fake_process().queue_keys(keys); }
   void set_identity(std::uint32_t user, std::uint32_t group) {
-    process().set_identity(user, group);
+    fake_process().set_identity(user, group);
   }
   void add_user(std::uint32_t user, std::uint32_t primary_group,
                 std::vector<std::uint32_t> groups) {
-    process().add_user(user, primary_group, std::move(groups));
+    fake_process().add_user(user, primary_group, std::move(groups));
   }
-  void set_local_time(const LocalTime& time) { process().set_local_time(time); }
-  std::uint32_t user() const { return process().user(); }
-  std::uint32_t group() const { return process().group(); }
-  const std::vector<std::uint32_t>& groups() const { return process().groups(); }
-  const std::string& standard_output() const { return process().standard_output(); }
-  const std::string& standard_error() const { return process().standard_error(); }
-  const std::string& terminal_output() const { return process().terminal_output(); }
-  int terminal_input_flushes() const { return process().terminal_input_flushes(); }
-  int keys_read() const { return process().keys_read(); }
-  const std::vector<int>& sleeps() const { return process().sleeps(); }
-  bool interrupt_ignored() const { return process().interrupt_ignored(); }
-  bool broken_pipe_ignored() const { return process().broken_pipe_ignored(); }
+  std::uint32_t user() const { return fake_process().user(); }
+  std::uint32_t group() const { return fake_process().group(); }
+  const std::vector<std::uint32_t>& groups() const { return fake_process().groups(); }
+  const std::string& standard_output() const { return fake_process().standard_output(); }
+  const std::string& standard_error() const { return fake_process().standard_error(); }
+  const std::string& terminal_output() const { return fake_process().terminal_output(); }
+  int terminal_input_flushes() const { return fake_process().terminal_input_flushes(); }
+  int keys_read() const { return fake_process().keys_read(); }
+  const std::vector<int>& sleeps() const { return fake_process().sleeps(); }
+  bool interrupt_ignored() const { return fake_process().interrupt_ignored(); }
+  bool broken_pipe_ignored() const { return fake_process().broken_pipe_ignored(); }
 
  private:
-  FakeProcess& process() { return memory.process(); }
-  const FakeProcess& process() const { return memory.process(); }
+  FakeProcess& fake_process() { return memory.process(); }
+  const FakeProcess& fake_process() const { return memory.process(); }
 };
 
 }  // namespace host

@@ -422,6 +422,7 @@ void MemorySeam::crash(CrashKind kind) {
   }
   descriptors_.clear();
   open_standard_descriptors();
+  process_.open_standard_streams();
 }
 
 std::uint64_t MemorySeam::bytes_stored() const {

@@ -1,9 +1,9 @@
 // An in-memory operating system for tests: a file system of directories, regular files, symbolic
 // links, FIFOs and character devices, a working directory, and the process around it
-// (fake_process.h). It runs as root (no permission checks), and each call does what the system
-// would: nothing here is recorded, and no call fails but as the system would fail it. The fault
-// layer (fault_seam.h) over it records the calls, fails chosen ones and crashes it at a chosen
-// call; FakeSeam (seam_fake.h) is the two stacked.
+// (fake_process.h), whose identity its calls follow. It runs as root (no permission checks), and
+// each call does what the system would: nothing here is recorded, and no call fails but as the
+// system would fail it. The fault layers (fault_seam.h) over it and its process record the calls,
+// fail chosen ones and crash it at a chosen call; FakeSeam (fake_seam.h) is them stacked.
 //
 // What survives a crash. The memory seam keeps, besides the current state, the durable state that
 // a machine would find after losing power:
@@ -15,9 +15,10 @@
 // Everything that the setting-up calls below make is durable at once. Owner, group and mode are
 // not rolled back: they stay as they are at the crash.
 // crash() replaces the current state as the CrashKind says, closes every descriptor (0, 1 and 2
-// open again on the terminal, as for a new process) and drops the files that no name reaches
-// then (unlinked files that were still open, files whose names were undone); what it leaves is
-// the durable state from then on. It is deterministic: nothing is kept by chance.
+// open again on the terminal, and the process's standard streams with them, as for a new process)
+// and drops the files that no name reaches then (unlinked files that were still open, files whose
+// names were undone); what it leaves is the durable state from then on. It is deterministic:
+// nothing is kept by chance.
 #ifndef FAKE_MEMORY_SEAM_H_
 #define FAKE_MEMORY_SEAM_H_
 
@@ -32,7 +33,7 @@
 
 #include "fake/crash_kind.h"
 #include "fake/fake_process.h"
-#include "host/seam.h"
+#include "host/file_system_seam.h"
 
 namespace host {
 
@@ -43,7 +44,7 @@ enum class MemoryDevice {
   kFull,      // reads give zero bytes, writes fail with ENOSPC
 };
 
-class MemorySeam : public Seam {
+class MemorySeam : public FileSystemSeam {
  public:
   // Starts with "/", "/tmp", "/dev/null", "/dev/tty" and "/dev/full", the working directory "/",
   // and descriptors 0, 1 and 2 open on the terminal (writes to 1 are kept as standard output,
@@ -104,7 +105,7 @@ class MemorySeam : public Seam {
   // Crashes now; the system is up again at once.
   void crash(CrashKind kind = CrashKind::kPowerLoss);
 
-  // The terminal, the signals and the identity of the process.
+  // The process: its standard streams, terminal, signals and identity.
   FakeProcess& process() { return process_; }
   const FakeProcess& process() const { return process_; }
 
@@ -150,21 +151,14 @@ class MemorySeam : public Seam {
   int set_attribute(int fd, const std::string& name, const std::string& value) override;
   int remove_attribute(int fd, const std::string& name) override;
   int random_bytes(void* buffer, std::size_t size) override;
+  // Waits no time: the pause is noted among the process's sleeps.
+  void wait_milliseconds(int milliseconds) override { process_.sleep_milliseconds(milliseconds); }
 
   std::uint32_t effective_user() override { return process_.user(); }
   int user_groups(std::uint32_t user, std::uint32_t* primary_group,
                   std::vector<std::uint32_t>* groups) override;
   int switch_identity(std::uint32_t user, std::uint32_t group,
                       const std::vector<std::uint32_t>& groups) override;
-
-  bool isatty(int fd) override { return process_.isatty(fd); }
-  int flush_terminal_input(int fd) override { return process_.flush_terminal_input(fd); }
-  int read_key_without_echo(int fd) override { return process_.read_key_without_echo(fd); }
-  void sleep_milliseconds(int milliseconds) override { process_.sleep_milliseconds(milliseconds); }
-  LocalTime local_time() override { return process_.local_time(); }
-  void ignore_interrupt() override { process_.ignore_interrupt(); }
-  void restore_interrupt() override { process_.restore_interrupt(); }
-  void ignore_broken_pipe() override { process_.ignore_broken_pipe(); }
 
  private:
   struct Node;

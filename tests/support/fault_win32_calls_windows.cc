@@ -1,5 +1,6 @@
 #include "support/fault_win32_calls_windows.h"
 
+#include <cstring>
 #include <utility>
 
 namespace testing_support {
@@ -126,6 +127,15 @@ DWORD FaultWin32Calls::close(HANDLE handle) {
   const DWORD error = enter("close");
   const DWORD closed = next_.close(handle);
   return error != ERROR_SUCCESS ? error : closed;
+}
+
+DWORD FaultWin32Calls::random_bytes(void* buffer, DWORD size) {
+  if (const DWORD error = enter("random_bytes")) return error;
+  if (!random_source_) return next_.random_bytes(buffer, size);
+  const std::optional<std::uint64_t> value = random_source_();
+  if (!value || size != sizeof *value) return ERROR_GEN_FAILURE;
+  std::memcpy(buffer, &*value, size);
+  return ERROR_SUCCESS;
 }
 
 DWORD FaultWin32Calls::enable_privilege(const wchar_t* name) {

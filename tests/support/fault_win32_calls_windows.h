@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -40,6 +42,12 @@ class FaultWin32Calls final : public host::Win32Calls {
     refused_error_ = error;
   }
 
+  // The random bytes are the numbers that `source` gives from now on, one a call (the call fails
+  // when it gives none); the system's again without one.
+  void choose_random(std::function<std::optional<std::uint64_t>()> source) {
+    random_source_ = std::move(source);
+  }
+
   int count() const { return static_cast<int>(calls_.size()); }
   const std::vector<Call>& calls() const { return calls_; }
   // Whether the failure or the kill was reached.
@@ -67,6 +75,7 @@ class FaultWin32Calls final : public host::Win32Calls {
   DWORD flush(HANDLE handle) override;
   DWORD lock_first_byte(HANDLE handle) override;
   DWORD close(HANDLE handle) override;
+  DWORD random_bytes(void* buffer, DWORD size) override;
   DWORD enable_privilege(const wchar_t* name) override;
 
  private:
@@ -81,6 +90,7 @@ class FaultWin32Calls final : public host::Win32Calls {
   std::string refused_;
   DWORD refused_error_ = ERROR_SUCCESS;
   bool struck_ = false;
+  std::function<std::optional<std::uint64_t>()> random_source_;
 };
 
 }  // namespace testing_support

@@ -53,7 +53,7 @@ class GameDirectory {
     const std::size_t start = seam.standard_output().size();
     const std::size_t error_start = seam.standard_error().size();
     ProgramRun result;
-    result.status = app::run_program(seam, std::move(arguments), program);
+    result.status = app::run_program(seam, seam, std::move(arguments), program);
     result.output = seam.standard_output().substr(start);
     result.error = seam.standard_error().substr(error_start);
     return result;

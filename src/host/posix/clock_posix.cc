@@ -1,7 +1,7 @@
-// The clock of the POSIX seam.
+// The clock of the POSIX process seam.
 #include <time.h>
 
-#include "host/posix/seam_posix.h"
+#include "host/posix/process_seam_posix.h"
 
 namespace host {
 
@@ -21,7 +21,7 @@ LocalTime from_broken_down(const struct tm& parts, long offset_seconds) {
 
 }  // namespace
 
-LocalTime PosixSeam::local_time() {
+LocalTime PosixProcessSeam::local_time() {
   struct timespec now {};
   ::clock_gettime(CLOCK_REALTIME, &now);
   struct tm parts {};

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "host/posix/seam_posix.h"
+#include "host/posix/process_seam_posix.h"
 
 namespace host {
 namespace {
@@ -32,7 +32,7 @@ TEST(PosixClock, TellsLocalTimeWithItsOffsetFromUtc) {
   for (const Zone zone : {Zone{"UTC0", 0}, Zone{"XST-05:30", 330}, Zone{"YST+08", -480}}) {
     ::setenv("TZ", zone.tz, 1);
     ::tzset();
-    PosixSeam seam;
+    PosixProcessSeam seam;
     const std::int64_t before = ::time(nullptr);
     const LocalTime now = seam.local_time();
     const std::int64_t after = ::time(nullptr);

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "host/ascii.h"
+#include "host/file_system_seam.h"
 #include "host/posix/error_mapping_posix.h"
 #include "host/posix/path_walk.h"
 #include "host/posix/replacement.h"
 #include "host/posix/root_trust.h"
 #include "host/read_ahead.h"
-#include "host/seam.h"
 
 namespace host {
 
@@ -72,7 +72,8 @@ std::string posix_form(std::string_view host_path) {
 
 // Writes `size` bytes of `data` at `offset` of `fd`, all of them: a write that stores nothing
 // finds the disk full.
-int write_all_at(Seam& seam, int fd, const char* data, std::size_t size, std::uint64_t offset) {
+int write_all_at(FileSystemSeam& seam, int fd, const char* data, std::size_t size,
+                 std::uint64_t offset) {
   while (size > 0) {
     std::size_t written = 0;
     if (const int error = seam.write_at(fd, data, size, offset, &written)) return error;
@@ -97,7 +98,7 @@ struct PosixFiles::Target {
 };
 
 struct PosixFiles::State {
-  explicit State(Seam& seam) : walk(seam) {}
+  explicit State(FileSystemSeam& seam) : walk(seam) {}
 
   struct OpenFile {
     int fd = -1;
@@ -159,7 +160,7 @@ struct PosixFiles::State {
   }
 
   // Puts the collected text of a file written in place into it, and closes it.
-  HostError put_collected_text(Seam& seam, OpenFile& file);
+  HostError put_collected_text(FileSystemSeam& seam, OpenFile& file);
 
   OpenFile* find(Handle handle) {
     const auto entry = open.find(handle);
@@ -176,7 +177,7 @@ struct PosixFiles::State {
   }
 };
 
-HostError PosixFiles::State::put_collected_text(Seam& seam, OpenFile& file) {
+HostError PosixFiles::State::put_collected_text(FileSystemSeam& seam, OpenFile& file) {
   const auto fail = [&](int error) {
     seam.close(file.fd);
     return last_component_error(&reason, error, FileStep::kClose);
@@ -212,7 +213,7 @@ HostError PosixFiles::State::put_collected_text(Seam& seam, OpenFile& file) {
   return last_component_error(&reason, seam.close(file.fd), FileStep::kClose);
 }
 
-PosixFiles::PosixFiles(Seam& seam) : seam_(seam), state_(std::make_unique<State>(seam)) {}
+PosixFiles::PosixFiles(FileSystemSeam& seam) : seam_(seam), state_(std::make_unique<State>(seam)) {}
 
 PosixFiles::~PosixFiles() {
   while (!state_->open.empty()) abandon(state_->open.begin()->first);
@@ -404,6 +405,33 @@ HostError PosixFiles::enter(int fd, const std::string& shown, bool regular_only,
   state_->open[fd] = std::move(file);
   *handle = fd;
   return HostError::kNone;
+}
+
+bool PosixFiles::become_working_directory_owner(std::string* failure) {
+  if (seam_.effective_user() != kRoot) return true;
+  const auto working = [this] {
+    std::string path;
+    return seam_.getcwd(&path) == 0 ? path : std::string(".");
+  };
+  FileStatus directory;
+  if (const int error = seam_.lstat(kWorkingDirectory, ".", &directory)) {
+    *failure =
+        "cannot find the owner of the working directory " + working() + ": " + std::strerror(error);
+    return false;
+  }
+  if (directory.owner == kRoot) return true;
+  std::uint32_t group = directory.group;
+  std::vector<std::uint32_t> groups;
+  if (seam_.user_groups(directory.owner, &group, &groups) != 0) {
+    group = directory.group;
+    groups.clear();
+  }
+  if (const int error = seam_.switch_identity(directory.owner, group, groups)) {
+    *failure = "cannot become user " + std::to_string(directory.owner) +
+               ", the owner of the working directory " + working() + ": " + std::strerror(error);
+    return false;
+  }
+  return true;
 }
 
 HostError PosixFiles::trust_working_directory() {
@@ -767,7 +795,7 @@ HostError PosixFiles::settle_replacements(bool keep) {
   if (swapped.empty()) return HostError::kNone;
   // One pause for every file swapped in: a writer that opened an old file as it was swapped out
   // shows in it by then.
-  if (keep) seam_.sleep_milliseconds(kSwapSettleMilliseconds);
+  if (keep) seam_.wait_milliseconds(kSwapSettleMilliseconds);
   bool all_stand = keep;
   for (State::Swapped& one : swapped) {
     if (all_stand && !one.file.replacement->stands(one.unchanged)) all_stand = false;

@@ -2,8 +2,8 @@
 // file that the walk finds for it on held directories (path_walk.h, with the name lookup of
 // name_lookup.h), regular files are replaced crash-safely (replacement.h), and nothing is opened
 // that root, or any user beside a sticky directory, must not rely on (root_trust.h). Every call
-// on a file is made relative to the directory that the walk holds for it. The seam is all it
-// calls: over PosixSeam on a POSIX system, and over the in-memory fake on every host.
+// on a file is made relative to the directory that the walk holds for it. The file system seam
+// is all it calls: PosixFileSystem on a POSIX system, the in-memory fake in tests on every host.
 #ifndef HOST_POSIX_FILES_POSIX_H_
 #define HOST_POSIX_FILES_POSIX_H_
 
@@ -16,20 +16,21 @@
 
 namespace host {
 
-class Seam;
+class FileSystemSeam;
 struct WalkedPath;
 struct WalkNote;
 enum class DosDevice;
 
 class PosixFiles final : public Files {
  public:
-  explicit PosixFiles(Seam& seam);
+  explicit PosixFiles(FileSystemSeam& seam);
   ~PosixFiles() override;
 
   // The host knows one drive, C, whose root is "/".
   char current_drive() const override;
   std::optional<std::string> current_directory(char drive) const override;
   HostError open_for_reading(std::string_view host_path, Handle* handle) override;
+  bool become_working_directory_owner(std::string* failure) override;
   HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
   HostError open_for_output(std::string_view host_path, Handle* handle) override;
@@ -97,7 +98,7 @@ class PosixFiles final : public Files {
   // close, or with `settle_later` close_for_settling.
   HostError close_file(Handle handle, bool settle_later);
 
-  Seam& seam_;
+  FileSystemSeam& seam_;
   std::unique_ptr<State> state_;
   FailureNote last_failure_;
 };

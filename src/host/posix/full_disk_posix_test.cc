@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/posix/file_system_posix.h"
 #include "host/posix/files_posix.h"
-#include "host/posix/seam_posix.h"
 #include "support/host_file_io.h"
 #include "support/scratch_dir.h"
 
@@ -46,7 +46,7 @@ class FullDiskTest : public ::testing::Test {
   std::string host(const std::string& rest) const { return host_path(dir_.path(), rest); }
 
   ScratchDir dir_;
-  PosixSeam seam_;
+  PosixFileSystem seam_;
   PosixFiles files_{seam_};
 };
 

@@ -61,7 +61,7 @@ struct PathWalk::Pending {
   }
 };
 
-PathWalk::PathWalk(Seam& seam) : seam_(seam) {}
+PathWalk::PathWalk(FileSystemSeam& seam) : seam_(seam) {}
 
 PathWalk::~PathWalk() {
   for (const int fd : held_) seam_.close(fd);

@@ -20,9 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/file_system_seam.h"
 #include "host/host_error.h"
 #include "host/name_lookup.h"
-#include "host/seam.h"
 
 namespace host {
 
@@ -58,7 +58,7 @@ struct WalkNote {
 
 class PathWalk {
  public:
-  explicit PathWalk(Seam& seam);
+  explicit PathWalk(FileSystemSeam& seam);
   ~PathWalk();
   PathWalk(const PathWalk&) = delete;
   PathWalk& operator=(const PathWalk&) = delete;
@@ -114,7 +114,7 @@ class PathWalk {
   HostError judge_link(const HeldDirectory& directory, const std::string& name,
                        const FileStatus& link, WalkNote* note);
 
-  Seam& seam_;
+  FileSystemSeam& seam_;
   std::optional<std::uint32_t> user_;
   std::shared_ptr<const HeldDirectory> root_;
   std::shared_ptr<const HeldDirectory> working_directory_;

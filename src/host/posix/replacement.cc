@@ -27,7 +27,8 @@ bool no_unnamed_files(int error) {
 }
 
 // Creates a temporary file with `mode` under a fresh name in `directory`, locked by its writer.
-int create_named(Seam& seam, int directory, std::uint32_t mode, int* fd, std::string* name) {
+int create_named(FileSystemSeam& seam, int directory, std::uint32_t mode, int* fd,
+                 std::string* name) {
   for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
     const std::string candidate = fresh_replacement_name(seam, attempt);
     int opened = -1;
@@ -59,7 +60,7 @@ int create_named(Seam& seam, int directory, std::uint32_t mode, int* fd, std::st
   return EEXIST;
 }
 
-int attribute_names(Seam& seam, int fd, std::vector<std::string>* names) {
+int attribute_names(FileSystemSeam& seam, int fd, std::vector<std::string>* names) {
   const int error = seam.list_attributes(fd, names);
   if (error == ENOTSUP || error == EOPNOTSUPP) {
     names->clear();
@@ -78,7 +79,7 @@ int kept_or_failed(int error, bool attribute_kept = false) {
 }
 
 // Gives the file `to` exactly the extended attributes of `from`.
-int copy_attributes(Seam& seam, int from, int to) {
+int copy_attributes(FileSystemSeam& seam, int from, int to) {
   std::vector<std::string> wanted;
   std::vector<std::string> present;
   if (const int error = attribute_names(seam, from, &wanted)) return kept_or_failed(error);
@@ -100,21 +101,9 @@ int copy_attributes(Seam& seam, int from, int to) {
   return 0;
 }
 
-// A name that a replacement makes: the marker and hexadecimal digits only (16 of them now; a
-// number in earlier versions). Other files whose names begin with the marker are nobody's
-// temporary files.
-bool is_made_temporary_name(std::string_view name) {
-  if (!is_replacement_name(name)) return false;
-  const std::string_view digits = name.substr(kReplacementPrefix.size());
-  return !digits.empty() && digits.size() <= 20 &&
-         std::all_of(digits.begin(), digits.end(), [](char digit) {
-           return (digit >= '0' && digit <= '9') || (digit >= 'a' && digit <= 'f');
-         });
-}
-
 }  // namespace
 
-int sync_directory(Seam& seam, int directory) {
+int sync_directory(FileSystemSeam& seam, int directory) {
   const int synced = seam.fsync(directory);
   // EBADF: a directory held only to walk from cannot be synced by this user.
   return synced == EINVAL || synced == EBADF ? 0 : synced;
@@ -122,7 +111,7 @@ int sync_directory(Seam& seam, int directory) {
 
 namespace {
 
-int open_for_locking(Seam& seam, int directory, const std::string& name, int* fd) {
+int open_for_locking(FileSystemSeam& seam, int directory, const std::string& name, int* fd) {
   // Never through a symbolic link, never waiting on a FIFO that wears the name.
   constexpr unsigned kFlags = kOpenNoFollow | kOpenNonBlocking;
   const int error = seam.open(directory, name, kOpenRead | kFlags, 0, fd);
@@ -132,22 +121,14 @@ int open_for_locking(Seam& seam, int directory, const std::string& name, int* fd
 
 }  // namespace
 
-bool is_replacement_name(std::string_view name) { return name.starts_with(kReplacementPrefix); }
-
-std::string replacement_name(std::uint64_t random) {
-  constexpr std::string_view kHexDigits = "0123456789abcdef";
-  std::string name(kReplacementPrefix);
-  for (int shift = 60; shift >= 0; shift -= 4) name += kHexDigits[(random >> shift) & 0xFu];
-  return name;
-}
-
-std::string fresh_replacement_name(Seam& seam, int attempt) {
+std::string fresh_replacement_name(FileSystemSeam& seam, int attempt) {
   std::uint64_t value = 0;
-  if (seam.random_bytes(&value, sizeof value) != 0) value = static_cast<std::uint64_t>(attempt);
-  return replacement_name(value);
+  if (seam.random_bytes(&value, sizeof value) != 0)
+    return fresh_replacement_name(std::nullopt, attempt);
+  return fresh_replacement_name(value, attempt);
 }
 
-void remove_dead_temporaries(Seam& seam, int directory) {
+void remove_dead_temporaries(FileSystemSeam& seam, int directory) {
   std::vector<std::string> names;
   if (seam.list_directory(directory, ".", &names) != 0) return;
   for (const std::string& name : names) {
@@ -166,7 +147,7 @@ void remove_dead_temporaries(Seam& seam, int directory) {
   }
 }
 
-int Replacement::begin(Seam& seam, int directory, const std::string& target, int old_fd,
+int Replacement::begin(FileSystemSeam& seam, int directory, const std::string& target, int old_fd,
                        const FileStatus& old, std::optional<bool>* keeps_entries,
                        std::unique_ptr<Replacement>* replacement) {
   replacement->reset();
@@ -206,8 +187,8 @@ int Replacement::begin(Seam& seam, int directory, const std::string& target, int
   return 0;
 }
 
-Replacement::Replacement(Seam& seam, int directory, std::string target, std::string temporary,
-                         int fd)
+Replacement::Replacement(FileSystemSeam& seam, int directory, std::string target,
+                         std::string temporary, int fd)
     : seam_(seam),
       directory_(directory),
       target_(std::move(target)),
@@ -231,7 +212,7 @@ int Replacement::commit(const std::function<bool(const std::string& name)>& unch
   bool swapped = false;
   if (const int error = swap_in(unchanged, &swapped)) return error;
   if (!swapped) return 0;
-  seam_.sleep_milliseconds(kSwapSettleMilliseconds);
+  seam_.wait_milliseconds(kSwapSettleMilliseconds);
   if (stands(unchanged)) return finish();
   put_back();
   return ECANCELED;
@@ -329,8 +310,8 @@ void Replacement::discard() {
   kept_ = false;
 }
 
-int NewFile::begin(Seam& seam, int directory, const std::string& target, std::uint32_t mode,
-                   std::unique_ptr<NewFile>* new_file) {
+int NewFile::begin(FileSystemSeam& seam, int directory, const std::string& target,
+                   std::uint32_t mode, std::unique_ptr<NewFile>* new_file) {
   new_file->reset();
   int fd = -1;
   std::string temporary;
@@ -341,7 +322,8 @@ int NewFile::begin(Seam& seam, int directory, const std::string& target, std::ui
   return 0;
 }
 
-NewFile::NewFile(Seam& seam, int directory, std::string target, std::string temporary, int fd)
+NewFile::NewFile(FileSystemSeam& seam, int directory, std::string target, std::string temporary,
+                 int fd)
     : seam_(seam),
       directory_(directory),
       target_(std::move(target)),

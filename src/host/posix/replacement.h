@@ -22,38 +22,26 @@
 #include <string>
 #include <string_view>
 
-#include "host/seam.h"
+#include "host/file_system_seam.h"
+#include "host/temporary_names.h"
 
 namespace host {
 
-// Temporary names begin with "." (so they have no 8.3 form) and with a marker that the name
-// lookup skips, so no host path can reach one or make a lookup ambiguous.
-inline constexpr std::string_view kReplacementPrefix = ".gt~";
-bool is_replacement_name(std::string_view name);
-
-// The temporary name made from 64 random bits: the marker and 16 hexadecimal digits.
-std::string replacement_name(std::uint64_t random);
-
-// Fresh names tried for one temporary file before the replacement gives up. With 64 random bits
-// a name is taken only where someone planted it on purpose, and nobody can foresee the next one;
-// only a random source that repeats itself could exhaust this many.
-inline constexpr int kReplacementNameAttempts = 4096;
-
-// The name of a replacement's `attempt`th try, from the seam's random bytes. Without random bytes
-// the names are only predictable (the attempt's number): a planted one still costs just a try.
-std::string fresh_replacement_name(Seam& seam, int attempt);
+// The name of a replacement's `attempt`th try, from the seam's random bytes
+// (temporary_names.h).
+std::string fresh_replacement_name(FileSystemSeam& seam, int attempt);
 
 // Removes the temporary files in the directory open as `directory` whose writers are gone:
 // regular files with a name that a replacement makes (of this version or an earlier one) whose
 // lock can be taken. A temporary file that a live run is writing, an entry that is no regular
 // file and any other name stay.
-void remove_dead_temporaries(Seam& seam, int directory);
+void remove_dead_temporaries(FileSystemSeam& seam, int directory);
 
 // Makes the names given or removed in the directory open as `directory` durable. Returns 0 or the
 // errno: its failure cannot take a change of name back, but a failing disk must not pass for
 // success. A directory held only to walk from, or a file system that syncs no directory, has
 // nothing to report.
-int sync_directory(Seam& seam, int directory);
+int sync_directory(FileSystemSeam& seam, int directory);
 
 class Replacement {
  public:
@@ -67,7 +55,7 @@ class Replacement {
   // room or no inode (ENOSPC, EDQUOT), a disk error (EIO), no free handle (EMFILE, ENFILE), every
   // name tried taken (EEXIST). Whether the directory keeps its entries is asked of the system
   // only when *keeps_entries does not tell it yet, and noted there for the next replacement in it.
-  static int begin(Seam& seam, int directory, const std::string& target, int old_fd,
+  static int begin(FileSystemSeam& seam, int directory, const std::string& target, int old_fd,
                    const FileStatus& old, std::optional<bool>* keeps_entries,
                    std::unique_ptr<Replacement>* replacement);
   ~Replacement();
@@ -109,10 +97,11 @@ class Replacement {
   void discard();
 
  private:
-  Replacement(Seam& seam, int directory, std::string target, std::string temporary, int fd);
+  Replacement(FileSystemSeam& seam, int directory, std::string target, std::string temporary,
+              int fd);
   int name_unnamed();
 
-  Seam& seam_;
+  FileSystemSeam& seam_;
   int directory_;
   std::string target_;
   std::string temporary_;  // empty while the file has no name
@@ -136,8 +125,8 @@ class NewFile {
   // Returns 0 with *new_file set, or the errno of the refusal, with nothing left behind: the
   // directory's for lack of permission, no room or no inode, a disk error, no free handle, every
   // temporary name tried taken (EEXIST).
-  static int begin(Seam& seam, int directory, const std::string& target, std::uint32_t mode,
-                   std::unique_ptr<NewFile>* new_file);
+  static int begin(FileSystemSeam& seam, int directory, const std::string& target,
+                   std::uint32_t mode, std::unique_ptr<NewFile>* new_file);
   ~NewFile();
   NewFile(const NewFile&) = delete;
   NewFile& operator=(const NewFile&) = delete;
@@ -154,9 +143,9 @@ class NewFile {
   void discard();
 
  private:
-  NewFile(Seam& seam, int directory, std::string target, std::string temporary, int fd);
+  NewFile(FileSystemSeam& seam, int directory, std::string target, std::string temporary, int fd);
 
-  Seam& seam_;
+  FileSystemSeam& seam_;
   int directory_;
   std::string target_;
   std::string temporary_;  // empty while the file has no name

@@ -16,7 +16,7 @@
 #include <optional>
 #include <string>
 
-#include "host/seam.h"
+#include "host/file_system_seam.h"
 
 namespace host {
 

@@ -1,9 +1,9 @@
-// The clock of the Windows seam.
+// The clock of the Windows process seam.
 #include <windows.h>
 
 #include <cstdint>
 
-#include "host/windows/seam_windows.h"
+#include "host/windows/process_seam_windows.h"
 
 namespace host {
 
@@ -28,7 +28,7 @@ LocalTime from_system_time(const SYSTEMTIME& parts, int offset_minutes) {
 
 }  // namespace
 
-LocalTime WindowsSeam::local_time() {
+LocalTime WindowsProcessSeam::local_time() {
   FILETIME now_utc{};
   GetSystemTimeAsFileTime(&now_utc);
   SYSTEMTIME utc{};

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <ctime>
 
-#include "host/windows/seam_windows.h"
+#include "host/windows/process_seam_windows.h"
 
 namespace host {
 namespace {
@@ -19,7 +19,7 @@ std::int64_t utc_seconds(const LocalTime& time) {
 
 // The local time, less its offset, is the moment now.
 TEST(WindowsClock, TellsLocalTimeWithItsOffsetFromUtc) {
-  WindowsSeam seam;
+  WindowsProcessSeam seam;
   const std::int64_t before = std::time(nullptr);
   const LocalTime now = seam.local_time();
   const std::int64_t after = std::time(nullptr);

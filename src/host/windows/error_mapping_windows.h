@@ -7,7 +7,6 @@
 #include <string>
 
 #include "host/host_error.h"
-#include "host/posix/error_mapping_posix.h"
 
 namespace host {
 

@@ -16,9 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "host/posix/replacement.h"
+#include "host/temporary_names.h"
 #include "host/windows/files_windows.h"
-#include "host/windows/seam_windows.h"
 #include "support/fault_win32_calls_windows.h"
 #include "support/scratch_dir.h"
 
@@ -222,9 +221,8 @@ Counted clean_run(const Scenario& scenario) {
   ScratchDir dir;
   lay_out(scenario, dir);
   FaultWin32Calls calls;
-  WindowsSeam seam;
   {
-    WindowsFiles files(seam, calls);
+    WindowsFiles files(calls);
     EXPECT_EQ(scenario.run(files, dir.path()), HostError::kNone) << scenario.what;
   }
   EXPECT_EQ(contents_of(dir), shown(scenario, scenario.after)) << scenario.what;
@@ -242,9 +240,8 @@ void expect_next_run_completes(const Scenario& scenario, const ScratchDir& dir,
   if (scenario.before.empty()) {
     for (const auto& entry : scenario.after) std::filesystem::remove(dir.file(entry.first));
   }
-  WindowsSeam seam;
   {
-    WindowsFiles files(seam);
+    WindowsFiles files;
     EXPECT_EQ(scenario.run(files, dir.path()), HostError::kNone) << scenario.what << ", " << where;
   }
   EXPECT_EQ(contents_of(dir), shown(scenario, scenario.after))
@@ -267,10 +264,9 @@ TEST(FilesSweepWindows, EachCallFailingInTurnLeavesEveryFileOldOrNew) {
         lay_out(scenario, dir);
         FaultWin32Calls faults;
         faults.fail_at(call, error);
-        WindowsSeam seam;
         HostError result = HostError::kNone;
         {
-          WindowsFiles files(seam, faults);
+          WindowsFiles files(faults);
           result = scenario.run(files, dir.path());
         }
         const Contents found = contents_of(dir);
@@ -295,9 +291,8 @@ TEST(FilesSweepWindows, AKillAtEachCallLeavesEveryFileOldOrNewAndTheNextRunClean
       lay_out(scenario, dir);
       FaultWin32Calls faults;
       faults.kill_at(call);
-      WindowsSeam seam;
       {
-        WindowsFiles files(seam, faults);
+        WindowsFiles files(faults);
         scenario.run(files, dir.path());
       }
       expect_old_or_new(scenario, contents_of(dir), where);
@@ -313,8 +308,7 @@ TEST(FilesSweepWindows, NoCallAfterTheOpeningNamesAPath) {
   ScratchDir dir;
   dir.write("player.dat", "old");
   FaultWin32Calls calls;
-  WindowsSeam seam;
-  WindowsFiles files(seam, calls);
+  WindowsFiles files(calls);
   Handle handle = -1;
   ASSERT_EQ(files.open_for_writing(dir.path() + "\\PLAYER.DAT", &handle), HostError::kNone);
   const int opening = calls.count();
@@ -344,9 +338,8 @@ TEST(FilesSweepWindows, AFileSystemThatRenamesNoHandleStillReplacesInOneStep) {
   dir.write("player.dat", "old");
   FaultWin32Calls calls;
   calls.refuse("set_native", ERROR_INVALID_FUNCTION);
-  WindowsSeam seam;
   {
-    WindowsFiles files(seam, calls);
+    WindowsFiles files(calls);
     ASSERT_EQ(write_through(
                   files,
                   [&](Handle* h) { return files.open_for_writing(dir.path() + "\\PLAYER.DAT", h); },

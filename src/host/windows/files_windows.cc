@@ -16,8 +16,8 @@
 
 #include "host/ascii.h"
 #include "host/name_lookup.h"
-#include "host/posix/replacement.h"
 #include "host/read_ahead.h"
+#include "host/temporary_names.h"
 #include "host/windows/error_mapping_windows.h"
 #include "host/windows/oem_text_windows.h"
 #include "host/windows/win32_calls_windows.h"
@@ -82,19 +82,6 @@ const wchar_t* device_name(DosDevice device, bool writing) {
 // folder): opened as it stands, no folder of files holds it.
 bool is_device_path(std::wstring_view path) {
   return path.starts_with(L"\\\\.\\") && !(path.size() >= 6 && path[5] == L':');
-}
-
-// A name that a replacement makes: the marker and hexadecimal digits only (16 of them now; a
-// number in earlier versions). Other names that begin with the marker (the directory's lock)
-// are nobody's temporary files.
-bool is_made_temporary_name(std::wstring_view name) {
-  const std::wstring prefix = wide_from_oem(kReplacementPrefix);
-  if (!name.starts_with(prefix)) return false;
-  const std::wstring_view digits = name.substr(prefix.size());
-  return !digits.empty() && digits.size() <= 20 &&
-         std::all_of(digits.begin(), digits.end(), [](wchar_t digit) {
-           return (digit >= L'0' && digit <= L'9') || (digit >= L'a' && digit <= L'f');
-         });
 }
 
 // A name of at most 8 and 3 characters with no character that a short name lacks: the file
@@ -226,9 +213,8 @@ enum class Copied { kAll, kRefused, kFailed };
 }  // namespace
 
 struct WindowsFiles::Table {
-  Table(Seam& random_source, Win32Calls& win32) : seam(random_source), calls(win32) {}
+  explicit Table(Win32Calls& win32) : calls(win32) {}
 
-  Seam& seam;  // for the random bytes of temporary names
   Win32Calls& calls;
   std::map<Handle, OpenFile> open;
   HANDLE directory_lock = INVALID_HANDLE_VALUE;
@@ -489,7 +475,8 @@ struct WindowsFiles::Table {
     std::vector<std::wstring> names;
     for_each_entry(place.folder.get(), [&](const FILE_ID_BOTH_DIR_INFO& entry) {
       constexpr DWORD kNoFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-      if ((entry.FileAttributes & kNoFile) == 0 && is_made_temporary_name(name_of(entry))) {
+      if ((entry.FileAttributes & kNoFile) == 0 &&
+          is_made_temporary_name(oem_from_wide(name_of(entry)))) {
         names.emplace_back(name_of(entry));
       }
       return true;
@@ -519,13 +506,22 @@ struct WindowsFiles::Table {
     return calls.set(handle, FileDispositionInfo, &disposition, sizeof disposition);
   }
 
+  // The name of a temporary file's `attempt`th try.
+  std::string fresh_name(int attempt) {
+    std::uint64_t value = 0;
+    if (calls.random_bytes(&value, sizeof value) != ERROR_SUCCESS) {
+      return fresh_replacement_name(std::nullopt, attempt);
+    }
+    return fresh_replacement_name(value, attempt);
+  }
+
   // Creates the temporary file of a replacement in the folder of `place` under a fresh
   // unpredictable name, open to this handle alone and marked for removal until the commit. kNone
   // with no temporary file where the file is written in place.
   HostError create_temporary(const Place& place, OpenFile* file) {
     HostError failure = HostError::kNone;
     for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
-      const std::wstring name = wide_from_oem(fresh_replacement_name(seam, attempt));
+      const std::wstring name = wide_from_oem(fresh_name(attempt));
       HANDLE created = INVALID_HANDLE_VALUE;
       const DWORD error = calls.open_at(
           place.folder.get(), name,
@@ -896,10 +892,9 @@ TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
   return TemporaryRefusal::kFails;
 }
 
-WindowsFiles::WindowsFiles(Seam& seam) : WindowsFiles(seam, system_win32_calls()) {}
+WindowsFiles::WindowsFiles() : WindowsFiles(system_win32_calls()) {}
 
-WindowsFiles::WindowsFiles(Seam& seam, Win32Calls& calls)
-    : table_(std::make_unique<Table>(seam, calls)) {}
+WindowsFiles::WindowsFiles(Win32Calls& calls) : table_(std::make_unique<Table>(calls)) {}
 
 HostError WindowsFiles::noted(HostError error) {
   if (error == HostError::kNone) return error;
@@ -1248,7 +1243,7 @@ HostError WindowsFiles::lock_working_directory() {
     SetLastError(ERROR_SUCCESS);
     if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
     Place place;
-    if (const HostError error = table_->resolve(kDirectoryLockName, &place);
+    if (const HostError error = table_->resolve(directory_lock_name(), &place);
         error != HostError::kNone) {
       return error;
     }

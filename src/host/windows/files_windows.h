@@ -22,7 +22,6 @@
 
 namespace host {
 
-class Seam;
 class Win32Calls;
 
 // What a replacement makes of the refused create of its temporary file.
@@ -36,15 +35,11 @@ enum class TemporaryRefusal {
 // *failure is the class that the open reports.
 TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure);
 
-// The lock file of a directory's runs. The leading dot keeps it out of every DOS name.
-inline constexpr const char* kDirectoryLockName = ".gt~lock";
-
 class WindowsFiles final : public Files {
  public:
-  // `seam` gives the random bytes of temporary names; every file call here goes to Win32, through
-  // `calls` where a test gives its own.
-  explicit WindowsFiles(Seam& seam);
-  WindowsFiles(Seam& seam, Win32Calls& calls);
+  // Every file call here goes to Win32, through `calls` where a test gives its own.
+  WindowsFiles();
+  explicit WindowsFiles(Win32Calls& calls);
   ~WindowsFiles() override;
 
   char current_drive() const override;
@@ -53,6 +48,8 @@ class WindowsFiles final : public Files {
   // Windows has no rule of an owner that root would rely on: these trust what they open.
   HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
   HostError trust_working_directory() override;
+  // Windows has no switch of identity: a run keeps the rights of the account that started it.
+  bool become_working_directory_owner(std::string*) override { return true; }
   const FailureNote& last_failure() const override { return last_failure_; }
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
   HostError open_for_output(std::string_view host_path, Handle* handle) override;

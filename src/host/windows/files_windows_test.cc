@@ -15,30 +15,16 @@
 #include <string>
 #include <vector>
 
-#include "host/posix/replacement.h"
+#include "host/temporary_names.h"
 #include "host/windows/files_windows.h"
-#include "host/windows/seam_windows.h"
 #include "support/binary_run.h"
+#include "support/fault_win32_calls_windows.h"
 #include "support/scratch_dir.h"
 
 namespace host {
 namespace {
 
 using testing_support::ScratchDir;
-
-// The system's random bytes, or the numbers that a test chooses (none: the source fails).
-class ChosenRandomSeam : public WindowsSeam {
- public:
-  std::function<std::optional<std::uint64_t>()> source;
-
-  int random_bytes(void* buffer, std::size_t size) override {
-    if (!source) return WindowsSeam::random_bytes(buffer, size);
-    const std::optional<std::uint64_t> value = source();
-    if (!value || size != sizeof *value) return EIO;
-    std::memcpy(buffer, &*value, size);
-    return 0;
-  }
-};
 
 std::vector<std::string> names_in(const std::string& directory) {
   std::vector<std::string> names;
@@ -103,8 +89,9 @@ class FilesWindowsTest : public ::testing::Test {
   }
 
   ScratchDir dir_;
-  ChosenRandomSeam seam_;
-  WindowsFiles files_{seam_};
+  // The system's calls, and its random bytes or the numbers that a test chooses.
+  testing_support::FaultWin32Calls calls_;
+  WindowsFiles files_{calls_};
 };
 
 TEST_F(FilesWindowsTest, ReplacesAnExistingFileUnderItsOwnNameAndLeavesNoTemporary) {
@@ -194,10 +181,10 @@ TEST_F(FilesWindowsTest, TakenTemporaryNamesAreSkippedAndNeverLeadToWritingInPla
         ASSERT_NE(held.back(), INVALID_HANDLE_VALUE);
       }
     }
-    seam_.source = row.source;
-    WindowsFiles files(seam_);  // a run of its own: each looks at its folder once
+    calls_.choose_random(row.source);
+    WindowsFiles files(calls_);  // a run of its own: each looks at its folder once
     EXPECT_EQ(write_with(files, dir.path() + "\\HISCORE.DAT", "new"), row.expected);
-    seam_.source = nullptr;
+    calls_.choose_random(nullptr);
     for (const HANDLE handle : held) CloseHandle(handle);
 
     EXPECT_EQ(dir.read("hiscore.dat"), row.expected == HostError::kNone ? "new" : "old");
@@ -249,8 +236,7 @@ constexpr wchar_t kKilledWriter[] = L"GT_KILLED_WRITER";
 
 TEST(KilledWriterTest, TheSystemRemovesTheTemporaryFileOfAWriterThatDies) {
   if (GetEnvironmentVariableW(kKilledWriter, nullptr, 0) > 0) {
-    WindowsSeam seam;
-    WindowsFiles files(seam);
+    WindowsFiles files;
     Handle handle = -1;
     std::size_t stored = 0;
     const bool half_written = files.open_for_writing("PLAYER.DAT", &handle) == HostError::kNone &&
@@ -361,7 +347,7 @@ TEST_F(FilesWindowsTest, AReplacementIsNotRedirectedByAFolderPutInPlaceOfItsOwn)
   EXPECT_EQ(names_in(dir_.file("game")), std::vector<std::string>{"player.dat"});
   EXPECT_EQ(dir_.read("game/player.dat"), "planted");
   // Wine cannot remove the temporary file by the old path either; the next run there does.
-  WindowsFiles next(seam_);
+  WindowsFiles next(calls_);
   Handle again = -1;
   ASSERT_EQ(next.open_for_writing(host("MOVED\\PLAYER.DAT"), &again), HostError::kNone);
   next.abandon(again);
@@ -483,14 +469,14 @@ TEST_F(FilesWindowsTest, KnowsTheCurrentDirectoryOfEachDrive) {
 TEST_F(FilesWindowsTest, OneHolderOfTheWorkingDirectorysLockAtATime) {
   ASSERT_TRUE(SetCurrentDirectoryW(wide(dir_.path()).c_str()));
   {
-    auto first = std::make_unique<WindowsFiles>(seam_);
+    auto first = std::make_unique<WindowsFiles>(calls_);
     ASSERT_EQ(first->lock_working_directory(), HostError::kNone);
     EXPECT_EQ(first->lock_working_directory(), HostError::kNone) << "held already";
-    EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{kDirectoryLockName});
+    EXPECT_EQ(names_in(dir_.path()), std::vector<std::string>{directory_lock_name()});
     EXPECT_EQ(files_.lock_working_directory(), HostError::kSharingViolation);
     first.reset();
     EXPECT_EQ(files_.lock_working_directory(), HostError::kNone);
-    WindowsFiles third(seam_);
+    WindowsFiles third(calls_);
     EXPECT_EQ(third.lock_working_directory(), HostError::kSharingViolation);
   }
   SetCurrentDirectoryW(L"C:\\");
@@ -500,8 +486,7 @@ TEST(FilesWindows, TheLockFileOfTheWorkingDirectoryGoesWithItsHolder) {
   ScratchDir dir;
   ASSERT_TRUE(SetCurrentDirectoryW(wide(dir.path()).c_str()));
   {
-    ChosenRandomSeam seam;
-    WindowsFiles files(seam);
+    WindowsFiles files;
     ASSERT_EQ(files.lock_working_directory(), HostError::kNone);
   }
   EXPECT_TRUE(names_in(dir.path()).empty());

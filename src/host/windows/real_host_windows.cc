@@ -6,13 +6,13 @@
 #include "host/real_host.h"
 #include "host/windows/files_windows.h"
 #include "host/windows/oem_text_windows.h"
-#include "host/windows/seam_windows.h"
+#include "host/windows/process_seam_windows.h"
 
 namespace host {
 
 struct RealHost::Parts {
-  WindowsSeam seam;
-  WindowsFiles files{seam};
+  WindowsProcessSeam process;
+  WindowsFiles files;
 };
 
 RealHost::RealHost() : parts_(std::make_unique<Parts>()) {}
@@ -30,7 +30,7 @@ std::vector<std::string> RealHost::arguments(int argc, char** argv) {
   return arguments;
 }
 
-Seam& RealHost::seam() { return parts_->seam; }
+ProcessSeam& RealHost::process_seam() { return parts_->process; }
 Files& RealHost::files() { return parts_->files; }
 
 }  // namespace host

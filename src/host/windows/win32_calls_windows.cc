@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <aclapi.h>
+// The system's random source; it needs windows.h before it.
+#include <ntsecapi.h>
 #include <winternl.h>
 
 #include <limits>
@@ -162,6 +164,10 @@ class SystemWin32Calls final : public Win32Calls {
   }
 
   DWORD close(HANDLE handle) override { return outcome(CloseHandle(handle)); }
+
+  DWORD random_bytes(void* buffer, DWORD size) override {
+    return RtlGenRandom(buffer, size) ? ERROR_SUCCESS : ERROR_GEN_FAILURE;
+  }
 
   DWORD enable_privilege(const wchar_t* name) override {
     HANDLE token = nullptr;

@@ -77,6 +77,9 @@ class Win32Calls {
   virtual DWORD lock_first_byte(HANDLE handle) = 0;
   // The handle is gone whatever this returns.
   virtual DWORD close(HANDLE handle) = 0;
+  // Fills `buffer` with unpredictable bytes (the system's random source), for the names of
+  // temporary files.
+  virtual DWORD random_bytes(void* buffer, DWORD size) = 0;
   // Enables a privilege that the process's token holds (SeRestorePrivilege for a short name);
   // ERROR_NOT_ALL_ASSIGNED where the token does not hold it.
   virtual DWORD enable_privilege(const wchar_t* name) = 0;

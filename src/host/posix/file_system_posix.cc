@@ -1,18 +1,16 @@
-#include "host/posix/seam_posix.h"
+#include "host/posix/file_system_posix.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <linux/fs.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/xattr.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -20,16 +18,13 @@
 #include <charconv>
 #include <climits>
 #include <cstring>
-#include <ctime>
 #include <iterator>
 #include <string_view>
 #include <utility>
 
-namespace host {
+#include "host/posix/system_call_posix.h"
 
-struct PosixSeam::SavedInterrupt {
-  struct sigaction action {};
-};
+namespace host {
 
 namespace {
 
@@ -80,20 +75,8 @@ int posix_flags(unsigned flags) {
   return result;
 }
 
-// The result of `call`, made again for as long as the system interrupts it.
-template <typename Call>
-auto uninterrupted(Call call) {
-  for (;;) {
-    const auto result = call();
-    if (!(result < 0 && errno == EINTR)) return result;
-  }
-}
-
 // The directory argument of an *at call.
 int at(int directory) { return directory == kWorkingDirectory ? AT_FDCWD : directory; }
-
-// 0, or the errno of a call that returned -1.
-int outcome(int result) { return result == 0 ? 0 : errno; }
 
 // An unnamed file can be named later through /proc, or by its descriptor alone with the
 // privilege to do so.
@@ -122,11 +105,11 @@ std::vector<std::string> split_names(const std::string& list) {
 
 }  // namespace
 
-PosixSeam::PosixSeam() = default;
-PosixSeam::~PosixSeam() = default;
+PosixFileSystem::PosixFileSystem() = default;
+PosixFileSystem::~PosixFileSystem() = default;
 
-int PosixSeam::open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
-                    int* fd) {
+int PosixFileSystem::open(int directory, const std::string& path, unsigned flags,
+                          std::uint32_t mode, int* fd) {
   if ((flags & kOpenUnnamed) != 0 && !can_link_unnamed()) return EOPNOTSUPP;
   const int result = uninterrupted([&] {
     return ::openat(at(directory), path.c_str(), posix_flags(flags), static_cast<mode_t>(mode));
@@ -136,28 +119,28 @@ int PosixSeam::open(int directory, const std::string& path, unsigned flags, std:
   return 0;
 }
 
-int PosixSeam::close(int fd) {
+int PosixFileSystem::close(int fd) {
   // Linux releases the descriptor even when close reports EINTR, so it is not made again.
   if (::close(fd) == 0 || errno == EINTR) return 0;
   return errno;
 }
 
-int PosixSeam::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
+int PosixFileSystem::read(int fd, void* buffer, std::size_t size, std::size_t* got) {
   const ssize_t result = uninterrupted([&] { return ::read(fd, buffer, size); });
   if (result < 0) return errno;
   *got = static_cast<std::size_t>(result);
   return 0;
 }
 
-int PosixSeam::write(int fd, const void* data, std::size_t size, std::size_t* written) {
+int PosixFileSystem::write(int fd, const void* data, std::size_t size, std::size_t* written) {
   const ssize_t result = uninterrupted([&] { return ::write(fd, data, size); });
   if (result < 0) return errno;
   *written = static_cast<std::size_t>(result);
   return 0;
 }
 
-int PosixSeam::write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
-                        std::size_t* written) {
+int PosixFileSystem::write_at(int fd, const void* data, std::size_t size, std::uint64_t offset,
+                              std::size_t* written) {
   if (offset > static_cast<std::uint64_t>(LLONG_MAX)) return EFBIG;
   const ssize_t result =
       uninterrupted([&] { return ::pwrite(fd, data, size, static_cast<off_t>(offset)); });
@@ -166,7 +149,7 @@ int PosixSeam::write_at(int fd, const void* data, std::size_t size, std::uint64_
   return 0;
 }
 
-int PosixSeam::reserve(int fd, std::uint64_t length) {
+int PosixFileSystem::reserve(int fd, std::uint64_t length) {
   if (length > static_cast<std::uint64_t>(LLONG_MAX)) return EFBIG;
 #ifdef FALLOC_FL_KEEP_SIZE
   const int error = outcome(uninterrupted(
@@ -177,23 +160,23 @@ int PosixSeam::reserve(int fd, std::uint64_t length) {
 #endif
 }
 
-int PosixSeam::truncate(int fd, std::uint64_t length) {
+int PosixFileSystem::truncate(int fd, std::uint64_t length) {
   if (length > static_cast<std::uint64_t>(LLONG_MAX)) return EFBIG;
   return outcome(uninterrupted([&] { return ::ftruncate(fd, static_cast<off_t>(length)); }));
 }
 
-int PosixSeam::fsync(int fd) {
+int PosixFileSystem::fsync(int fd) {
   return outcome(uninterrupted([&] { return ::fsync(fd); }));
 }
 
-int PosixSeam::fstat(int fd, FileStatus* status) {
+int PosixFileSystem::fstat(int fd, FileStatus* status) {
   struct stat info {};
   if (uninterrupted([&] { return ::fstat(fd, &info); }) != 0) return errno;
   fill_status(info, status);
   return 0;
 }
 
-int PosixSeam::lstat(int directory, const std::string& path, FileStatus* status) {
+int PosixFileSystem::lstat(int directory, const std::string& path, FileStatus* status) {
   struct stat info {};
   if (uninterrupted([&] {
         return ::fstatat(at(directory), path.c_str(), &info, AT_SYMLINK_NOFOLLOW);
@@ -204,7 +187,7 @@ int PosixSeam::lstat(int directory, const std::string& path, FileStatus* status)
   return 0;
 }
 
-int PosixSeam::read_link(int directory, const std::string& path, std::string* target) {
+int PosixFileSystem::read_link(int directory, const std::string& path, std::string* target) {
   std::string buffer(256, '\0');
   for (;;) {
     const ssize_t length = uninterrupted(
@@ -219,8 +202,8 @@ int PosixSeam::read_link(int directory, const std::string& path, std::string* ta
   }
 }
 
-int PosixSeam::list_directory(int directory_fd, const std::string& path,
-                              std::vector<std::string>* names) {
+int PosixFileSystem::list_directory(int directory_fd, const std::string& path,
+                                    std::vector<std::string>* names) {
 #ifdef SYS_getdents64
   // A directory held open is listed on its own descriptor, from its start, with no open of its
   // own: the offset of a directory's descriptor serves nothing else.
@@ -274,14 +257,14 @@ int PosixSeam::list_directory(int directory_fd, const std::string& path,
   return error;
 }
 
-int PosixSeam::rename(int from_directory, const std::string& from, int to_directory,
-                      const std::string& to) {
+int PosixFileSystem::rename(int from_directory, const std::string& from, int to_directory,
+                            const std::string& to) {
   return outcome(uninterrupted(
       [&] { return ::renameat(at(from_directory), from.c_str(), at(to_directory), to.c_str()); }));
 }
 
-int PosixSeam::rename_without_replacing(int from_directory, const std::string& from,
-                                        int to_directory, const std::string& to) {
+int PosixFileSystem::rename_without_replacing(int from_directory, const std::string& from,
+                                              int to_directory, const std::string& to) {
 #ifdef RENAME_NOREPLACE
   const int renamed = outcome(uninterrupted([&] {
     return ::renameat2(at(from_directory), from.c_str(), at(to_directory), to.c_str(),
@@ -298,8 +281,8 @@ int PosixSeam::rename_without_replacing(int from_directory, const std::string& f
   return outcome(uninterrupted([&] { return ::unlinkat(at(from_directory), from.c_str(), 0); }));
 }
 
-int PosixSeam::exchange(int first_directory, const std::string& first, int second_directory,
-                        const std::string& second) {
+int PosixFileSystem::exchange(int first_directory, const std::string& first, int second_directory,
+                              const std::string& second) {
 #ifdef RENAME_EXCHANGE
   return outcome(uninterrupted([&] {
     return ::renameat2(at(first_directory), first.c_str(), at(second_directory), second.c_str(),
@@ -310,11 +293,11 @@ int PosixSeam::exchange(int first_directory, const std::string& first, int secon
 #endif
 }
 
-int PosixSeam::unlink(int directory, const std::string& path) {
+int PosixFileSystem::unlink(int directory, const std::string& path) {
   return outcome(uninterrupted([&] { return ::unlinkat(at(directory), path.c_str(), 0); }));
 }
 
-int PosixSeam::removal_refused(int fd, bool* refused) {
+int PosixFileSystem::removal_refused(int fd, bool* refused) {
   *refused = false;
 #ifdef FS_IOC_GETFLAGS
   int flags = 0;
@@ -344,16 +327,16 @@ int PosixSeam::removal_refused(int fd, bool* refused) {
 #endif
 }
 
-int PosixSeam::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
+int PosixFileSystem::fchown(int fd, std::uint32_t owner, std::uint32_t group) {
   return outcome(uninterrupted(
       [&] { return ::fchown(fd, static_cast<uid_t>(owner), static_cast<gid_t>(group)); }));
 }
 
-int PosixSeam::fchmod(int fd, std::uint32_t mode) {
+int PosixFileSystem::fchmod(int fd, std::uint32_t mode) {
   return outcome(uninterrupted([&] { return ::fchmod(fd, static_cast<mode_t>(mode)); }));
 }
 
-int PosixSeam::getcwd(std::string* path) {
+int PosixFileSystem::getcwd(std::string* path) {
   std::string buffer(256, '\0');
   for (;;) {
     errno = 0;
@@ -368,20 +351,20 @@ int PosixSeam::getcwd(std::string* path) {
   }
 }
 
-int PosixSeam::set_blocking(int fd) {
+int PosixFileSystem::set_blocking(int fd) {
   const int flags = uninterrupted([&] { return ::fcntl(fd, F_GETFL); });
   if (flags < 0) return errno;
   return outcome(uninterrupted([&] { return ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK); }));
 }
 
-int PosixSeam::duplicate(int fd, int* copy) {
+int PosixFileSystem::duplicate(int fd, int* copy) {
   const int result = uninterrupted([&] { return ::fcntl(fd, F_DUPFD_CLOEXEC, 0); });
   if (result < 0) return errno;
   *copy = result;
   return 0;
 }
 
-int PosixSeam::link_unnamed(int fd, int directory, const std::string& path) {
+int PosixFileSystem::link_unnamed(int fd, int directory, const std::string& path) {
   // The digits are written here rather than by a formatting call, which would bring the C
   // library's formatting code into memory for this one name.
   constexpr std::string_view kProcDescriptors = "/proc/self/fd/";
@@ -397,11 +380,11 @@ int PosixSeam::link_unnamed(int fd, int directory, const std::string& path) {
       uninterrupted([&] { return ::linkat(fd, "", at(directory), path.c_str(), AT_EMPTY_PATH); }));
 }
 
-int PosixSeam::lock(int fd) {
+int PosixFileSystem::lock(int fd) {
   return outcome(uninterrupted([&] { return ::flock(fd, LOCK_EX | LOCK_NB); }));
 }
 
-int PosixSeam::list_attributes(int fd, std::vector<std::string>* names) {
+int PosixFileSystem::list_attributes(int fd, std::vector<std::string>* names) {
   for (;;) {
     const ssize_t size = uninterrupted([&] { return ::flistxattr(fd, nullptr, 0); });
     if (size < 0) return errno;
@@ -416,7 +399,7 @@ int PosixSeam::list_attributes(int fd, std::vector<std::string>* names) {
   }
 }
 
-int PosixSeam::get_attribute(int fd, const std::string& name, std::string* value) {
+int PosixFileSystem::get_attribute(int fd, const std::string& name, std::string* value) {
   for (;;) {
     const ssize_t size = uninterrupted([&] { return ::fgetxattr(fd, name.c_str(), nullptr, 0); });
     if (size < 0) return errno;
@@ -432,16 +415,16 @@ int PosixSeam::get_attribute(int fd, const std::string& name, std::string* value
   }
 }
 
-int PosixSeam::set_attribute(int fd, const std::string& name, const std::string& value) {
+int PosixFileSystem::set_attribute(int fd, const std::string& name, const std::string& value) {
   return outcome(
       uninterrupted([&] { return ::fsetxattr(fd, name.c_str(), value.data(), value.size(), 0); }));
 }
 
-int PosixSeam::remove_attribute(int fd, const std::string& name) {
+int PosixFileSystem::remove_attribute(int fd, const std::string& name) {
   return outcome(uninterrupted([&] { return ::fremovexattr(fd, name.c_str()); }));
 }
 
-int PosixSeam::random_bytes(void* buffer, std::size_t size) {
+int PosixFileSystem::random_bytes(void* buffer, std::size_t size) {
   auto* bytes = static_cast<unsigned char*>(buffer);
   std::size_t filled = 0;
   while (filled < size) {
@@ -453,14 +436,14 @@ int PosixSeam::random_bytes(void* buffer, std::size_t size) {
   return 0;
 }
 
-std::uint32_t PosixSeam::effective_user() {
+std::uint32_t PosixFileSystem::effective_user() {
   // The identity changes only through switch_identity, which forgets it.
   if (!effective_user_) effective_user_ = ::geteuid();
   return *effective_user_;
 }
 
-int PosixSeam::user_groups(std::uint32_t user, std::uint32_t* primary_group,
-                           std::vector<std::uint32_t>* groups) {
+int PosixFileSystem::user_groups(std::uint32_t user, std::uint32_t* primary_group,
+                                 std::vector<std::uint32_t>* groups) {
   const long hint = ::sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(hint > 0 ? static_cast<std::size_t>(hint) : 16384);
   passwd entry{};
@@ -487,8 +470,8 @@ int PosixSeam::user_groups(std::uint32_t user, std::uint32_t* primary_group,
   return 0;
 }
 
-int PosixSeam::switch_identity(std::uint32_t user, std::uint32_t group,
-                               const std::vector<std::uint32_t>& groups) {
+int PosixFileSystem::switch_identity(std::uint32_t user, std::uint32_t group,
+                                     const std::vector<std::uint32_t>& groups) {
   // Groups first: once the user has changed, the process may no longer change them.
   const std::vector<gid_t> list(groups.begin(), groups.end());
   if (::setgroups(list.size(), list.data()) != 0) return errno;
@@ -496,65 +479,6 @@ int PosixSeam::switch_identity(std::uint32_t user, std::uint32_t group,
   effective_user_.reset();
   if (::setresuid(user, user, user) != 0) return errno;
   return 0;
-}
-
-bool PosixSeam::isatty(int fd) {
-  for (;;) {
-    errno = 0;
-    if (::isatty(fd) == 1) return true;
-    if (errno != EINTR) return false;
-  }
-}
-
-int PosixSeam::flush_terminal_input(int fd) {
-  return outcome(uninterrupted([&] { return ::tcflush(fd, TCIFLUSH); }));
-}
-
-int PosixSeam::read_key_without_echo(int fd) {
-  termios saved{};
-  if (uninterrupted([&] { return ::tcgetattr(fd, &saved); }) != 0) return errno;
-  termios quiet = saved;
-  // With the signal keys off, the interrupt key is a key like any other: break checking is off
-  // during the run anyway, and the prompt asks for any key.
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ISIG);
-  quiet.c_cc[VMIN] = 1;
-  quiet.c_cc[VTIME] = 0;
-  if (uninterrupted([&] { return ::tcsetattr(fd, TCSANOW, &quiet); }) != 0) return errno;
-  unsigned char key = 0;
-  const ssize_t result = uninterrupted([&] { return ::read(fd, &key, 1); });
-  const int error = result < 0 ? errno : 0;
-  uninterrupted([&] { return ::tcsetattr(fd, TCSANOW, &saved); });
-  return error;
-}
-
-void PosixSeam::sleep_milliseconds(int milliseconds) {
-  if (milliseconds <= 0) return;
-  timespec remaining{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
-  while (::nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-  }
-}
-
-void PosixSeam::ignore_interrupt() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  auto saved = std::make_unique<SavedInterrupt>();
-  if (::sigaction(SIGINT, &ignore, &saved->action) != 0) return;
-  // A second call keeps the handling from before the first one.
-  if (!saved_interrupt_) saved_interrupt_ = std::move(saved);
-}
-
-void PosixSeam::restore_interrupt() {
-  if (!saved_interrupt_) return;
-  ::sigaction(SIGINT, &saved_interrupt_->action, nullptr);
-  saved_interrupt_.reset();
-}
-
-void PosixSeam::ignore_broken_pipe() {
-  struct sigaction ignore {};
-  ignore.sa_handler = SIG_IGN;
-  sigemptyset(&ignore.sa_mask);
-  ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
 }  // namespace host

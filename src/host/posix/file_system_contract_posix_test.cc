@@ -19,8 +19,8 @@
 
 #include "fake/fake_seam.h"
 #include "host/posix/error_mapping_posix.h"
+#include "host/posix/file_system_posix.h"
 #include "host/posix/files_posix.h"
-#include "host/posix/seam_posix.h"
 #include "support/host_file_io.h"
 #include "support/scratch_dir.h"
 
@@ -35,7 +35,7 @@ using testing_support::write_through;
 class FakeSystem {
  public:
   FakeSystem() { fake_.add_directory(kRoot); }
-  Seam& seam() { return fake_; }
+  FileSystemSeam& seam() { return fake_; }
   std::string path(const std::string& name) const { return std::string(kRoot) + "/" + name; }
   void add_directory(const std::string& name) { fake_.add_directory(path(name)); }
   void add_file(const std::string& name, const std::string& bytes, std::uint32_t mode = 0644) {
@@ -77,7 +77,7 @@ class FakeSystem {
 
 class PosixSystem {
  public:
-  Seam& seam() { return seam_; }
+  FileSystemSeam& seam() { return seam_; }
   std::string path(const std::string& name) const { return dir_.file(name); }
   void add_directory(const std::string& name) { std::filesystem::create_directories(path(name)); }
   void add_file(const std::string& name, const std::string& bytes, std::uint32_t mode = 0644) {
@@ -153,7 +153,7 @@ class PosixSystem {
 
  private:
   testing_support::ScratchDir dir_;
-  PosixSeam seam_;
+  PosixFileSystem seam_;
 };
 
 template <typename System>
@@ -182,7 +182,7 @@ TYPED_TEST_SUITE(SeamContractTest, Systems);
 // The errno of each refused call, as the host services rely on it.
 TYPED_TEST(SeamContractTest, RefusedCallsGiveTheKernelsErrno) {
   TypeParam& system = this->system_;
-  Seam& seam = system.seam();
+  FileSystemSeam& seam = system.seam();
   system.add_file("d/f", "data");
   system.add_directory("d/sub/inner");
   system.add_directory("empty");
@@ -251,7 +251,7 @@ TYPED_TEST(SeamContractTest, RefusedCallsGiveTheKernelsErrno) {
 
 TYPED_TEST(SeamContractTest, DescriptorsReadWriteCutAndStat) {
   TypeParam& system = this->system_;
-  Seam& seam = system.seam();
+  FileSystemSeam& seam = system.seam();
   int fd = -1;
   ASSERT_EQ(seam.open(kWorkingDirectory, system.path("f"),
                       kOpenWrite | kOpenCreate | kOpenExclusive, 0640, &fd),
@@ -290,7 +290,7 @@ TYPED_TEST(SeamContractTest, DescriptorsReadWriteCutAndStat) {
 
 TYPED_TEST(SeamContractTest, NamesLinksAndRenames) {
   TypeParam& system = this->system_;
-  Seam& seam = system.seam();
+  FileSystemSeam& seam = system.seam();
   system.add_file("d/f", "data");
   system.add_file("d/old", "old");
   system.add_hard_link("d/f", "d/g");
@@ -434,7 +434,7 @@ TYPED_TEST(SeamContractTest, HardLinkedFileIsWrittenInPlace) {
 // and its copies, extended attributes, random bytes.
 TYPED_TEST(SeamContractTest, UnnamedFilesLocksAndAttributes) {
   TypeParam& system = this->system_;
-  Seam& seam = system.seam();
+  FileSystemSeam& seam = system.seam();
   system.add_file("taken", "taken");
   int unnamed = -1;
   ASSERT_EQ(
@@ -526,7 +526,7 @@ TYPED_TEST(SeamContractTest, DeviceIsRefusedForReadingBeforeItIsOpened) {
 // have them renamed over or removed, and its files are written in place with no temporary file.
 TYPED_TEST(SeamContractTest, AppendOnlyDirectoryIsWrittenInPlace) {
   TypeParam& system = this->system_;
-  Seam& seam = system.seam();
+  FileSystemSeam& seam = system.seam();
   system.add_file("ao/player.dat", "old");
   system.add_file("ao/other.dat", "other");
   const std::uint64_t inode = system.status("ao/player.dat")->inode;
@@ -599,7 +599,7 @@ TYPED_TEST(SeamContractTest, ReplacementKeepsExtendedAttributes) {
 // that wears the marker: a link, a directory, a file of another name.
 TYPED_TEST(SeamContractTest, DeadWritersTemporariesGo) {
   TypeParam& system = this->system_;
-  Seam& seam = system.seam();
+  FileSystemSeam& seam = system.seam();
   system.add_file("player.dat", "old");
   system.add_file(".gt~5ca1ab1e0ddba115", "dead");
   system.add_file(".gt~63", "dead, of an earlier version");

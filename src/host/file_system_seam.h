@@ -1,13 +1,14 @@
-// The seam under the host services: thin calls into the operating system that decide nothing.
-// Every call returns 0 on success or the errno value of its failure; results come back through
-// out-parameters. No call returns EINTR: a call that the system interrupts is made again, and a
-// close that it interrupts counts as done, since the system has released the descriptor (making
-// it again could close a descriptor that another open has been given meanwhile). PosixSeam
-// (seam_posix.h) is the real POSIX system; WindowsSeam (seam_windows.h) serves the standard handles
-// and the console on Windows; FakeSeam (testing/seam_fake.h) is an in-memory system for tests that
-// records what was done, fails chosen calls and crashes.
-#ifndef HOST_SEAM_H_
-#define HOST_SEAM_H_
+// The seam under the POSIX file services: thin calls into a POSIX-shaped file system, and the
+// identity of the process that its rights follow, that decide nothing. Every call returns 0 on
+// success or the errno value of its failure; results come back through out-parameters. No call
+// returns EINTR: a call that the system interrupts is made again, and a close that it interrupts
+// counts as done, since the system has released the descriptor (making it again could close a
+// descriptor that another open has been given meanwhile). PosixFileSystem (posix/
+// file_system_posix.h) is the real system; the fake (tests/fake/fake_seam.h) an in-memory one for
+// tests that records what was done, fails chosen calls and crashes. Windows has no such seam: its
+// file services call Win32 themselves (windows/win32_calls_windows.h).
+#ifndef HOST_FILE_SYSTEM_SEAM_H_
+#define HOST_FILE_SYSTEM_SEAM_H_
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "host/file_identity.h"
-#include "host/local_time.h"
 
 namespace host {
 
@@ -41,7 +41,7 @@ inline FileIdentity identity_of(const FileStatus& status) {
                       status.modified_nanoseconds};
 }
 
-// Flags of Seam::open; combine with |. No open cuts a file: an existing file changes only
+// Flags of FileSystemSeam::open; combine with |. No open cuts a file: an existing file changes only
 // through what is written to it.
 enum OpenFlag : unsigned {
   kOpenRead = 1u << 0,
@@ -67,9 +67,9 @@ enum OpenFlag : unsigned {
 // that was found, and no later call names its directories again.
 inline constexpr int kWorkingDirectory = -100;
 
-class Seam {
+class FileSystemSeam {
  public:
-  virtual ~Seam() = default;
+  virtual ~FileSystemSeam() = default;
 
   // Files and directories.
   virtual int open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
@@ -129,8 +129,10 @@ class Seam {
   virtual int remove_attribute(int fd, const std::string& name) = 0;
   // Fills `buffer` with unpredictable bytes.
   virtual int random_bytes(void* buffer, std::size_t size) = 0;
+  // Waits `milliseconds`, for what another process is doing to a file to show.
+  virtual void wait_milliseconds(int milliseconds) = 0;
 
-  // The identity of the process.
+  // The identity of the process, which the rights of its calls follow.
   virtual std::uint32_t effective_user() = 0;
   // The primary group and the supplementary groups of `user` in the user database; ENOENT when
   // the database has no such user.
@@ -140,25 +142,8 @@ class Seam {
   // saved identities alike.
   virtual int switch_identity(std::uint32_t user, std::uint32_t group,
                               const std::vector<std::uint32_t>& groups) = 0;
-
-  // Terminals and the process.
-  virtual bool isatty(int fd) = 0;
-  // Discards input typed ahead on the terminal `fd`.
-  virtual int flush_terminal_input(int fd) = 0;
-  // Reads one key from the terminal `fd` with canonical mode, echo and the signal keys off (so
-  // the interrupt key is read as a key), then restores the terminal as it was.
-  virtual int read_key_without_echo(int fd) = 0;
-  virtual void sleep_milliseconds(int milliseconds) = 0;
-  // The clock: the local date and time now, with the offset of local time from UTC. Where the
-  // system cannot tell local time, UTC with the offset 0.
-  virtual LocalTime local_time() = 0;
-  // Ignores the interrupt signal from now on, or gives it back the handling it had before.
-  virtual void ignore_interrupt() = 0;
-  virtual void restore_interrupt() = 0;
-  // Ignores SIGPIPE, so that a write to a closed pipe fails instead of ending the process.
-  virtual void ignore_broken_pipe() = 0;
 };
 
 }  // namespace host
 
-#endif  // HOST_SEAM_H_
+#endif  // HOST_FILE_SYSTEM_SEAM_H_

@@ -1,26 +1,25 @@
-// The seam over Windows for the process services: the standard handles, the console and the
-// break keys. Files on Windows do not go through a seam (WindowsFiles calls Win32 itself, since
-// the system has DOS file semantics of its own), so the path and descriptor calls here serve the
-// standard handles 0, 1 and 2 only and report ENOSYS for anything else. The random bytes are the
-// system's (for the names of temporary files).
-#ifndef HOST_WINDOWS_SEAM_WINDOWS_H_
-#define HOST_WINDOWS_SEAM_WINDOWS_H_
+// The file system seam over the real operating system: each call is the POSIX call of the same
+// name, made again when the system interrupts it, and returns 0 or the errno of its failure.
+#ifndef HOST_POSIX_FILE_SYSTEM_POSIX_H_
+#define HOST_POSIX_FILE_SYSTEM_POSIX_H_
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "host/seam.h"
+#include "host/file_system_seam.h"
+#include "host/posix/system_call_posix.h"
 
 namespace host {
 
-class WindowsSeam : public Seam {
+class PosixFileSystem : public FileSystemSeam {
  public:
-  WindowsSeam() = default;
-  ~WindowsSeam() override;
-  WindowsSeam(const WindowsSeam&) = delete;
-  WindowsSeam& operator=(const WindowsSeam&) = delete;
+  PosixFileSystem();
+  ~PosixFileSystem() override;
+  PosixFileSystem(const PosixFileSystem&) = delete;
+  PosixFileSystem& operator=(const PosixFileSystem&) = delete;
 
   int open(int directory, const std::string& path, unsigned flags, std::uint32_t mode,
            int* fd) override;
@@ -49,6 +48,7 @@ class WindowsSeam : public Seam {
   int fchmod(int fd, std::uint32_t mode) override;
   int getcwd(std::string* path) override;
   int set_blocking(int fd) override;
+
   int duplicate(int fd, int* copy) override;
   int link_unnamed(int fd, int directory, const std::string& path) override;
   int lock(int fd) override;
@@ -57,33 +57,18 @@ class WindowsSeam : public Seam {
   int set_attribute(int fd, const std::string& name, const std::string& value) override;
   int remove_attribute(int fd, const std::string& name) override;
   int random_bytes(void* buffer, std::size_t size) override;
+  void wait_milliseconds(int milliseconds) override { sleep_for_milliseconds(milliseconds); }
 
-  // Windows has no user whose identity is 0 and no switch of identity: a run keeps the rights of
-  // the account that started it.
-  std::uint32_t effective_user() override { return 1; }
+  std::uint32_t effective_user() override;
   int user_groups(std::uint32_t user, std::uint32_t* primary_group,
                   std::vector<std::uint32_t>* groups) override;
   int switch_identity(std::uint32_t user, std::uint32_t group,
                       const std::vector<std::uint32_t>& groups) override;
 
-  // A standard handle is a terminal when it is a console handle.
-  bool isatty(int fd) override;
-  int flush_terminal_input(int fd) override;
-  // Waits for one key press on the console, Ctrl-C included (console input never echoes what it
-  // reads), then restores the console's input mode.
-  int read_key_without_echo(int fd) override;
-  void sleep_milliseconds(int milliseconds) override;
-  LocalTime local_time() override;  // clock_windows.cc
-  // A console control handler that ignores Ctrl-C and Ctrl-Break while it is installed.
-  void ignore_interrupt() override;
-  void restore_interrupt() override;
-  // Windows has no broken-pipe signal: a write to a closed pipe simply fails.
-  void ignore_broken_pipe() override {}
-
  private:
-  bool interrupt_ignored_ = false;
+  std::optional<std::uint32_t> effective_user_;
 };
 
 }  // namespace host
 
-#endif  // HOST_WINDOWS_SEAM_WINDOWS_H_
+#endif  // HOST_POSIX_FILE_SYSTEM_POSIX_H_
