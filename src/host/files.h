@@ -1,6 +1,7 @@
 // Host file services with DOS file semantics: the one interface through which the floors above
 // the host reach files. Paths are host paths ("C:\GAME\PLAYER.DAT"), already shaped by the path
-// rules of the text record layer; failures come back as host error classes. Two implementations:
+// rules of the text record layer; each call gives back its failure (host_error.h): a host error
+// class with what the host knows of it, for the operator. Two implementations:
 // PosixFiles (posix/files_posix.h) gives the semantics over the file system seam, the real
 // system's or the in-memory fake's; WindowsFiles (windows/files_windows.h) over Win32, whose file
 // system has them of its own.
@@ -20,15 +21,6 @@ namespace host {
 
 // A handle of an open host file. Valid from a successful open until its close or abandon.
 using Handle = int;
-
-// What the host knows of a failure it reported, for the operator's eyes: the file on the host's
-// own file system that it concerned, and what went wrong, in the system's words.
-struct FailureNote {
-  std::string host_file;
-  std::string reason;     // "No such file or directory"
-  bool creating = false;  // the failure came as the file was being created
-  bool as_root = false;   // a refusal of what root must not rely on (kUntrusted)
-};
 
 // Which file a path leads to, links followed: an existing file by its identity (device and
 // inode; on Windows the volume and the file index), a missing one by the identity of the
@@ -60,12 +52,13 @@ class Files {
   // or acts on a device and no read runs without end. Run as root (a POSIX host), this and every
   // other open and create refuse a file that another user could have set up for root
   // (root_trust.h) with kUntrusted, before anything is opened.
-  virtual HostError open_for_reading(std::string_view host_path, Handle* handle) = 0;
+  virtual HostFailure open_for_reading(std::string_view host_path, Handle* handle) = 0;
 
   // Opens a file as open_for_reading does, for a file whose contents say which files the run
   // writes (a configuration): run as root, the file itself must be root's and writable by root
   // alone too.
-  virtual HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) = 0;
+  virtual HostFailure open_configuration_for_reading(std::string_view host_path,
+                                                     Handle* handle) = 0;
 
   // Opens an existing file for writing, leaving its contents as they are until written; refuses
   // a directory, a FIFO, a socket and any other file that is neither a regular file nor a
@@ -79,70 +72,70 @@ class Files {
   // the open with its class (kDiskFull for no room, no inode or a full quota, kReadWriteFault,
   // kNoFreeHandle, kDirectoryFull for want of a free name) and the old file stays.
   // kFileNotFound when the file does not exist.
-  virtual HostError open_for_writing(std::string_view host_path, Handle* handle) = 0;
+  virtual HostFailure open_for_writing(std::string_view host_path, Handle* handle) = 0;
 
   // Opens a file for output. An existing file is opened as open_for_writing opens it (its
   // contents stay until written; a regular file is replaced crash-safely at the close); a missing
   // one is created empty (its last component in lower case) and opened for writing the same way.
   // A file is created only where no file has the name: one that takes it meanwhile, or that
   // another program puts in place of the file found, is opened as an existing file, so that no
-  // open ever cuts a file. On success *handle is set and kNone returned; otherwise the class of
-  // the step that failed, with last_failure().creating when it was the creation: a file that the
-  // creation made stays, empty, if what follows it fails.
-  virtual HostError open_for_output(std::string_view host_path, Handle* handle) = 0;
+  // open ever cuts a file. On success *handle is set and kNone returned; otherwise the failure of
+  // the step that failed, marked `creating` when it was the creation: a file that the creation
+  // made stays, empty, if what follows it fails.
+  virtual HostFailure open_for_output(std::string_view host_path, Handle* handle) = 0;
 
   // Resolves `host_path` and judges it as open_for_output would, and opens nothing: a missing
   // directory, a path that must not be followed (kUntrusted: run as root, or a link that another
   // user planted in a sticky directory), a symbolic link that leads nowhere, a directory or a
-  // file that no one may write come back now, noted as that open would note them. So a run can
+  // file that no one may write come back now, as that open would report them. So a run can
   // judge every file it will write before it writes the first. What the resolution found is
   // kept for the open: the directories it judged, which the open finds without naming them
   // again, and a failure, which the open reports as its own.
-  virtual HostError check_output(std::string_view host_path) = 0;
+  virtual HostFailure check_output(std::string_view host_path) = 0;
 
   // Reads up to `size` bytes; *got is 0 at the end of the file.
-  virtual HostError read(Handle handle, std::uint8_t* buffer, std::size_t size,
-                         std::size_t* got) = 0;
+  virtual HostFailure read(Handle handle, std::uint8_t* buffer, std::size_t size,
+                           std::size_t* got) = 0;
 
   // Writes `size` bytes; *stored may be less than `size` without an error class. A write of zero
   // bytes cuts the file at the current position.
-  virtual HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
-                          std::size_t* stored) = 0;
+  virtual HostFailure write(Handle handle, const std::uint8_t* data, std::size_t size,
+                            std::size_t* stored) = 0;
 
   // Asks whether the handle is a character device.
-  virtual HostError device_information(Handle handle, bool* character_device) = 0;
+  virtual HostFailure device_information(Handle handle, bool* character_device) = 0;
 
   // Switches a character device to raw mode.
-  virtual HostError set_raw_mode(Handle handle) = 0;
+  virtual HostFailure set_raw_mode(Handle handle) = 0;
 
   // Closes the handle; for a replaced file, syncs the new contents and puts them in place. A
   // regular file written in place gets its collected text now: room for a longer text is
   // reserved first (kDiskFull leaves the old text whole), then the text goes over the old from
   // the start, the file is cut to its new length and synced before the close returns.
-  virtual HostError close(Handle handle) = 0;
+  virtual HostFailure close(Handle handle) = 0;
 
   // As close, for a guarded file (require_unchanged) that is replaced by a swap: the new file
   // goes in and the old one waits aside, and the look at it for a writer that opened it during
   // the swap waits for settle_replacements, which makes one pause for every file closed so since
   // the last. Any other file is closed as close closes it. kFileChanged as close reports it
   // before the swap.
-  virtual HostError close_for_settling(Handle handle) = 0;
+  virtual HostFailure close_for_settling(Handle handle) = 0;
   // The pause and the look at each old file that close_for_settling swapped out: kNone when each
   // stands, or kFileChanged when another program wrote one as it was swapped out, and then every
   // file goes back as it was (but one that another program has written since it went in, whose
   // write is the latest). With `keep` false every file goes back at once. A file closed but not
   // settled when these services end is settled then.
-  virtual HostError settle_replacements(bool keep) = 0;
+  virtual HostFailure settle_replacements(bool keep) = 0;
 
   // The identity of the open file `handle` as it stands now.
-  virtual HostError identify(Handle handle, FileIdentity* identity) = 0;
+  virtual HostFailure identify(Handle handle, FileIdentity* identity) = 0;
 
   // Guards the file that `handle` (open for writing) was opened over: the handle changes it only
   // while it is still `expected`. A replacement checks just before it renames the new contents
   // over the file, a file written in place just before its text goes in. When the check fails,
   // that close or write reports kFileChanged and leaves the file as it is (a replacement's new
   // contents are discarded).
-  virtual HostError require_unchanged(Handle handle, const FileIdentity& expected) = 0;
+  virtual HostFailure require_unchanged(Handle handle, const FileIdentity& expected) = 0;
 
   // Closes the handle after a failed write: a replacement is discarded and the old file stays
   // exactly as it was. Never fails.
@@ -158,22 +151,14 @@ class Files {
 
   // Run as root, kUntrusted when the working directory belongs to another user or can be written
   // by group or others; kNone otherwise, and for every other user.
-  virtual HostError trust_working_directory() = 0;
-
-  // What is known of the last failure that these services reported (any class but kNone and,
-  // for a handle that is not open, kOther), for the operator: the POSIX path that they resolved
-  // or would have made (for a refusal of the working directory, its path; empty on Windows, where
-  // the host path is the system's own), and the system's words for the failure (errno's text, or
-  // on Windows the system's message), or the host's own for what it refused by itself ("not a
-  // regular file").
-  virtual const FailureNote& last_failure() const = 0;
+  virtual HostFailure trust_working_directory() = 0;
 
   // Takes the exclusive advisory lock of the working directory without waiting, and holds it
   // until these services end, so that the runs that take it run one at a time in a directory.
   // kNone once it is held, and also where the directory has no lock to give (the user may not
   // open it, or its file system keeps no locks): the run goes on as it would without. Where
   // another holds it, kSharingViolation; otherwise the class of the failure.
-  virtual HostError lock_working_directory() = 0;
+  virtual HostFailure lock_working_directory() = 0;
 
   // Native paths: a path as the operator types it for the host's own programs (a web root, an
   // archive folder), relative to the working directory or absolute; never shaped by the path
@@ -181,17 +166,17 @@ class Files {
   // answer as they do, kPathNotFound where a directory of the path does not exist.
   //
   // For reading, as open_for_reading.
-  virtual HostError open_native_for_reading(std::string_view native_path, Handle* handle) = 0;
+  virtual HostFailure open_native_for_reading(std::string_view native_path, Handle* handle) = 0;
   // For output, as open_for_output: a regular file is replaced crash-safely at the close, and a
   // missing one is created empty first.
-  virtual HostError open_native_for_output(std::string_view native_path, Handle* handle) = 0;
+  virtual HostFailure open_native_for_output(std::string_view native_path, Handle* handle) = 0;
   // Creates a new file for writing, never one that exists: kNameTaken when the name is taken by
   // any entry. The close puts the file and its name on disk before it returns.
-  virtual HostError create_native(std::string_view native_path, Handle* handle) = 0;
+  virtual HostFailure create_native(std::string_view native_path, Handle* handle) = 0;
   // Removes the file at a native path, and makes its removal last.
-  virtual HostError remove_native(std::string_view native_path) = 0;
+  virtual HostFailure remove_native(std::string_view native_path) = 0;
   // As check_output, for open_native_for_output.
-  virtual HostError check_native_output(std::string_view native_path) = 0;
+  virtual HostFailure check_native_output(std::string_view native_path) = 0;
 
   // Which file a path names, so that two paths can be told to lead to one file; nothing where the
   // path cannot be resolved that far, and no failure is noted (the open meets it).
@@ -200,8 +185,6 @@ class Files {
 
  protected:
   Files() = default;
-  // The words for a failure of the class `error` that the host found without the system's.
-  static std::string default_reason(HostError error);
 };
 
 }  // namespace host

@@ -134,10 +134,10 @@ void Channels::open_native_channel(std::string_view native_path, int number, Mod
   const FailedFile file{native_path, native_path};
   host::Handle handle = 0;
   if (mode == Mode::kInput) {
-    const HostError error = files_.open_native_for_reading(native_path, &handle);
+    const host::HostFailure error = files_.open_native_for_reading(native_path, &handle);
     if (error != HostError::kNone) fail(HostStep::kOpenForInput, error, false, file);
   } else {
-    const HostError error = files_.open_native_for_output(native_path, &handle);
+    const host::HostFailure error = files_.open_native_for_output(native_path, &handle);
     if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false, file);
   }
   enter(handle, file, number, mode);
@@ -147,14 +147,14 @@ void Channels::open_native_channel(std::string_view native_path, int number, Mod
 void Channels::refuse_untrusted_output(std::string_view path) {
   const HostPath made = host_path_of(path);
   if (made.error != ErrorNumber::kNone) return;
-  const HostError error = files_.check_output(made.path);
+  const host::HostFailure error = files_.check_output(made.path);
   if (error == HostError::kUntrusted)
     fail(HostStep::kOpenForOutput, error, false, {path, made.path});
 }
 
 void Channels::refuse_untrusted_native_output(std::string_view native_path) {
   if (native_path.empty()) return;
-  const HostError error = files_.check_native_output(native_path);
+  const host::HostFailure error = files_.check_native_output(native_path);
   if (error == HostError::kUntrusted) {
     fail(HostStep::kOpenForOutput, error, false, {native_path, native_path});
   }
@@ -176,7 +176,7 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
   check_free(number);
   const FailedFile file{native_path, native_path};
   host::Handle handle = 0;
-  const HostError error = files_.create_native(native_path, &handle);
+  const host::HostFailure error = files_.create_native(native_path, &handle);
   if (error == HostError::kNameTaken) return false;
   if (error != HostError::kNone) fail(HostStep::kOpenForOutput, error, false, file);
   enter(handle, file, number, Mode::kOutput);
@@ -186,13 +186,13 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
 
 void Channels::enter(host::Handle handle, const FailedFile& file, int number, Mode mode) {
   bool character_device = false;
-  const HostError information = files_.device_information(handle, &character_device);
+  const host::HostFailure information = files_.device_information(handle, &character_device);
   if (information != HostError::kNone) {
     files_.abandon(handle);
     fail(HostStep::kDeviceInformation, information, false, file);
   }
   if (character_device) {
-    if (const HostError error = files_.set_raw_mode(handle); error != HostError::kNone) {
+    if (const host::HostFailure error = files_.set_raw_mode(handle); error != HostError::kNone) {
       files_.abandon(handle);
       fail(HostStep::kRawMode, error, true, file);
     }
@@ -219,7 +219,7 @@ void Channels::enter(host::Handle handle, const FailedFile& file, int number, Mo
 void Channels::open_on_host(const FailedFile& file, Mode mode, bool configuration,
                             host::Handle* handle) {
   const HostStep step = mode == Mode::kInput ? HostStep::kOpenForInput : HostStep::kOpenForOutput;
-  HostError error = HostError::kNone;
+  host::HostFailure error;
   if (mode == Mode::kOutput) {
     error = files_.open_for_output(file.host_path, handle);
   } else if (configuration) {
@@ -230,12 +230,11 @@ void Channels::open_on_host(const FailedFile& file, Mode mode, bool configuratio
   if (error != HostError::kNone) fail(step, error, false, file);
 }
 
-void Channels::fail(HostStep step, HostError failure, bool character_device, const FailedFile& file,
-                    const host::FailureNote* note) {
+void Channels::fail(HostStep step, const host::HostFailure& failure, bool character_device,
+                    const FailedFile& file) {
   const HandleKind device = character_device ? HandleKind::kCharacterDevice : HandleKind::kDisk;
-  frame_.fatal(error_for_host_failure(step, failure, device),
-               host_failure_explanation(step, failure, device, file,
-                                        note != nullptr ? *note : files_.last_failure()));
+  frame_.fatal(error_for_host_failure(step, failure.error, device),
+               host_failure_explanation(step, failure, device, file));
 }
 
 void Channels::refuse_path(ErrorNumber number, std::string_view given, std::string_view reason) {
@@ -312,27 +311,29 @@ void Channels::flush(Channel& channel) {
 void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t size) {
   if (channel.file_changed) return;
   std::size_t stored = 0;
-  const HostError error = files_.write(channel.handle, data, size, &stored);
+  const host::HostFailure error = files_.write(channel.handle, data, size, &stored);
   if (error == HostError::kFileChanged) {
     channel.file_changed = true;
     return;
   }
   if (error != HostError::kNone) drop_and_fail(channel, error);
   // Fewer bytes stored than given: the disk had no room for the rest.
-  if (stored < size) drop_and_fail(channel, HostError::kDiskFull, true);
+  if (stored < size) {
+    drop_and_fail(
+        channel,
+        {HostError::kDiskFull, {}, "the disk took only part of what was written: it is full"});
+  }
 }
 
 // A failed write: the channel is closed and forgotten before the fatal error, so that the end of
 // the run does not meet it again.
-void Channels::drop_and_fail(Channel& channel, HostError error, bool stored_less) {
+void Channels::drop_and_fail(Channel& channel, const host::HostFailure& failure) {
   const bool character_device = channel.character_device;
   const std::string given = std::move(channel.given);
   const std::string host_path = std::move(channel.host_path);
   files_.abandon(channel.handle);
   table_[static_cast<std::size_t>(channel.number)].reset();
-  const host::FailureNote no_room{{}, "the disk took only part of what was written: it is full"};
-  fail(HostStep::kWrite, error, character_device, FailedFile{given, host_path},
-       stored_less ? &no_room : nullptr);
+  fail(HostStep::kWrite, failure, character_device, FailedFile{given, host_path});
 }
 
 void Channels::close_channel(int number) {
@@ -350,11 +351,10 @@ bool Channels::close_channel_unless_changed(int number) { return close_guarded(n
 bool Channels::close_channel_for_settling(int number) { return close_guarded(number, true); }
 
 bool Channels::settle_replacements() {
-  const HostError error = files_.settle_replacements(true);
+  const host::HostFailure error = files_.settle_replacements(true);
   if (error == HostError::kFileChanged) return false;
   if (error != HostError::kNone) {
-    const host::FailureNote& note = files_.last_failure();
-    fail(HostStep::kClose, error, false, FailedFile{note.host_file, note.host_file});
+    fail(HostStep::kClose, error, false, FailedFile{error.host_file, error.host_file});
   }
   return true;
 }
@@ -366,7 +366,7 @@ bool Channels::close_guarded(int number, bool settle_later) {
   if (channel == nullptr) return true;
   if (channel->mode == Mode::kOutput) flush(*channel);
   const bool character_device = channel->character_device;
-  HostError error = HostError::kFileChanged;
+  host::HostFailure error = HostError::kFileChanged;
   if (channel->file_changed) {
     files_.abandon(channel->handle);
   } else if (settle_later) {
@@ -389,7 +389,7 @@ host::FileIdentity Channels::identify(int number) {
   Channel* channel = find(number);
   if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   host::FileIdentity identity;
-  const HostError error = files_.identify(channel->handle, &identity);
+  const host::HostFailure error = files_.identify(channel->handle, &identity);
   if (error != HostError::kNone) {
     fail(HostStep::kRead, error, channel->character_device, channel->file());
   }
@@ -433,7 +433,7 @@ int Channels::copy_channel(int from, int to, std::uint64_t most) {
     std::size_t got = 0;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlockBytes, most));
-    const HostError error = files_.read(source->handle, block.get(), wanted, &got);
+    const host::HostFailure error = files_.read(source->handle, block.get(), wanted, &got);
     if (error != HostError::kNone) {
       fail(HostStep::kRead, error, source->character_device, source->file());
     }
@@ -452,7 +452,7 @@ void Channels::discard_channel(int number) {
 }
 
 void Channels::remove_native_file(std::string_view native_path) {
-  const HostError error = files_.remove_native(native_path);
+  const host::HostFailure error = files_.remove_native(native_path);
   if (error != HostError::kNone) {
     fail(HostStep::kRemove, error, false, FailedFile{native_path, native_path});
   }
@@ -516,7 +516,7 @@ void Channels::fill(Channel& channel) {
   buffer.position = ChannelBuffer::kRestBytes - rest;
   buffer.count = ChannelBuffer::kRestBytes;
   std::size_t got = 0;
-  const HostError error = files_.read(channel.handle, block, buffer.capacity, &got);
+  const host::HostFailure error = files_.read(channel.handle, block, buffer.capacity, &got);
   if (error != HostError::kNone) {
     fail(HostStep::kRead, error, channel.character_device, channel.file());
   }

@@ -224,9 +224,7 @@ class Channels {
   void put(Channel& channel, std::string_view text);
   void flush(Channel& channel);
   void hand_over(Channel& channel, const std::uint8_t* data, std::size_t size);
-  // `stored_less`: the host stored fewer bytes than it was given, and reported nothing.
-  [[noreturn]] void drop_and_fail(Channel& channel, host::HostError error,
-                                  bool stored_less = false);
+  [[noreturn]] void drop_and_fail(Channel& channel, const host::HostFailure& failure);
   // The close of close_channel_unless_changed, or with `settle_later` close_channel_for_settling.
   bool close_guarded(int number, bool settle_later);
   // The host path that the path rules make of `path`, or the error number of their refusal.
@@ -239,10 +237,9 @@ class Channels {
   void check_free(int number);
   // Enters the file open as `handle` as channel `number`.
   void enter(host::Handle handle, const FailedFile& file, int number, Mode mode);
-  // The fatal error of a refused host operation on `file`, told as the host noted it (or as
-  // `note` says, where given).
-  [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device,
-                         const FailedFile& file, const host::FailureNote* note = nullptr);
+  // The fatal error of a refused host operation on `file`, told as the host's failure says it.
+  [[noreturn]] void fail(HostStep step, const host::HostFailure& failure, bool character_device,
+                         const FailedFile& file);
   // The fatal error `number` of a path that cannot be opened, before the host is asked, and why
   // (`reason`, or what the number says of a path).
   [[noreturn]] void refuse_path(frame::ErrorNumber number, std::string_view given,

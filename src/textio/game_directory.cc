@@ -10,27 +10,26 @@
 namespace textio {
 
 void trust_game_directory(host::Files& files, frame::Frame& frame) {
-  const host::HostError error = files.trust_working_directory();
-  if (error == host::HostError::kNone) return;
-  const host::FailureNote& note = files.last_failure();
-  frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, HandleKind::kDisk),
-              "refusing the game directory " + note.host_file + " as root: " + note.reason);
+  const host::HostFailure failure = files.trust_working_directory();
+  if (!failure.failed()) return;
+  frame.fatal(error_for_host_failure(HostStep::kOpenForInput, failure.error, HandleKind::kDisk),
+              "refusing the game directory " + failure.host_file + " as root: " + failure.told());
 }
 
 void lock_game_directory(host::Files& files, frame::Frame& frame) {
   int waited = 0;
   for (int pause = kFirstDirectoryLockPauseMilliseconds;; pause *= 2) {
-    const host::HostError error = files.lock_working_directory();
-    if (error == host::HostError::kNone) return;
-    const host::FailureNote& note = files.last_failure();
-    if (error != host::HostError::kSharingViolation) {
-      frame.fatal(error_for_host_failure(HostStep::kOpenForInput, error, HandleKind::kDisk),
-                  "cannot lock the game directory " + note.host_file + ": " + note.reason);
+    const host::HostFailure failure = files.lock_working_directory();
+    if (!failure.failed()) return;
+    if (failure != host::HostError::kSharingViolation) {
+      frame.fatal(error_for_host_failure(HostStep::kOpenForInput, failure.error, HandleKind::kDisk),
+                  "cannot lock the game directory " + failure.host_file + ": " + failure.told());
     }
     if (waited == kDirectoryLockWaitMilliseconds) {
       frame.fatal(frame::ErrorNumber::kPermissionDenied,
-                  "the game directory " + note.host_file + " is busy: " + note.reason + " for " +
-                      std::to_string(kDirectoryLockWaitMilliseconds / 1000) + " seconds now");
+                  "the game directory " + failure.host_file + " is busy: " + failure.told() +
+                      " for " + std::to_string(kDirectoryLockWaitMilliseconds / 1000) +
+                      " seconds now");
     }
     const int next = std::min(
         {pause, kLongestDirectoryLockPauseMilliseconds, kDirectoryLockWaitMilliseconds - waited});

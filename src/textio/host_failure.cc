@@ -109,8 +109,8 @@ ErrorNumber error_for_host_failure(HostStep step, HostError failure, HandleKind 
   return ErrorNumber::kDeviceIoError;  // not reached: each step has a row that takes any refusal
 }
 
-std::string host_failure_explanation(HostStep step, host::HostError failure, HandleKind device,
-                                     const FailedFile& file, const host::FailureNote& note) {
+std::string host_failure_explanation(HostStep step, const host::HostFailure& failure,
+                                     HandleKind device, const FailedFile& file) {
   std::string_view doing;
   if (failure == host::HostError::kUntrusted) {
     doing = "refusing";
@@ -126,9 +126,9 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Han
     // A file that is not there, or whose directory is not, was to be made.
     const bool missing =
         failure == host::HostError::kFileNotFound || failure == host::HostError::kPathNotFound;
-    doing = note.creating || missing ? "cannot create" : "cannot replace";
+    doing = failure.creating || missing ? "cannot create" : "cannot replace";
   }
-  const std::string_view host_file = note.host_file.empty() ? file.host_path : note.host_file;
+  const std::string_view host_file = failure.host_file.empty() ? file.host_path : failure.host_file;
   std::string explanation(doing);
   explanation += " '";
   explanation += file.given;
@@ -138,9 +138,9 @@ std::string host_failure_explanation(HostStep step, host::HostError failure, Han
     explanation += host_file;
     explanation += ')';
   }
-  if (failure == host::HostError::kUntrusted && note.as_root) explanation += " as root";
+  if (failure == host::HostError::kUntrusted && failure.as_root) explanation += " as root";
   explanation += ": ";
-  explanation += note.reason;
+  explanation += failure.told();
   return explanation;
 }
 

@@ -11,7 +11,7 @@
 #include "host/host_error.h"
 
 namespace host {
-struct FailureNote;
+struct HostFailure;
 }
 
 namespace textio {
@@ -43,11 +43,11 @@ struct FailedFile {
 };
 
 // What the operator is told of the same failure: what was being done, the path as given, the
-// file on the host's own file system where that differs (as `note`, what the host noted of the
-// failure, names it, or else the host path), and why, in the system's words:
+// file on the host's own file system where that differs (as the failure names it, or else the
+// host path), and why, in the failure's words:
 // "cannot read 'hiscore.dat' (/srv/gt/HISCORE.DAT): No such file or directory".
-std::string host_failure_explanation(HostStep step, host::HostError failure, HandleKind device,
-                                     const FailedFile& file, const host::FailureNote& note);
+std::string host_failure_explanation(HostStep step, const host::HostFailure& failure,
+                                     HandleKind device, const FailedFile& file);
 
 }  // namespace textio
 

@@ -17,10 +17,11 @@ namespace testing_support {
 
 class FilesOverFake : public ::testing::Test {
  protected:
-  host::HostError read_all(const std::string& host_path, std::string* text) {
+  host::HostFailure read_all(const std::string& host_path, std::string* text) {
     return read_through(files_, host_path, text);
   }
-  host::HostError write_file(const std::string& host_path, const std::vector<std::string>& blocks) {
+  host::HostFailure write_file(const std::string& host_path,
+                               const std::vector<std::string>& blocks) {
     return write_through(files_, host_path, blocks);
   }
 

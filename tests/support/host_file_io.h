@@ -14,18 +14,18 @@ inline std::vector<std::uint8_t> bytes_of(const std::string& text) {
   return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-// Reads the whole file in small blocks; the error class on failure.
-inline host::HostError read_through(host::Files& files, const std::string& host_path,
-                                    std::string* text) {
+// Reads the whole file in small blocks; the failure, on failure.
+inline host::HostFailure read_through(host::Files& files, const std::string& host_path,
+                                      std::string* text) {
   host::Handle handle = -1;
-  if (const host::HostError error = files.open_for_reading(host_path, &handle);
+  if (host::HostFailure error = files.open_for_reading(host_path, &handle);
       error != host::HostError::kNone) {
     return error;
   }
   text->clear();
   std::uint8_t buffer[7];
   std::size_t got = 0;
-  host::HostError error;
+  host::HostFailure error;
   while ((error = files.read(handle, buffer, sizeof buffer, &got)) == host::HostError::kNone &&
          got > 0) {
     text->append(buffer, buffer + got);
@@ -36,10 +36,10 @@ inline host::HostError read_through(host::Files& files, const std::string& host_
 
 // Writes a file the way an output channel does: open (creating it when missing), cut, the
 // blocks, close; a refused or short write abandons the handle.
-inline host::HostError write_through(host::Files& files, const std::string& host_path,
-                                     const std::vector<std::string>& blocks) {
+inline host::HostFailure write_through(host::Files& files, const std::string& host_path,
+                                       const std::vector<std::string>& blocks) {
   host::Handle handle = -1;
-  host::HostError error = files.open_for_output(host_path, &handle);
+  host::HostFailure error = files.open_for_output(host_path, &handle);
   if (error != host::HostError::kNone) return error;
   std::size_t stored = 0;
   if (error = files.write(handle, nullptr, 0, &stored); error != host::HostError::kNone) {

@@ -544,7 +544,7 @@ TYPED_TEST(SeamContractTest, AppendOnlyDirectoryIsWrittenInPlace) {
                         system.path("ao/player.dat")),
             EPERM);
   EXPECT_EQ(seam.unlink(kWorkingDirectory, system.path("ao/other.dat")), EPERM);
-  const HostError written = write_through(this->files_, this->host("AO\\PLAYER.DAT"), {"new"});
+  const HostFailure written = write_through(this->files_, this->host("AO\\PLAYER.DAT"), {"new"});
   system.set_append_only("ao", false);
   EXPECT_EQ(written, HostError::kNone);
   EXPECT_EQ(system.contents("ao/player.dat"), "new");

@@ -42,11 +42,16 @@ bool refuses_writing(const FileStatus& status) {
          (status.type == FileType::kRegular && (status.mode & kAnyWriteBit) == 0);
 }
 
-// The class of `error`; the system's words for it go to *reason.
-HostError last_component_error(std::string* reason, int error, FileStep step,
-                               bool character_device = false) {
-  if (error != 0 && reason != nullptr) *reason = std::strerror(error);
-  return host_error_from_errno(error, {step, false, character_device});
+// The failure `error` at `step`, in the system's words; none for 0.
+HostFailure failure_of(int error, FileStep step, bool character_device = false) {
+  if (error == 0) return HostError::kNone;
+  return {host_error_from_errno(error, {step, false, character_device}), {}, std::strerror(error)};
+}
+
+// `failure` on `host_file`.
+HostFailure at(HostFailure failure, const std::string& host_file) {
+  if (failure.failed()) failure.host_file = host_file;
+  return failure;
 }
 
 constexpr const char* kNotRegular = "not a regular file";
@@ -139,13 +144,10 @@ struct PosixFiles::State {
   std::set<std::pair<std::uint64_t, std::uint64_t>> cleaned;
   // The lock of the working directory is held (on the walk's descriptor of it).
   bool locked = false;
-  // The system's words for the failure of the call under way, when the system gave it.
-  std::string reason;
   // What check_output found for a path, by the path, for its open: the resolution is made
   // once, and a failure that the check met is the open's.
   struct Checked {
-    HostError error = HostError::kNone;
-    FailureNote note;   // with a failure
+    HostFailure failure;
     WalkedPath walked;  // without one: where the walk led, for the open's first look
     bool dangling = false;
   };
@@ -160,7 +162,7 @@ struct PosixFiles::State {
   }
 
   // Puts the collected text of a file written in place into it, and closes it.
-  HostError put_collected_text(FileSystemSeam& seam, OpenFile& file);
+  HostFailure put_collected_text(FileSystemSeam& seam, OpenFile& file);
 
   OpenFile* find(Handle handle) {
     const auto entry = open.find(handle);
@@ -177,10 +179,10 @@ struct PosixFiles::State {
   }
 };
 
-HostError PosixFiles::State::put_collected_text(FileSystemSeam& seam, OpenFile& file) {
+HostFailure PosixFiles::State::put_collected_text(FileSystemSeam& seam, OpenFile& file) {
   const auto fail = [&](int error) {
     seam.close(file.fd);
-    return last_component_error(&reason, error, FileStep::kClose);
+    return failure_of(error, FileStep::kClose);
   };
   FileStatus now;
   if (const int error = seam.fstat(file.fd, &now)) return fail(error);
@@ -210,7 +212,7 @@ HostError PosixFiles::State::put_collected_text(FileSystemSeam& seam, OpenFile& 
     if (const int error = seam.truncate(file.fd, length)) return fail(error);
   }
   if (const int error = seam.fsync(file.fd)) return fail(error);
-  return last_component_error(&reason, seam.close(file.fd), FileStep::kClose);
+  return failure_of(seam.close(file.fd), FileStep::kClose);
 }
 
 PosixFiles::PosixFiles(FileSystemSeam& seam) : seam_(seam), state_(std::make_unique<State>(seam)) {}
@@ -233,21 +235,10 @@ std::optional<std::string> PosixFiles::current_directory(char drive) const {
   return result;
 }
 
-void PosixFiles::note_failure(std::string host_file, std::string reason) {
-  last_failure_ = FailureNote{std::move(host_file), std::move(reason)};
-}
-
-HostError PosixFiles::noted_untrusted(std::string host_file, std::string reason) {
-  note_failure(std::move(host_file), std::move(reason));
-  last_failure_.as_root = state_->walk.user() == kRoot;
-  return HostError::kUntrusted;
-}
-
-HostError PosixFiles::noted(HostError error, const std::string& host_file) {
-  if (error != HostError::kNone) {
-    note_failure(host_file, state_->reason.empty() ? default_reason(error) : state_->reason);
-  }
-  return error;
+HostFailure PosixFiles::untrusted(std::string host_file, std::string words) {
+  HostFailure failure{HostError::kUntrusted, std::move(host_file), std::move(words)};
+  failure.as_root = state_->walk.user() == kRoot;
+  return failure;
 }
 
 std::string PosixFiles::shown_path(const Target& target, const WalkedPath& walked) const {
@@ -256,7 +247,7 @@ std::string PosixFiles::shown_path(const Target& target, const WalkedPath& walke
   return walked.directory ? walked.path() : posix_form(target.text);
 }
 
-HostError PosixFiles::noted_walk(HostError error, const Target& target, const WalkNote& note) {
+HostFailure PosixFiles::walk_failure(HostError error, const Target& target, const WalkNote& note) {
   if (error == HostError::kNone) return error;
   // A missing directory of a host path is shown as the whole path, as the operator would look
   // for it; what the walk refused is shown where it stands.
@@ -265,9 +256,8 @@ HostError PosixFiles::noted_walk(HostError error, const Target& target, const Wa
       (error == HostError::kPathNotFound && note.reason == std::strerror(ENOENT))) {
     path = target.host ? posix_form(target.text) : std::string(target.text);
   }
-  if (error == HostError::kUntrusted) return noted_untrusted(std::move(path), note.reason);
-  note_failure(std::move(path), note.reason.empty() ? default_reason(error) : note.reason);
-  return error;
+  if (error == HostError::kUntrusted) return untrusted(std::move(path), note.reason);
+  return at({error, {}, note.reason}, path);
 }
 
 HostError PosixFiles::walk(const Target& target, WalkedPath* walked, WalkNote* note) {
@@ -275,101 +265,99 @@ HostError PosixFiles::walk(const Target& target, WalkedPath* walked, WalkNote* n
                      : state_->walk.walk_native_path(target.text, walked, note);
 }
 
-HostError PosixFiles::walk_and_follow(const Target& target, WalkedPath* walked, bool* dangling) {
+HostFailure PosixFiles::walk_and_follow(const Target& target, WalkedPath* walked, bool* dangling) {
   WalkNote note;
   if (const HostError error = walk(target, walked, &note); error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   if (walked->device != DosDevice::kNone) return HostError::kNone;
   const bool link = walked->found && walked->status.type == FileType::kSymbolicLink;
   if (const HostError error = state_->walk.follow(walked, &note); error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   if (dangling != nullptr) *dangling = link && !walked->found;
   if (const HostError error = state_->walk.judge_holder(*walked, &note);
       error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   return HostError::kNone;
 }
 
-HostError PosixFiles::open_for_reading(std::string_view host_path, Handle* handle) {
+HostFailure PosixFiles::open_for_reading(std::string_view host_path, Handle* handle) {
   return open_target_for_reading({host_path, true}, false, handle);
 }
 
-HostError PosixFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
+HostFailure PosixFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
   return open_target_for_reading({host_path, true}, true, handle);
 }
 
-HostError PosixFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
+HostFailure PosixFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
   return open_target_for_reading({native_path, false}, false, handle);
 }
 
-HostError PosixFiles::open_target_for_reading(const Target& target, bool configuration,
-                                              Handle* handle) {
-  state_->reason.clear();
+HostFailure PosixFiles::open_target_for_reading(const Target& target, bool configuration,
+                                                Handle* handle) {
   Handle opened = -1;
   std::string shown;
   for (int round = 1;; ++round) {
     WalkedPath walked;
-    if (const HostError error = walk_and_follow(target, &walked, nullptr);
-        error != HostError::kNone) {
-      return error;
+    if (HostFailure failure = walk_and_follow(target, &walked, nullptr); failure.failed()) {
+      return failure;
     }
     shown = shown_path(target, walked);
     if (walked.device != DosDevice::kNone) {
-      return noted(open_device(walked.device, kOpenRead, handle), shown);
+      return at(open_device(walked.device, kOpenRead, handle), shown);
     }
-    if (!walked.found) return noted(HostError::kFileNotFound, shown);
+    if (!walked.found) return at(HostError::kFileNotFound, shown);
     // Only a regular file is read. Opening a device may act on it (a terminal's master side, a
     // tape) or read without end (/dev/zero), and a FIFO or a socket may wait: what the name
     // leads to is looked at before anything is opened, and the open takes that very file,
     // refusing a link that has taken its place since.
     if (walked.status.type != FileType::kRegular) {
-      state_->reason = not_regular_reason(walked.status);
-      return noted(HostError::kAccessDenied, shown);
+      return at({HostError::kAccessDenied, {}, not_regular_reason(walked.status)}, shown);
     }
-    const HostError error = open_walked(walked, shown, kOpenRead, true, &opened);
-    if (error == HostError::kNone) break;
+    HostFailure failure = open_walked(walked, shown, kOpenRead, true, &opened);
+    if (!failure.failed()) break;
     // Found, then gone as it was opened: another program replacing it by a rename. It is
     // looked at once more, to read the file that takes its place.
-    if (error != HostError::kFileNotFound || round == kOutputRounds) return noted(error, shown);
+    if (failure != HostError::kFileNotFound || round == kOutputRounds) {
+      return at(std::move(failure), shown);
+    }
   }
   // A file whose contents say which files root writes must be root's alone, as it was opened.
   if (configuration && state_->walk.user() == kRoot) {
     if (const std::optional<std::string> fault = root_distrust(state_->find(opened)->status)) {
       abandon(opened);
-      return noted_untrusted(shown, "it " + *fault);
+      return untrusted(shown, "it " + *fault);
     }
   }
   *handle = opened;
   return HostError::kNone;
 }
 
-HostError PosixFiles::open_device(DosDevice device, unsigned flags, Handle* handle) {
+HostFailure PosixFiles::open_device(DosDevice device, unsigned flags, Handle* handle) {
   int fd = -1;
   if (const int error =
           seam_.open(kWorkingDirectory, device_path(device), flags | kOpenNonBlocking, 0, &fd)) {
-    return last_component_error(&state_->reason, error, FileStep::kOpen);
+    return failure_of(error, FileStep::kOpen);
   }
   return enter(fd, device_path(device), false, handle);
 }
 
-HostError PosixFiles::open_walked(const WalkedPath& walked, const std::string& shown,
-                                  unsigned flags, bool regular_only, Handle* handle) {
+HostFailure PosixFiles::open_walked(const WalkedPath& walked, const std::string& shown,
+                                    unsigned flags, bool regular_only, Handle* handle) {
   int fd = -1;
   // The open never waits, and never follows a link that has taken the file's place since it was
   // looked at; what it opened is looked at before anything is read or written.
   if (const int error = seam_.open(walked.directory->fd, walked.name,
                                    flags | kOpenNoFollow | kOpenNonBlocking, 0, &fd)) {
     if (error == ENXIO && walked.status.type == FileType::kOther) {
-      state_->reason = kNotRegular;
-      return HostError::kAccessDenied;
+      return {HostError::kAccessDenied, {}, kNotRegular};
     }
-    return last_component_error(&state_->reason, error, FileStep::kOpen);
+    return failure_of(error, FileStep::kOpen);
   }
-  const HostError entered = enter(fd, shown, regular_only, handle);
-  if (entered == HostError::kNone) {
+  HostFailure entered = enter(fd, shown, regular_only, handle);
+  if (!entered.failed()) {
     State::OpenFile& file = *state_->find(*handle);
     file.directory = walked.directory;
     file.name = walked.name;
@@ -377,23 +365,22 @@ HostError PosixFiles::open_walked(const WalkedPath& walked, const std::string& s
   return entered;
 }
 
-HostError PosixFiles::enter(int fd, const std::string& shown, bool regular_only, Handle* handle) {
+HostFailure PosixFiles::enter(int fd, const std::string& shown, bool regular_only, Handle* handle) {
   FileStatus status;
   if (const int error = seam_.fstat(fd, &status)) {
     seam_.close(fd);
-    return last_component_error(&state_->reason, error, FileStep::kOpen);
+    return failure_of(error, FileStep::kOpen);
   }
   if (status.type == FileType::kDirectory || status.type == FileType::kOther ||
       (regular_only && status.type != FileType::kRegular)) {
     seam_.close(fd);
-    state_->reason = not_regular_reason(status);
-    return HostError::kAccessDenied;
+    return {HostError::kAccessDenied, {}, not_regular_reason(status)};
   }
   // A device is read and written as usual, waiting for its data.
   if (status.type == FileType::kCharacterDevice) {
     if (const int error = seam_.set_blocking(fd)) {
       seam_.close(fd);
-      return last_component_error(&state_->reason, error, FileStep::kOpen, true);
+      return failure_of(error, FileStep::kOpen, true);
     }
   }
   State::OpenFile file;
@@ -434,7 +421,7 @@ bool PosixFiles::become_working_directory_owner(std::string* failure) {
   return true;
 }
 
-HostError PosixFiles::trust_working_directory() {
+HostFailure PosixFiles::trust_working_directory() {
   if (state_->walk.user() != kRoot) return HostError::kNone;
   std::shared_ptr<const HeldDirectory> working;
   WalkNote note;
@@ -447,62 +434,54 @@ HostError PosixFiles::trust_working_directory() {
     distrust = "it " + *fault;
   }
   if (!distrust) return HostError::kNone;
-  return noted_untrusted(state_->walk.working_path().value_or("."), std::move(*distrust));
+  return untrusted(state_->walk.working_path().value_or("."), std::move(*distrust));
 }
 
-HostError PosixFiles::open_for_writing(std::string_view host_path, Handle* handle) {
+HostFailure PosixFiles::open_for_writing(std::string_view host_path, Handle* handle) {
   return open_target_for_writing({host_path, true}, false, handle);
 }
 
-HostError PosixFiles::open_for_output(std::string_view host_path, Handle* handle) {
+HostFailure PosixFiles::open_for_output(std::string_view host_path, Handle* handle) {
   return open_target_for_writing({host_path, true}, true, handle);
 }
 
-HostError PosixFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
+HostFailure PosixFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
   return open_target_for_writing({native_path, false}, true, handle);
 }
 
-HostError PosixFiles::open_target_for_writing(const Target& target, bool create, Handle* handle) {
-  state_->reason.clear();
+HostFailure PosixFiles::open_target_for_writing(const Target& target, bool create, Handle* handle) {
   std::optional<State::Checked> checked = state_->take_checked(checked_key(target));
-  if (checked && checked->error != HostError::kNone) {
-    last_failure_ = checked->note;
-    return checked->error;
-  }
+  if (checked && checked->failure.failed()) return std::move(checked->failure);
   for (int round = 1;; ++round) {
     WalkedPath walked;
     bool dangling = false;
     if (round == 1 && checked) {
       walked = std::move(checked->walked);
       dangling = checked->dangling;
-    } else if (const HostError error = walk_and_follow(target, &walked, &dangling);
-               error != HostError::kNone) {
-      return error;
+    } else if (HostFailure failure = walk_and_follow(target, &walked, &dangling);
+               failure.failed()) {
+      return failure;
     }
     const std::string shown = shown_path(target, walked);
     if (walked.device != DosDevice::kNone) {
-      return noted(open_device(walked.device, kOpenWrite, handle), shown);
+      return at(open_device(walked.device, kOpenWrite, handle), shown);
     }
     // A symbolic link stays as it is: the file it leads to is the one replaced, and one that
     // leads nowhere makes no file.
-    if (!walked.found && (!create || dangling)) return noted(HostError::kFileNotFound, shown);
+    if (!walked.found && (!create || dangling)) return at(HostError::kFileNotFound, shown);
     int fd = -1;
     if (walked.found) {
       if (refuses_writing(walked.status)) {
-        state_->reason = refused_writing_reason(walked.status);
-        return noted(HostError::kAccessDenied, shown);
+        return at({HostError::kAccessDenied, {}, refused_writing_reason(walked.status)}, shown);
       }
       const int error = seam_.open(walked.directory->fd, walked.name,
                                    kOpenWrite | kOpenNoFollow | kOpenNonBlocking, 0, &fd);
       // Gone since it was looked at: another program replacing it. Looked at once more.
       if (error == ENOENT && create && round < kOutputRounds) continue;
       if (error == ENXIO && walked.status.type == FileType::kOther) {
-        state_->reason = kNotRegular;
-        return noted(HostError::kAccessDenied, shown);
+        return at({HostError::kAccessDenied, {}, kNotRegular}, shown);
       }
-      if (error != 0) {
-        return noted(last_component_error(&state_->reason, error, FileStep::kOpen), shown);
-      }
+      if (error != 0) return at(failure_of(error, FileStep::kOpen), shown);
     } else {
       // A new file is made only where no file is: a file that takes the name meanwhile is an
       // existing file after all, replaced like any other, never cut. The host makes its names in
@@ -514,22 +493,20 @@ HostError PosixFiles::open_target_for_writing(const Target& target, bool create,
                      kCreateMode, &fd);
       if (error == EEXIST && round < kOutputRounds) continue;
       if (error != 0) {
-        const HostError failed =
-            noted(last_component_error(&state_->reason, error, FileStep::kCreate),
-                  shown_path(target, walked));
-        last_failure_.creating = true;
-        return failed;
+        HostFailure failure = at(failure_of(error, FileStep::kCreate), shown_path(target, walked));
+        failure.creating = true;
+        return failure;
       }
     }
     return set_up_writing(fd, walked, shown_path(target, walked), handle);
   }
 }
 
-HostError PosixFiles::set_up_writing(int fd, const WalkedPath& walked, const std::string& shown,
-                                     Handle* handle) {
+HostFailure PosixFiles::set_up_writing(int fd, const WalkedPath& walked, const std::string& shown,
+                                       Handle* handle) {
   Handle opened = -1;
-  if (const HostError error = enter(fd, shown, false, &opened); error != HostError::kNone) {
-    return noted(error, shown);
+  if (HostFailure failure = enter(fd, shown, false, &opened); failure.failed()) {
+    return at(std::move(failure), shown);
   }
   State::OpenFile& file = *state_->find(opened);
   file.directory = walked.directory;
@@ -552,9 +529,10 @@ HostError PosixFiles::set_up_writing(int fd, const WalkedPath& walked, const std
     // as it is.
     abandon(opened);
     // Every name tried taken: the directory can take no file of ours.
-    if (error == EEXIST) return noted(HostError::kDirectoryFull, shown);
-    const HostError refused = last_component_error(&state_->reason, error, FileStep::kOpen);
-    return noted(refused == HostError::kFileNotFound ? HostError::kPathNotFound : refused, shown);
+    if (error == EEXIST) return at(HostError::kDirectoryFull, shown);
+    HostFailure refused = failure_of(error, FileStep::kOpen);
+    if (refused == HostError::kFileNotFound) refused.error = HostError::kPathNotFound;
+    return at(std::move(refused), shown);
   }
   // Where no replacement can be set up, the file is written in place through `opened`.
   if (!replacement) {
@@ -576,36 +554,33 @@ HostError PosixFiles::set_up_writing(int fd, const WalkedPath& walked, const std
   return HostError::kNone;
 }
 
-HostError PosixFiles::check_output(std::string_view host_path) {
+HostFailure PosixFiles::check_output(std::string_view host_path) {
   return check_target_output({host_path, true});
 }
 
-HostError PosixFiles::check_native_output(std::string_view native_path) {
+HostFailure PosixFiles::check_native_output(std::string_view native_path) {
   return check_target_output({native_path, false});
 }
 
-HostError PosixFiles::check_target_output(const Target& target) {
-  state_->reason.clear();
+HostFailure PosixFiles::check_target_output(const Target& target) {
   State::Checked checked;
-  checked.error = [&] {
-    if (const HostError walk_error = walk_and_follow(target, &checked.walked, &checked.dangling);
-        walk_error != HostError::kNone) {
-      return walk_error;
+  checked.failure = [&]() -> HostFailure {
+    if (HostFailure failure = walk_and_follow(target, &checked.walked, &checked.dangling);
+        failure.failed()) {
+      return failure;
     }
     const WalkedPath& walked = checked.walked;
     if (walked.device != DosDevice::kNone) return HostError::kNone;
     const std::string shown = shown_path(target, walked);
-    if (checked.dangling) return noted(HostError::kFileNotFound, shown);
+    if (checked.dangling) return at(HostError::kFileNotFound, shown);
     if (walked.found && refuses_writing(walked.status)) {
-      state_->reason = refused_writing_reason(walked.status);
-      return noted(HostError::kAccessDenied, shown);
+      return at({HostError::kAccessDenied, {}, refused_writing_reason(walked.status)}, shown);
     }
     return HostError::kNone;
   }();
-  if (checked.error != HostError::kNone) checked.note = last_failure_;
-  const HostError error = checked.error;
+  HostFailure failure = checked.failure;
   state_->checked[checked_key(target)] = std::move(checked);
-  return error;
+  return failure;
 }
 
 std::string PosixFiles::checked_key(const Target& target) {
@@ -621,12 +596,10 @@ std::optional<FileKey> PosixFiles::key_of_native(std::string_view native_path) {
 }
 
 std::optional<FileKey> PosixFiles::key_of_target(const Target& target) {
-  const FailureNote kept = last_failure_;
   WalkedPath walked;
   bool dangling = false;
-  const HostError error = walk_and_follow(target, &walked, &dangling);
-  last_failure_ = kept;
-  if (error != HostError::kNone || walked.device != DosDevice::kNone || dangling) {
+  if (walk_and_follow(target, &walked, &dangling).failed() || walked.device != DosDevice::kNone ||
+      dangling) {
     return std::nullopt;
   }
   if (walked.found) return FileKey{walked.status.device, walked.status.inode, {}};
@@ -635,7 +608,7 @@ std::optional<FileKey> PosixFiles::key_of_target(const Target& target) {
                  target.host ? lower_case(walked.name) : walked.name};
 }
 
-HostError PosixFiles::identify(Handle handle, FileIdentity* identity) {
+HostFailure PosixFiles::identify(Handle handle, FileIdentity* identity) {
   const State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   // Just opened: the status that the open took is the file's, as far as this handle could tell
@@ -646,33 +619,28 @@ HostError PosixFiles::identify(Handle handle, FileIdentity* identity) {
   }
   FileStatus status;
   if (const int error = seam_.fstat(file->fd, &status)) {
-    return noted(
-        last_component_error(&state_->reason, error, FileStep::kRead, file->character_device),
-        file->path);
+    return at(failure_of(error, FileStep::kRead, file->character_device), file->path);
   }
   *identity = identity_of(status);
   return HostError::kNone;
 }
 
-HostError PosixFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
+HostFailure PosixFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   file->expected = expected;
   return HostError::kNone;
 }
 
-HostError PosixFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size,
-                           std::size_t* got) {
-  state_->reason.clear();
+HostFailure PosixFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size,
+                             std::size_t* got) {
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *got = 0;
   file->status_current = false;
   if (file->character_device || file->status.type != FileType::kRegular) {
     if (const int error = seam_.read(file->fd, buffer, size, got)) {
-      return noted(
-          last_component_error(&state_->reason, error, FileStep::kRead, file->character_device),
-          file->path);
+      return at(failure_of(error, FileStep::kRead, file->character_device), file->path);
     }
     file->position += *got;
     return HostError::kNone;
@@ -683,15 +651,14 @@ HostError PosixFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size
                           error = seam_.read(file->fd, data, wanted, filled);
                           return error == 0;
                         })) {
-    return noted(last_component_error(&state_->reason, error, FileStep::kRead, false), file->path);
+    return at(failure_of(error, FileStep::kRead), file->path);
   }
   file->position += *got;
   return HostError::kNone;
 }
 
-HostError PosixFiles::write(Handle handle, const std::uint8_t* data, std::size_t size,
-                            std::size_t* stored) {
-  state_->reason.clear();
+HostFailure PosixFiles::write(Handle handle, const std::uint8_t* data, std::size_t size,
+                              std::size_t* stored) {
   State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
@@ -708,7 +675,7 @@ HostError PosixFiles::write(Handle handle, const std::uint8_t* data, std::size_t
   if (file->expected && !file->replacement) {
     FileStatus now;
     if (seam_.fstat(file->fd, &now) != 0 || identity_of(now) != *file->expected) {
-      return noted(HostError::kFileChanged, file->path);
+      return at(HostError::kFileChanged, file->path);
     }
     file->expected.reset();  // what changes it from now on is this handle's own writing
   }
@@ -716,54 +683,46 @@ HostError PosixFiles::write(Handle handle, const std::uint8_t* data, std::size_t
     // A replacement's or a new file's file is written from its start and holds nothing past the
     // position: it has nothing to cut.
     if (file->character_device || file->replacement || file->new_file) return HostError::kNone;
-    return noted(last_component_error(&state_->reason, seam_.truncate(file->fd, file->position),
-                                      FileStep::kWrite),
-                 file->path);
+    return at(failure_of(seam_.truncate(file->fd, file->position), FileStep::kWrite), file->path);
   }
   file->status_current = false;
   if (const int error = seam_.write(file->fd, data, size, stored)) {
     *stored = 0;
-    return noted(
-        last_component_error(&state_->reason, error, FileStep::kWrite, file->character_device),
-        file->path);
+    return at(failure_of(error, FileStep::kWrite, file->character_device), file->path);
   }
   file->position += *stored;
   return HostError::kNone;
 }
 
-HostError PosixFiles::device_information(Handle handle, bool* character_device) {
+HostFailure PosixFiles::device_information(Handle handle, bool* character_device) {
   const State::OpenFile* file = state_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *character_device = file->character_device;
   return HostError::kNone;
 }
 
-HostError PosixFiles::set_raw_mode(Handle handle) {
+HostFailure PosixFiles::set_raw_mode(Handle handle) {
   return state_->find(handle) == nullptr ? HostError::kOther : HostError::kNone;
 }
 
-HostError PosixFiles::close(Handle handle) { return close_file(handle, false); }
+HostFailure PosixFiles::close(Handle handle) { return close_file(handle, false); }
 
-HostError PosixFiles::close_for_settling(Handle handle) { return close_file(handle, true); }
+HostFailure PosixFiles::close_for_settling(Handle handle) { return close_file(handle, true); }
 
-HostError PosixFiles::close_file(Handle handle, bool settle_later) {
-  state_->reason.clear();
+HostFailure PosixFiles::close_file(Handle handle, bool settle_later) {
   State::OpenFile file;
   if (!state_->take(handle, &file)) return HostError::kOther;
-  if (file.collected) return noted(state_->put_collected_text(seam_, file), file.path);
+  if (file.collected) return at(state_->put_collected_text(seam_, file), file.path);
   if (file.new_file) {
     const int error = file.new_file->commit();
     if (error == EEXIST) {
       // Another took the name while the file was written: its file stays, ours is gone.
-      state_->reason = std::strerror(EEXIST);
-      return noted(HostError::kNameTaken, file.path);
+      return at({HostError::kNameTaken, {}, std::strerror(EEXIST)}, file.path);
     }
-    return noted(last_component_error(&state_->reason, error, FileStep::kClose), file.path);
+    return at(failure_of(error, FileStep::kClose), file.path);
   }
   if (!file.replacement) {
-    return noted(last_component_error(&state_->reason, seam_.close(file.fd), FileStep::kClose,
-                                      file.character_device),
-                 file.path);
+    return at(failure_of(seam_.close(file.fd), FileStep::kClose, file.character_device), file.path);
   }
   std::function<bool(const std::string&)> unchanged;
   if (file.expected) {
@@ -784,12 +743,11 @@ HostError PosixFiles::close_file(Handle handle, bool settle_later) {
   } else {
     error = file.replacement->commit(unchanged);
   }
-  if (error == ECANCELED && file.expected) return noted(HostError::kFileChanged, file.path);
-  return noted(last_component_error(&state_->reason, error, FileStep::kClose, false), file.path);
+  if (error == ECANCELED && file.expected) return at(HostError::kFileChanged, file.path);
+  return at(failure_of(error, FileStep::kClose), file.path);
 }
 
-HostError PosixFiles::settle_replacements(bool keep) {
-  state_->reason.clear();
+HostFailure PosixFiles::settle_replacements(bool keep) {
   std::vector<State::Swapped> swapped = std::move(state_->swapped);
   state_->swapped.clear();
   if (swapped.empty()) return HostError::kNone;
@@ -800,7 +758,8 @@ HostError PosixFiles::settle_replacements(bool keep) {
   for (State::Swapped& one : swapped) {
     if (all_stand && !one.file.replacement->stands(one.unchanged)) all_stand = false;
   }
-  HostError result = all_stand ? HostError::kNone : HostError::kFileChanged;
+  HostFailure result =
+      all_stand ? HostError::kNone : at(HostError::kFileChanged, swapped.front().file.path);
   for (State::Swapped& one : swapped) {
     // A new file that another program has written since it went in stays: what it wrote there
     // is its latest.
@@ -809,20 +768,16 @@ HostError PosixFiles::settle_replacements(bool keep) {
       continue;
     }
     const int error = one.file.replacement->finish();
-    if (error != 0 && result == HostError::kNone) {
-      result = noted(last_component_error(&state_->reason, error, FileStep::kClose, false),
-                     one.file.path);
-    }
+    if (error != 0 && !result.failed())
+      result = at(failure_of(error, FileStep::kClose), one.file.path);
   }
-  if (result == HostError::kFileChanged) noted(result, swapped.front().file.path);
   return result;
 }
 
-HostError PosixFiles::lock_working_directory() {
+HostFailure PosixFiles::lock_working_directory() {
   if (state_->locked) return HostError::kNone;
-  state_->reason.clear();
-  const auto failed = [&](HostError error) {
-    return noted(error, state_->walk.working_path().value_or("."));
+  const auto failed = [&](HostFailure failure) {
+    return at(std::move(failure), state_->walk.working_path().value_or("."));
   };
   // The lock is taken on the working directory as the walks hold it, for as long as they do.
   std::shared_ptr<const HeldDirectory> working;
@@ -831,8 +786,7 @@ HostError PosixFiles::lock_working_directory() {
       error != HostError::kNone) {
     // One the user may not open has no lock to give.
     if (error == HostError::kAccessDenied) return HostError::kNone;
-    state_->reason = note.reason;
-    return failed(error);
+    return failed({error, {}, note.reason});
   }
   const int error = seam_.lock(working->fd);
   if (error == 0) {
@@ -840,15 +794,14 @@ HostError PosixFiles::lock_working_directory() {
     return HostError::kNone;
   }
   if (error == EWOULDBLOCK) {
-    state_->reason = "another run of these programs holds it";
-    return failed(HostError::kSharingViolation);
+    return failed({HostError::kSharingViolation, {}, "another run of these programs holds it"});
   }
   // A file system that keeps no locks, or a directory held only to walk from.
   if (error == ENOLCK || error == EOPNOTSUPP || error == ENOTSUP || error == EINVAL ||
       error == EBADF) {
     return HostError::kNone;
   }
-  return failed(last_component_error(&state_->reason, error, FileStep::kOpen));
+  return failed(failure_of(error, FileStep::kOpen));
 }
 
 void PosixFiles::abandon(Handle handle) {
@@ -863,22 +816,18 @@ void PosixFiles::abandon(Handle handle) {
   }
 }
 
-HostError PosixFiles::create_native(std::string_view native_path, Handle* handle) {
-  state_->reason.clear();
+HostFailure PosixFiles::create_native(std::string_view native_path, Handle* handle) {
   const Target target{native_path, false};
   std::optional<State::Checked> checked = state_->take_checked(checked_key(target));
-  if (checked && checked->error != HostError::kNone) {
-    last_failure_ = checked->note;
-    return checked->error;
-  }
+  if (checked && checked->failure.failed()) return std::move(checked->failure);
   const std::string path(native_path);
   WalkedPath walked;
   WalkNote note;
   if (const HostError error = walk(target, &walked, &note); error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   if (const HostError error = state_->walk.judge_holder(walked, &note); error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   // The name is looked at first, so that the caller can choose another before anything is
   // written; the close gives the name only where it is still free.
@@ -890,11 +839,10 @@ HostError PosixFiles::create_native(std::string_view native_path, Handle* handle
   std::unique_ptr<NewFile> new_file;
   if (const int error = NewFile::begin(seam_, directory.fd, walked.name, kCreateMode, &new_file)) {
     // Every temporary name tried taken: the directory can take no file of ours.
-    if (error == EEXIST) return noted(HostError::kDirectoryFull, path);
-    const HostError failed =
-        noted(last_component_error(&state_->reason, error, FileStep::kCreate), path);
-    last_failure_.creating = true;
-    return failed;
+    if (error == EEXIST) return at(HostError::kDirectoryFull, path);
+    HostFailure failure = at(failure_of(error, FileStep::kCreate), path);
+    failure.creating = true;
+    return failure;
   }
   State::OpenFile file;
   file.fd = new_file->fd();
@@ -908,24 +856,21 @@ HostError PosixFiles::create_native(std::string_view native_path, Handle* handle
   return HostError::kNone;
 }
 
-HostError PosixFiles::remove_native(std::string_view native_path) {
-  state_->reason.clear();
+HostFailure PosixFiles::remove_native(std::string_view native_path) {
   const Target target{native_path, false};
   const std::string path(native_path);
   WalkedPath walked;
   WalkNote note;
   if (const HostError error = walk(target, &walked, &note); error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   if (const HostError error = state_->walk.judge_holder(walked, &note); error != HostError::kNone) {
-    return noted_walk(error, target, note);
+    return walk_failure(error, target, note);
   }
   if (const int error = seam_.unlink(walked.directory->fd, walked.name)) {
-    return noted(last_component_error(&state_->reason, error, FileStep::kClose), path);
+    return at(failure_of(error, FileStep::kClose), path);
   }
-  return noted(last_component_error(&state_->reason, sync_directory(seam_, walked.directory->fd),
-                                    FileStep::kClose),
-               path);
+  return at(failure_of(sync_directory(seam_, walked.directory->fd), FileStep::kClose), path);
 }
 
 }  // namespace host

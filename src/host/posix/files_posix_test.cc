@@ -396,14 +396,13 @@ class NativeFilesTest : public ::testing::Test {
   }
 
   // Writes `text` through a handle and closes it.
-  HostError write_and_close(Handle handle, const std::string& text) {
+  HostFailure write_and_close(Handle handle, const std::string& text) {
     return write_and_close(files_, handle, text);
   }
-  static HostError write_and_close(Files& files, Handle handle, const std::string& text) {
+  static HostFailure write_and_close(Files& files, Handle handle, const std::string& text) {
     std::size_t stored = 0;
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
-    if (const HostError error = files.write(handle, bytes, text.size(), &stored);
-        error != HostError::kNone) {
+    if (HostFailure error = files.write(handle, bytes, text.size(), &stored); error.failed()) {
       return error;
     }
     return files.close(handle);

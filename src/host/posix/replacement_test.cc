@@ -159,7 +159,7 @@ TEST_F(ReplacementFailureTest, FailingEachCallInTurnLeavesOldOrNew) {
       seam.add_file("/game/player.dat", kOld, 0640);
       PosixFiles files(seam);
       // Each run as write_file does it, over this fresh system.
-      HostError result;
+      HostFailure result;
       {
         Handle handle = -1;
         seam.fail_nth_call(n, error);
@@ -183,7 +183,7 @@ TEST_F(ReplacementFailureTest, FailingEachCallInTurnLeavesOldOrNew) {
       const auto& records = seam.records();
       failed = std::any_of(records.begin(), records.end(),
                            [&](const SeamRecord& r) { return r.error == error; });
-      check_outcome(seam, result,
+      check_outcome(seam, result.error,
                     "errno " + std::to_string(error) + " at call " + std::to_string(n));
       if (!failed) {
         EXPECT_EQ(*seam.contents("/game/player.dat"), new_contents());
@@ -201,7 +201,7 @@ TEST_F(ReplacementFailureTest, FullDiskLeavesTheOldFile) {
     PosixFiles files(seam);
     Handle handle = -1;
     ASSERT_EQ(files.open_for_writing("C:\\GAME\\PLAYER.DAT", &handle), HostError::kNone);
-    HostError result = HostError::kNone;
+    HostFailure result;
     std::size_t stored = 0;
     for (const std::string& block : new_blocks()) {
       const std::vector<std::uint8_t> data = bytes_of(block);
@@ -215,7 +215,7 @@ TEST_F(ReplacementFailureTest, FullDiskLeavesTheOldFile) {
       files.abandon(handle);
     }
     const std::string shows = "room " + std::to_string(room);
-    check_outcome(seam, result, shows);
+    check_outcome(seam, result.error, shows);
     EXPECT_EQ(result == HostError::kNone, room >= new_contents().size()) << shows;
     if (result != HostError::kNone) {
       EXPECT_EQ(*seam.contents("/game/player.dat"), kOld) << shows;

@@ -44,9 +44,10 @@ bool any_temporary(const Contents& contents) {
                      [](const auto& entry) { return is_replacement_name(entry.first); });
 }
 
-HostError write_all(WindowsFiles& files, Handle handle, const std::string& text) {
+HostFailure write_all(WindowsFiles& files, Handle handle, const std::string& text) {
   std::size_t stored = 0;
-  if (const HostError error = files.write(handle, nullptr, 0, &stored); error != HostError::kNone) {
+  if (const HostFailure error = files.write(handle, nullptr, 0, &stored);
+      error != HostError::kNone) {
     return error;
   }
   return files.write(handle, reinterpret_cast<const std::uint8_t*>(text.data()), text.size(),
@@ -54,11 +55,11 @@ HostError write_all(WindowsFiles& files, Handle handle, const std::string& text)
 }
 
 // Opens with `open`, writes `text` and closes, as a channel does; a failed write abandons.
-HostError write_through(WindowsFiles& files, const std::function<HostError(Handle*)>& open,
-                        const std::string& text) {
+HostFailure write_through(WindowsFiles& files, const std::function<HostFailure(Handle*)>& open,
+                          const std::string& text) {
   Handle handle = -1;
-  if (const HostError error = open(&handle); error != HostError::kNone) return error;
-  if (const HostError error = write_all(files, handle, text); error != HostError::kNone) {
+  if (const HostFailure error = open(&handle); error != HostError::kNone) return error;
+  if (const HostFailure error = write_all(files, handle, text); error != HostError::kNone) {
     files.abandon(handle);
     return error;
   }
@@ -69,7 +70,7 @@ struct Scenario {
   const char* what;
   Contents before;
   // The run, in the folder `dir` (a host path).
-  std::function<HostError(WindowsFiles& files, const std::string& dir)> run;
+  std::function<HostFailure(WindowsFiles& files, const std::string& dir)> run;
   Contents after;  // what a complete run leaves
   // A second name that the first file of `before` gets, a hard link: it is written in place.
   const char* linked = nullptr;
@@ -96,18 +97,18 @@ std::vector<Scenario> scenarios() {
        {{"hiscore.dat", "G\r\n 1 \r\nx\r\n 1 \r\n"}},
        [](WindowsFiles& files, const std::string& dir) {
          Handle read = -1;
-         if (const HostError error = files.open_for_reading(dir + "\\HISCORE.DAT", &read);
+         if (const HostFailure error = files.open_for_reading(dir + "\\HISCORE.DAT", &read);
              error != HostError::kNone) {
            return error;
          }
          FileIdentity identity;
-         const HostError identified = files.identify(read, &identity);
+         const HostFailure identified = files.identify(read, &identity);
          files.close(read);
          if (identified != HostError::kNone) return identified;
          return write_through(
              files,
              [&](Handle* h) {
-               const HostError error = files.open_for_writing(dir + "\\HISCORE.DAT", h);
+               const HostFailure error = files.open_for_writing(dir + "\\HISCORE.DAT", h);
                if (error == HostError::kNone) files.require_unchanged(*h, identity);
                return error;
              },
@@ -116,7 +117,7 @@ std::vector<Scenario> scenarios() {
        {{"hiscore.dat", "G\r\n 1 \r\nada\r\n 7735 \r\n"}}},
       {"a file of a long name, replaced through its short name",
        {{kLongName, "old"}},
-       [](WindowsFiles& files, const std::string& dir) {
+       [](WindowsFiles& files, const std::string& dir) -> HostFailure {
          wchar_t short_path[MAX_PATH];
          const std::wstring long_path = std::filesystem::path(dir + "\\" + kLongName).wstring();
          if (GetShortPathNameW(long_path.c_str(), short_path, MAX_PATH) == 0) {
@@ -264,7 +265,7 @@ TEST(FilesSweepWindows, EachCallFailingInTurnLeavesEveryFileOldOrNew) {
         lay_out(scenario, dir);
         FaultWin32Calls faults;
         faults.fail_at(call, error);
-        HostError result = HostError::kNone;
+        HostFailure result = HostError::kNone;
         {
           WindowsFiles files(faults);
           result = scenario.run(files, dir.path());

@@ -37,21 +37,16 @@ constexpr ULONG kRenamePosixSemantics = 0x2;
 // Links followed from one name to the file it leads to, at most.
 constexpr int kLinksFollowed = 8;
 
-// The class of the Win32 error `error`, which becomes the system's last error, so that the
-// failure is told in its words.
-HostError failed(DWORD error, FileStep step, bool character_device = false) {
-  SetLastError(error);
-  return host_error_from_win32(error, {step, false, character_device});
+// The failure of the Win32 error `error`, in the system's words.
+HostFailure failed(DWORD error, FileStep step, bool character_device = false) {
+  return {host_error_from_win32(error, {step, false, character_device}), {}, win32_message(error)};
 }
 
 // A refusal of the host's own, told in the host's words.
-HostError refused(HostError error) {
-  SetLastError(ERROR_SUCCESS);
-  return error;
-}
+HostFailure refused(HostError error) { return error; }
 
 // A guarded file that someone else has changed: no error of the system's.
-HostError changed() { return refused(HostError::kFileChanged); }
+HostFailure changed() { return refused(HostError::kFileChanged); }
 
 // What a file system or Wine answers for a call that it does not implement: the step that the
 // call serves is skipped, never the run.
@@ -235,7 +230,7 @@ struct WindowsFiles::Table {
     return handle;
   }
 
-  HostError open_device(const std::wstring& name, DWORD access, Handle* handle) {
+  HostFailure open_device(const std::wstring& name, DWORD access, Handle* handle) {
     OpenFile file;
     if (const DWORD error = calls.open_path(name, access, kShareAll, OPEN_EXISTING,
                                             FILE_ATTRIBUTE_NORMAL, &file.handle)) {
@@ -256,7 +251,7 @@ struct WindowsFiles::Table {
   // drive that it names), with the prefix that lifts the length limit of a path. A path that ends
   // in a separator names a directory, never a file of that name, so it is no file to open or
   // create: a directory refuses access, anything else is a missing path.
-  HostError absolute_path(std::string_view host_path, std::wstring* path) {
+  HostFailure absolute_path(std::string_view host_path, std::wstring* path) {
     std::wstring full;
     if (const DWORD error = calls.full_path(wide_from_oem(host_path), &full)) {
       return failed(error, FileStep::kOpen);
@@ -285,7 +280,7 @@ struct WindowsFiles::Table {
 
   // Opens the folder of the absolute path `path` and judges it: a folder, or the path is not
   // found. A folder whose entries this user may not read is still held, for the names in it.
-  HostError hold_folder(const std::wstring& path, Place* place) {
+  HostFailure hold_folder(const std::wstring& path, Place* place) {
     auto [folder, name] = split_path(path);
     if (name.empty()) return refused(HostError::kAccessDenied);  // a volume's root folder
     HANDLE opened = INVALID_HANDLE_VALUE;
@@ -297,8 +292,8 @@ struct WindowsFiles::Table {
                               FILE_FLAG_BACKUP_SEMANTICS, &opened);
     }
     if (error != ERROR_SUCCESS) {
-      SetLastError(error);
-      return host_error_from_win32(error, {FileStep::kOpen, true, false});
+      return {
+          host_error_from_win32(error, {FileStep::kOpen, true, false}), {}, win32_message(error)};
     }
     place->folder = OwnedHandle(calls, opened);
     BY_HANDLE_FILE_INFORMATION information{};
@@ -314,9 +309,9 @@ struct WindowsFiles::Table {
     return HostError::kNone;
   }
 
-  HostError resolve(std::string_view host_path, Place* place) {
+  HostFailure resolve(std::string_view host_path, Place* place) {
     std::wstring path;
-    if (const HostError error = absolute_path(host_path, &path); error != HostError::kNone) {
+    if (const HostFailure error = absolute_path(host_path, &path); error != HostError::kNone) {
       return error;
     }
     if (is_device_path(path)) {
@@ -329,8 +324,8 @@ struct WindowsFiles::Table {
   // Opens the existing entry of `place` and judges it on its handle: a folder is refused; a
   // link (a symbolic link, a junction) is followed to the file it leads to, whose folder then
   // takes the place of the link's; any other reparse point is opened as the system opens it.
-  HostError open_existing(Place* place, ACCESS_MASK access, HANDLE* handle,
-                          BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
+  HostFailure open_existing(Place* place, ACCESS_MASK access, HANDLE* handle,
+                            BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
     for (int links = 0;; ++links) {
       HANDLE opened = INVALID_HANDLE_VALUE;
       if (const DWORD error = calls.open_at(
@@ -339,7 +334,7 @@ struct WindowsFiles::Table {
               &opened)) {
         return failed(error, FileStep::kOpen);
       }
-      const HostError judged = judge(opened, information, type);
+      const HostFailure judged = judge(opened, information, type);
       if (judged != HostError::kNone) {
         calls.close(opened);
         return judged;
@@ -359,7 +354,7 @@ struct WindowsFiles::Table {
                               {access, kShareAll, FILE_OPEN, 0, FILE_ATTRIBUTE_NORMAL}, &opened)) {
           return failed(error, FileStep::kOpen);
         }
-        const HostError reopened = judge(opened, information, type);
+        const HostFailure reopened = judge(opened, information, type);
         if (reopened != HostError::kNone) {
           calls.close(opened);
           return reopened;
@@ -368,12 +363,12 @@ struct WindowsFiles::Table {
         return HostError::kNone;
       }
       if (links == kLinksFollowed) return refused(HostError::kPathNotFound);
-      if (const HostError error = follow_link(place); error != HostError::kNone) return error;
+      if (const HostFailure error = follow_link(place); error != HostError::kNone) return error;
     }
   }
 
   // The type and information of an opened entry; a folder is refused.
-  HostError judge(HANDLE opened, BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
+  HostFailure judge(HANDLE opened, BY_HANDLE_FILE_INFORMATION* information, DWORD* type) {
     if (const DWORD error = calls.file_type(opened, type)) return failed(error, FileStep::kOpen);
     if (*type != FILE_TYPE_DISK) return HostError::kNone;
     if (const DWORD error = calls.information(opened, information)) {
@@ -386,7 +381,7 @@ struct WindowsFiles::Table {
   }
 
   // Makes `place` the folder and name of the file that its link leads to.
-  HostError follow_link(Place* place) {
+  HostFailure follow_link(Place* place) {
     HANDLE followed = INVALID_HANDLE_VALUE;
     if (const DWORD error = calls.open_at(
             place->folder.get(), place->name,
@@ -398,7 +393,7 @@ struct WindowsFiles::Table {
     calls.close(followed);
     if (error != ERROR_SUCCESS) return failed(error, FileStep::kOpen);
     Place found;
-    if (const HostError held = hold_folder(target, &found); held != HostError::kNone) return held;
+    if (const HostFailure held = hold_folder(target, &found); held != HostError::kNone) return held;
     *place = std::move(found);
     return HostError::kNone;
   }
@@ -407,7 +402,7 @@ struct WindowsFiles::Table {
   // spells it, so that a replacement keeps the old file's own name and folder. A file reached
   // through a link that the system does not show as one (a link of the Unix file system under
   // Wine) lives in another folder, which then takes the place's.
-  HostError settle_place(HANDLE handle, Place* place) {
+  HostFailure settle_place(HANDLE handle, Place* place) {
     std::wstring file_path;
     std::wstring folder_path;
     if (calls.final_path(handle, &file_path) != ERROR_SUCCESS ||
@@ -422,7 +417,7 @@ struct WindowsFiles::Table {
       return HostError::kNone;
     }
     Place found;
-    if (const HostError held = hold_folder(file_path, &found); held != HostError::kNone) {
+    if (const HostFailure held = hold_folder(file_path, &found); held != HostError::kNone) {
       return held;
     }
     *place = std::move(found);
@@ -518,7 +513,7 @@ struct WindowsFiles::Table {
   // Creates the temporary file of a replacement in the folder of `place` under a fresh
   // unpredictable name, open to this handle alone and marked for removal until the commit. kNone
   // with no temporary file where the file is written in place.
-  HostError create_temporary(const Place& place, OpenFile* file) {
+  HostFailure create_temporary(const Place& place, OpenFile* file) {
     HostError failure = HostError::kNone;
     for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
       const std::wstring name = wide_from_oem(fresh_name(attempt));
@@ -542,8 +537,7 @@ struct WindowsFiles::Table {
         case TemporaryRefusal::kWriteInPlace:
           return HostError::kNone;
         case TemporaryRefusal::kFails:
-          SetLastError(error);
-          return failure;
+          return {failure, {}, win32_message(error)};
       }
     }
     // Every name tried is taken: the directory can take no file of ours, and the file is not
@@ -644,7 +638,7 @@ struct WindowsFiles::Table {
   // Puts the complete temporary file of `file` in place of its target. The new contents reach
   // the disk before they take the old file's place; until then, and on any failure, the old file
   // stays exactly as it was and the temporary file is removed.
-  HostError commit_replacement(OpenFile& file) {
+  HostFailure commit_replacement(OpenFile& file) {
     DWORD error = calls.flush(file.handle);
     if (error == ERROR_SUCCESS && file.expected && !still(file)) {
       discard_temporary(file);
@@ -679,7 +673,7 @@ struct WindowsFiles::Table {
   // Names the complete new file of create_native, where its name is still free: it bears the name
   // only once it is whole and on disk, so that a run killed while it writes leaves no part of it
   // under a name that looks whole.
-  HostError name_new_file(OpenFile& file) {
+  HostFailure name_new_file(OpenFile& file) {
     DWORD error = calls.flush(file.handle);
     if (error == ERROR_SUCCESS && file.marked_for_removal) {
       error = mark_for_removal(file.handle, false);
@@ -782,12 +776,12 @@ struct WindowsFiles::Table {
 
   // Opens the existing file of `place` for writing: a replacement where it can keep the file as
   // it was, else in place. kFileNotFound, with `place` as it was, where nothing has its name.
-  HostError open_writable(Place* place, Handle* handle) {
+  HostFailure open_writable(Place* place, Handle* handle) {
     HANDLE opened = INVALID_HANDLE_VALUE;
     BY_HANDLE_FILE_INFORMATION information{};
     DWORD type = FILE_TYPE_UNKNOWN;
-    if (const HostError error = open_existing(place, GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
-                                              &opened, &information, &type);
+    if (const HostFailure error = open_existing(place, GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                                                &opened, &information, &type);
         error != HostError::kNone) {
       return error;
     }
@@ -802,7 +796,7 @@ struct WindowsFiles::Table {
     }
     // A file with several names, or no disk file, is written in place through `opened`.
     if (file.disk && information.nNumberOfLinks == 1) {
-      if (const HostError error = begin_replacement(opened, place, &file);
+      if (const HostFailure error = begin_replacement(opened, place, &file);
           error != HostError::kNone) {
         calls.close(opened);
         return error;
@@ -816,13 +810,13 @@ struct WindowsFiles::Table {
   // Sets up the replacement of the file open as `old` at `place`: its temporary file, with the
   // old file's access list and attributes. Where the file must be written in place, `file` is
   // left as it was; otherwise `old` is closed and `file` writes to the temporary file.
-  HostError begin_replacement(HANDLE old, Place* place, OpenFile* file) {
-    if (const HostError error = settle_place(old, place); error != HostError::kNone) return error;
+  HostFailure begin_replacement(HANDLE old, Place* place, OpenFile* file) {
+    if (const HostFailure error = settle_place(old, place); error != HostError::kNone) return error;
     remove_dead_temporaries(*place);
     OpenFile replacing;
     replacing.disk = true;
     // No room, no handle or no free name for the temporary file: the old file stays as it is.
-    if (const HostError error = create_temporary(*place, &replacing); error != HostError::kNone) {
+    if (const HostFailure error = create_temporary(*place, &replacing); error != HostError::kNone) {
       return error;
     }
     // Where the directory takes no new file, the file is written in place.
@@ -844,7 +838,7 @@ struct WindowsFiles::Table {
   }
 
   // Puts an empty file at `place` (a file there is cut to nothing) and closes it.
-  HostError create_empty(Place* place) {
+  HostFailure create_empty(Place* place) {
     HANDLE created = INVALID_HANDLE_VALUE;
     if (const DWORD error = calls.open_at(
             place->folder.get(), place->name,
@@ -855,7 +849,7 @@ struct WindowsFiles::Table {
     // read-only file or a directory refuses, whoever runs the program (Wine as root would not).
     DWORD type = FILE_TYPE_UNKNOWN;
     BY_HANDLE_FILE_INFORMATION information{};
-    if (const HostError error = judge(created, &information, &type); error != HostError::kNone) {
+    if (const HostFailure error = judge(created, &information, &type); error != HostError::kNone) {
       calls.close(created);
       return error;
     }
@@ -895,14 +889,6 @@ TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
 WindowsFiles::WindowsFiles() : WindowsFiles(system_win32_calls()) {}
 
 WindowsFiles::WindowsFiles(Win32Calls& calls) : table_(std::make_unique<Table>(calls)) {}
-
-HostError WindowsFiles::noted(HostError error) {
-  if (error == HostError::kNone) return error;
-  const DWORD code = GetLastError();
-  last_failure_ =
-      FailureNote{{}, code == ERROR_SUCCESS ? default_reason(error) : win32_message(code)};
-  return error;
-}
 
 WindowsFiles::~WindowsFiles() {
   while (!table_->open.empty()) abandon(table_->open.begin()->first);
@@ -961,63 +947,58 @@ std::optional<std::string> WindowsFiles::current_directory(char drive) const {
   return oem_from_wide(rest);
 }
 
-HostError WindowsFiles::open_for_reading(std::string_view host_path, Handle* handle) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-      return table_->open_device(device_name(device, false), GENERIC_READ, handle);
-    }
-    Place place;
-    if (const HostError error = table_->resolve(host_path, &place); error != HostError::kNone) {
-      return error;
-    }
-    if (!place.device.empty()) return table_->open_device(place.device, GENERIC_READ, handle);
-    OpenFile file;
-    BY_HANDLE_FILE_INFORMATION information{};
-    DWORD type = FILE_TYPE_UNKNOWN;
-    if (const HostError error =
-            table_->open_existing(&place, GENERIC_READ, &file.handle, &information, &type);
-        error != HostError::kNone) {
-      return error;
-    }
-    file.character_device = type == FILE_TYPE_CHAR;
-    file.disk = type == FILE_TYPE_DISK;
-    *handle = table_->keep(std::move(file));
-    return HostError::kNone;
-  }());
+HostFailure WindowsFiles::open_for_reading(std::string_view host_path, Handle* handle) {
+  if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
+    return table_->open_device(device_name(device, false), GENERIC_READ, handle);
+  }
+  Place place;
+  if (const HostFailure error = table_->resolve(host_path, &place); error != HostError::kNone) {
+    return error;
+  }
+  if (!place.device.empty()) return table_->open_device(place.device, GENERIC_READ, handle);
+  OpenFile file;
+  BY_HANDLE_FILE_INFORMATION information{};
+  DWORD type = FILE_TYPE_UNKNOWN;
+  if (const HostFailure error =
+          table_->open_existing(&place, GENERIC_READ, &file.handle, &information, &type);
+      error != HostError::kNone) {
+    return error;
+  }
+  file.character_device = type == FILE_TYPE_CHAR;
+  file.disk = type == FILE_TYPE_DISK;
+  *handle = table_->keep(std::move(file));
+  return HostError::kNone;
 }
 
-HostError WindowsFiles::open_configuration_for_reading(std::string_view host_path, Handle* handle) {
+HostFailure WindowsFiles::open_configuration_for_reading(std::string_view host_path,
+                                                         Handle* handle) {
   return open_for_reading(host_path, handle);
 }
 
-HostError WindowsFiles::trust_working_directory() { return HostError::kNone; }
+HostFailure WindowsFiles::trust_working_directory() { return HostError::kNone; }
 
-HostError WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-      return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
-    }
-    Place place;
-    if (const HostError error = table_->resolve(host_path, &place); error != HostError::kNone) {
-      return error;
-    }
-    if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
-    return table_->open_writable(&place, handle);
-  }());
+HostFailure WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
+  if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
+    return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
+  }
+  Place place;
+  if (const HostFailure error = table_->resolve(host_path, &place); error != HostError::kNone) {
+    return error;
+  }
+  if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
+  return table_->open_writable(&place, handle);
 }
 
-HostError WindowsFiles::open_for_output(std::string_view host_path, Handle* handle) {
-  const HostError error = open_for_writing(host_path, handle);
+HostFailure WindowsFiles::open_for_output(std::string_view host_path, Handle* handle) {
+  const HostFailure error = open_for_writing(host_path, handle);
   if (error != HostError::kFileNotFound) return error;
-  if (const HostError created = create(host_path); created != HostError::kNone) return created;
+  if (const HostFailure created = create(host_path); created != HostError::kNone) return created;
   return open_for_writing(host_path, handle);
 }
 
-HostError WindowsFiles::check_output(std::string_view) { return HostError::kNone; }
+HostFailure WindowsFiles::check_output(std::string_view) { return HostError::kNone; }
 
-HostError WindowsFiles::check_native_output(std::string_view) { return HostError::kNone; }
+HostFailure WindowsFiles::check_native_output(std::string_view) { return HostError::kNone; }
 
 std::optional<FileKey> WindowsFiles::key_of(std::string_view host_path) {
   if (device_of(host_path) != DosDevice::kNone) return std::nullopt;
@@ -1028,7 +1009,7 @@ std::optional<FileKey> WindowsFiles::key_of(std::string_view host_path) {
   HANDLE handle = INVALID_HANDLE_VALUE;
   BY_HANDLE_FILE_INFORMATION information{};
   DWORD type = 0;
-  const HostError error =
+  const HostFailure error =
       table_->open_existing(&place, FILE_READ_ATTRIBUTES, &handle, &information, &type);
   if (error == HostError::kNone) {
     table_->calls.close(handle);
@@ -1058,165 +1039,150 @@ std::optional<FileKey> WindowsFiles::key_of_native(std::string_view native_path)
   return key_of(native_path);
 }
 
-HostError WindowsFiles::create(std::string_view host_path) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    Handle handle = -1;
-    if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-      if (const HostError error =
-              table_->open_device(device_name(device, true), GENERIC_WRITE, &handle);
-          error != HostError::kNone) {
-        return error;
-      }
-      return close(handle);
-    }
-    // A new name takes the spelling that the host gives the names it creates, as on POSIX; an
-    // existing file keeps its own.
-    const std::size_t name = last_component_start(host_path);
-    const std::string spelled =
-        std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
-    Place place;
-    if (const HostError error = table_->resolve(spelled, &place); error != HostError::kNone) {
+HostFailure WindowsFiles::create(std::string_view host_path) {
+  Handle handle = -1;
+  if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
+    if (const HostFailure error =
+            table_->open_device(device_name(device, true), GENERIC_WRITE, &handle);
+        error != HostError::kNone) {
       return error;
     }
-    if (!place.device.empty()) {
-      if (const HostError error = table_->open_device(place.device, GENERIC_WRITE, &handle);
-          error != HostError::kNone) {
-        return error;
-      }
-      return close(handle);
+    return close(handle);
+  }
+  // A new name takes the spelling that the host gives the names it creates, as on POSIX; an
+  // existing file keeps its own.
+  const std::size_t name = last_component_start(host_path);
+  const std::string spelled =
+      std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
+  Place place;
+  if (const HostFailure error = table_->resolve(spelled, &place); error != HostError::kNone) {
+    return error;
+  }
+  if (!place.device.empty()) {
+    if (const HostFailure error = table_->open_device(place.device, GENERIC_WRITE, &handle);
+        error != HostError::kNone) {
+      return error;
     }
-    return table_->create_empty(&place);
-  }());
+    return close(handle);
+  }
+  return table_->create_empty(&place);
 }
 
-HostError WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size,
-                             std::size_t* got) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    OpenFile* file = table_->find(handle);
-    if (file == nullptr) return HostError::kOther;
-    *got = 0;
-    DWORD error = ERROR_SUCCESS;
-    const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
-      DWORD count = 0;
-      error = table_->calls.read(file->handle, into, static_cast<DWORD>(wanted), &count);
-      *transferred = count;
-      // A pipe whose writer has gone is at its end.
-      if (error == ERROR_BROKEN_PIPE) error = ERROR_SUCCESS;
-      return error == ERROR_SUCCESS;
-    };
-    if (!file->disk) {
-      if (!read_some(buffer, size, got)) {
-        return failed(error, FileStep::kRead, file->character_device);
-      }
-      return HostError::kNone;
+HostFailure WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t size,
+                               std::size_t* got) {
+  OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *got = 0;
+  DWORD error = ERROR_SUCCESS;
+  const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
+    DWORD count = 0;
+    error = table_->calls.read(file->handle, into, static_cast<DWORD>(wanted), &count);
+    *transferred = count;
+    // A pipe whose writer has gone is at its end.
+    if (error == ERROR_BROKEN_PIPE) error = ERROR_SUCCESS;
+    return error == ERROR_SUCCESS;
+  };
+  if (!file->disk) {
+    if (!read_some(buffer, size, got)) {
+      return failed(error, FileStep::kRead, file->character_device);
     }
-    if (!file->ahead.take(buffer, size, got, read_some)) return failed(error, FileStep::kRead);
     return HostError::kNone;
-  }());
+  }
+  if (!file->ahead.take(buffer, size, got, read_some)) return failed(error, FileStep::kRead);
+  return HostError::kNone;
 }
 
-HostError WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size_t size,
-                              std::size_t* stored) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    OpenFile* file = table_->find(handle);
-    if (file == nullptr) return HostError::kOther;
-    *stored = 0;
-    if (file->collected) {
-      // Every write so far ends where the next begins: the text is the file from its start.
-      if (size == 0) {
-        file->cut = true;
-      } else {
-        file->text.append(reinterpret_cast<const char*>(data), size);
-        *stored = size;
-      }
-      return HostError::kNone;
-    }
-    Win32Calls& calls = table_->calls;
-    if (file->expected && file->temporary.empty()) {
-      BY_HANDLE_FILE_INFORMATION information{};
-      if (calls.information(file->handle, &information) != ERROR_SUCCESS ||
-          identity_of(information) != *file->expected) {
-        return changed();
-      }
-      file->expected.reset();  // what changes it from now on is this handle's own writing
-    }
+HostFailure WindowsFiles::write(Handle handle, const std::uint8_t* data, std::size_t size,
+                                std::size_t* stored) {
+  OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  *stored = 0;
+  if (file->collected) {
+    // Every write so far ends where the next begins: the text is the file from its start.
     if (size == 0) {
-      if (!file->disk) return HostError::kNone;
-      // Writes go on from where the last one ended, so the file pointer is where the cut is.
-      if (const DWORD error = calls.set_end(file->handle)) return failed(error, FileStep::kWrite);
-      return HostError::kNone;
+      file->cut = true;
+    } else {
+      file->text.append(reinterpret_cast<const char*>(data), size);
+      *stored = size;
     }
-    DWORD written = 0;
-    if (const DWORD error = calls.write(file->handle, data, static_cast<DWORD>(size), &written)) {
-      return failed(error, FileStep::kWrite, file->character_device);
-    }
-    *stored = written;
     return HostError::kNone;
-  }());
+  }
+  Win32Calls& calls = table_->calls;
+  if (file->expected && file->temporary.empty()) {
+    BY_HANDLE_FILE_INFORMATION information{};
+    if (calls.information(file->handle, &information) != ERROR_SUCCESS ||
+        identity_of(information) != *file->expected) {
+      return changed();
+    }
+    file->expected.reset();  // what changes it from now on is this handle's own writing
+  }
+  if (size == 0) {
+    if (!file->disk) return HostError::kNone;
+    // Writes go on from where the last one ended, so the file pointer is where the cut is.
+    if (const DWORD error = calls.set_end(file->handle)) return failed(error, FileStep::kWrite);
+    return HostError::kNone;
+  }
+  DWORD written = 0;
+  if (const DWORD error = calls.write(file->handle, data, static_cast<DWORD>(size), &written)) {
+    return failed(error, FileStep::kWrite, file->character_device);
+  }
+  *stored = written;
+  return HostError::kNone;
 }
 
-HostError WindowsFiles::device_information(Handle handle, bool* character_device) {
+HostFailure WindowsFiles::device_information(Handle handle, bool* character_device) {
   const OpenFile* file = table_->find(handle);
   if (file == nullptr) return HostError::kOther;
   *character_device = file->character_device;
   return HostError::kNone;
 }
 
-HostError WindowsFiles::set_raw_mode(Handle handle) {
+HostFailure WindowsFiles::set_raw_mode(Handle handle) {
   // Bytes written with WriteFile reach a device as they stand; nothing needs switching.
   return table_->find(handle) == nullptr ? HostError::kOther : HostError::kNone;
 }
 
-HostError WindowsFiles::close(Handle handle) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    const auto entry = table_->open.find(handle);
-    if (entry == table_->open.end()) return HostError::kOther;
-    OpenFile file = std::move(entry->second);
-    table_->open.erase(entry);
-    Win32Calls& calls = table_->calls;
-    if (file.collected) {
-      if (file.expected) {
-        BY_HANDLE_FILE_INFORMATION information{};
-        if (calls.information(file.handle, &information) != ERROR_SUCCESS ||
-            identity_of(information) != *file.expected) {
-          calls.close(file.handle);
-          return changed();
-        }
+HostFailure WindowsFiles::close(Handle handle) {
+  const auto entry = table_->open.find(handle);
+  if (entry == table_->open.end()) return HostError::kOther;
+  OpenFile file = std::move(entry->second);
+  table_->open.erase(entry);
+  Win32Calls& calls = table_->calls;
+  if (file.collected) {
+    if (file.expected) {
+      BY_HANDLE_FILE_INFORMATION information{};
+      if (calls.information(file.handle, &information) != ERROR_SUCCESS ||
+          identity_of(information) != *file.expected) {
+        calls.close(file.handle);
+        return changed();
       }
-      DWORD error = table_->put_collected_text(file);
-      if (const DWORD closed = calls.close(file.handle); error == ERROR_SUCCESS) error = closed;
-      return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
     }
-    if (file.temporary.empty()) {
-      if (const DWORD error = calls.close(file.handle)) {
-        return failed(error, FileStep::kClose, file.character_device);
-      }
-      return HostError::kNone;
+    DWORD error = table_->put_collected_text(file);
+    if (const DWORD closed = calls.close(file.handle); error == ERROR_SUCCESS) error = closed;
+    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
+  }
+  if (file.temporary.empty()) {
+    if (const DWORD error = calls.close(file.handle)) {
+      return failed(error, FileStep::kClose, file.character_device);
     }
-    if (file.created_new) return table_->name_new_file(file);
-    return table_->commit_replacement(file);
-  }());
-}
-
-HostError WindowsFiles::identify(Handle handle, FileIdentity* identity) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    const OpenFile* file = table_->find(handle);
-    if (file == nullptr) return HostError::kOther;
-    BY_HANDLE_FILE_INFORMATION information{};
-    if (const DWORD error = table_->calls.information(file->handle, &information)) {
-      return failed(error, FileStep::kRead, file->character_device);
-    }
-    *identity = identity_of(information);
     return HostError::kNone;
-  }());
+  }
+  if (file.created_new) return table_->name_new_file(file);
+  return table_->commit_replacement(file);
 }
 
-HostError WindowsFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
+HostFailure WindowsFiles::identify(Handle handle, FileIdentity* identity) {
+  const OpenFile* file = table_->find(handle);
+  if (file == nullptr) return HostError::kOther;
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (const DWORD error = table_->calls.information(file->handle, &information)) {
+    return failed(error, FileStep::kRead, file->character_device);
+  }
+  *identity = identity_of(information);
+  return HostError::kNone;
+}
+
+HostFailure WindowsFiles::require_unchanged(Handle handle, const FileIdentity& expected) {
   OpenFile* file = table_->find(handle);
   if (file == nullptr) return HostError::kOther;
   file->expected = expected;
@@ -1238,130 +1204,118 @@ void WindowsFiles::abandon(Handle handle) {
 // The lock file is opened by every run alike, shared, and removed by the system as the last handle
 // to it closes, however the process ends; the lock is a byte range of it. A file whose removal is
 // pending refuses every open until its last handle closes: it is held still.
-HostError WindowsFiles::lock_working_directory() {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
-    Place place;
-    if (const HostError error = table_->resolve(directory_lock_name(), &place);
-        error != HostError::kNone) {
-      return error;
+HostFailure WindowsFiles::lock_working_directory() {
+  if (table_->directory_lock != INVALID_HANDLE_VALUE) return HostError::kNone;
+  Place place;
+  if (const HostFailure error = table_->resolve(directory_lock_name(), &place);
+      error != HostError::kNone) {
+    return error;
+  }
+  Win32Calls& calls = table_->calls;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  if (const DWORD error =
+          calls.open_at(place.folder.get(), place.name,
+                        {GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, FILE_OPEN_IF,
+                         FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, FILE_ATTRIBUTE_HIDDEN},
+                        &handle)) {
+    if (error == ERROR_ACCESS_DENIED) {
+      // No lock file and none allowed: the directory takes no new file from this user.
+      HANDLE looked = INVALID_HANDLE_VALUE;
+      const DWORD found = calls.open_at(place.folder.get(), place.name,
+                                        {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                                         FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                                        &looked);
+      if (found == ERROR_SUCCESS) calls.close(looked);
+      return found == ERROR_FILE_NOT_FOUND ? refused(HostError::kNone)
+                                           : refused(HostError::kSharingViolation);
     }
-    Win32Calls& calls = table_->calls;
-    HANDLE handle = INVALID_HANDLE_VALUE;
-    if (const DWORD error =
-            calls.open_at(place.folder.get(), place.name,
-                          {GENERIC_READ | GENERIC_WRITE | DELETE, kShareAll, FILE_OPEN_IF,
-                           FILE_NON_DIRECTORY_FILE | FILE_DELETE_ON_CLOSE, FILE_ATTRIBUTE_HIDDEN},
-                          &handle)) {
-      if (error == ERROR_ACCESS_DENIED) {
-        // No lock file and none allowed: the directory takes no new file from this user.
-        HANDLE looked = INVALID_HANDLE_VALUE;
-        const DWORD found = calls.open_at(place.folder.get(), place.name,
-                                          {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                                           FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
-                                          &looked);
-        if (found == ERROR_SUCCESS) calls.close(looked);
-        return found == ERROR_FILE_NOT_FOUND ? refused(HostError::kNone)
-                                             : refused(HostError::kSharingViolation);
-      }
-      if (error == ERROR_WRITE_PROTECT) return refused(HostError::kNone);
-      return failed(error, FileStep::kOpen);
-    }
-    if (const DWORD error = calls.lock_first_byte(handle)) {
-      calls.close(handle);
-      if (error == ERROR_LOCK_VIOLATION) return failed(error, FileStep::kOpen);
-      if (unsupported(error)) return refused(HostError::kNone);
-      return failed(error, FileStep::kOpen);
-    }
-    table_->directory_lock = handle;
-    return HostError::kNone;
-  }());
+    if (error == ERROR_WRITE_PROTECT) return refused(HostError::kNone);
+    return failed(error, FileStep::kOpen);
+  }
+  if (const DWORD error = calls.lock_first_byte(handle)) {
+    calls.close(handle);
+    if (error == ERROR_LOCK_VIOLATION) return failed(error, FileStep::kOpen);
+    if (unsupported(error)) return refused(HostError::kNone);
+    return failed(error, FileStep::kOpen);
+  }
+  table_->directory_lock = handle;
+  return HostError::kNone;
 }
 
-HostError WindowsFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
+HostFailure WindowsFiles::open_native_for_reading(std::string_view native_path, Handle* handle) {
   return open_for_reading(native_path, handle);
 }
 
-HostError WindowsFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    if (const DosDevice device = device_of(native_path); device != DosDevice::kNone) {
-      return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
-    }
-    Place place;
-    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
-      return error;
-    }
-    if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
-    const HostError error = table_->open_writable(&place, handle);
-    if (error != HostError::kFileNotFound) return error;
-    // Created as it is spelled, then replaced like any other file.
-    if (const HostError created = table_->create_empty(&place); created != HostError::kNone) {
-      return created;
-    }
-    return table_->open_writable(&place, handle);
-  }());
+HostFailure WindowsFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
+  if (const DosDevice device = device_of(native_path); device != DosDevice::kNone) {
+    return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
+  }
+  Place place;
+  if (const HostFailure error = table_->resolve(native_path, &place); error != HostError::kNone) {
+    return error;
+  }
+  if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
+  const HostFailure error = table_->open_writable(&place, handle);
+  if (error != HostError::kFileNotFound) return error;
+  // Created as it is spelled, then replaced like any other file.
+  if (const HostFailure created = table_->create_empty(&place); created != HostError::kNone) {
+    return created;
+  }
+  return table_->open_writable(&place, handle);
 }
 
-HostError WindowsFiles::create_native(std::string_view native_path, Handle* handle) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    Place place;
-    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
-      return error;
-    }
-    if (!place.device.empty()) return refused(HostError::kNameTaken);
-    // The name is looked at first, so that the caller can choose another before anything is
-    // written; the close gives the name only where it is still free.
-    Win32Calls& calls = table_->calls;
-    HANDLE looked = INVALID_HANDLE_VALUE;
-    const DWORD found = calls.open_at(place.folder.get(), place.name,
-                                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                                       FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
-                                      &looked);
-    if (found == ERROR_SUCCESS) {
-      calls.close(looked);
-      return refused(HostError::kNameTaken);
-    }
-    if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
-    table_->remove_dead_temporaries(place);
-    OpenFile file;
-    if (const HostError error = table_->create_temporary(place, &file); error != HostError::kNone) {
-      return error;
-    }
-    // A directory that takes no new file from this user takes no new file of this name either.
-    if (file.temporary.empty()) return failed(ERROR_ACCESS_DENIED, FileStep::kCreate);
-    file.disk = true;
-    file.created_new = true;
-    file.target = place.name;
-    file.folder = std::move(place.folder);
-    *handle = table_->keep(std::move(file));
-    return HostError::kNone;
-  }());
+HostFailure WindowsFiles::create_native(std::string_view native_path, Handle* handle) {
+  Place place;
+  if (const HostFailure error = table_->resolve(native_path, &place); error != HostError::kNone) {
+    return error;
+  }
+  if (!place.device.empty()) return refused(HostError::kNameTaken);
+  // The name is looked at first, so that the caller can choose another before anything is
+  // written; the close gives the name only where it is still free.
+  Win32Calls& calls = table_->calls;
+  HANDLE looked = INVALID_HANDLE_VALUE;
+  const DWORD found = calls.open_at(
+      place.folder.get(), place.name,
+      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+      &looked);
+  if (found == ERROR_SUCCESS) {
+    calls.close(looked);
+    return refused(HostError::kNameTaken);
+  }
+  if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
+  table_->remove_dead_temporaries(place);
+  OpenFile file;
+  if (const HostFailure error = table_->create_temporary(place, &file); error != HostError::kNone) {
+    return error;
+  }
+  // A directory that takes no new file from this user takes no new file of this name either.
+  if (file.temporary.empty()) return failed(ERROR_ACCESS_DENIED, FileStep::kCreate);
+  file.disk = true;
+  file.created_new = true;
+  file.target = place.name;
+  file.folder = std::move(place.folder);
+  *handle = table_->keep(std::move(file));
+  return HostError::kNone;
 }
 
-HostError WindowsFiles::remove_native(std::string_view native_path) {
-  return noted([&]() -> HostError {
-    SetLastError(ERROR_SUCCESS);
-    Place place;
-    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
-      return error;
-    }
-    if (!place.device.empty()) return refused(HostError::kAccessDenied);
-    Win32Calls& calls = table_->calls;
-    HANDLE removed = INVALID_HANDLE_VALUE;
-    if (const DWORD error = calls.open_at(
-            place.folder.get(), place.name,
-            {DELETE, kShareAll, FILE_OPEN, FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT,
-             FILE_ATTRIBUTE_NORMAL},
-            &removed)) {
-      return failed(error, FileStep::kClose);
-    }
-    const DWORD error = table_->mark_for_removal(removed, true);
-    calls.close(removed);
-    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
-  }());
+HostFailure WindowsFiles::remove_native(std::string_view native_path) {
+  Place place;
+  if (const HostFailure error = table_->resolve(native_path, &place); error != HostError::kNone) {
+    return error;
+  }
+  if (!place.device.empty()) return refused(HostError::kAccessDenied);
+  Win32Calls& calls = table_->calls;
+  HANDLE removed = INVALID_HANDLE_VALUE;
+  if (const DWORD error =
+          calls.open_at(place.folder.get(), place.name,
+                        {DELETE, kShareAll, FILE_OPEN,
+                         FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                        &removed)) {
+    return failed(error, FileStep::kClose);
+  }
+  const DWORD error = table_->mark_for_removal(removed, true);
+  calls.close(removed);
+  return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
 }
 
 }  // namespace host

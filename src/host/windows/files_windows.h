@@ -44,38 +44,38 @@ class WindowsFiles final : public Files {
 
   char current_drive() const override;
   std::optional<std::string> current_directory(char drive) const override;
-  HostError open_for_reading(std::string_view host_path, Handle* handle) override;
+  HostFailure open_for_reading(std::string_view host_path, Handle* handle) override;
   // Windows has no rule of an owner that root would rely on: these trust what they open.
-  HostError open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
-  HostError trust_working_directory() override;
+  HostFailure open_configuration_for_reading(std::string_view host_path, Handle* handle) override;
+  HostFailure trust_working_directory() override;
   // Windows has no switch of identity: a run keeps the rights of the account that started it.
   bool become_working_directory_owner(std::string*) override { return true; }
-  const FailureNote& last_failure() const override { return last_failure_; }
-  HostError open_for_writing(std::string_view host_path, Handle* handle) override;
-  HostError open_for_output(std::string_view host_path, Handle* handle) override;
+  HostFailure open_for_writing(std::string_view host_path, Handle* handle) override;
+  HostFailure open_for_output(std::string_view host_path, Handle* handle) override;
   // Windows has no rule that a run must judge before it writes: the opens meet every refusal.
-  HostError check_output(std::string_view host_path) override;
-  HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;
-  HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
-                  std::size_t* stored) override;
-  HostError device_information(Handle handle, bool* character_device) override;
-  HostError set_raw_mode(Handle handle) override;
-  HostError close(Handle handle) override;
+  HostFailure check_output(std::string_view host_path) override;
+  HostFailure read(Handle handle, std::uint8_t* buffer, std::size_t size,
+                   std::size_t* got) override;
+  HostFailure write(Handle handle, const std::uint8_t* data, std::size_t size,
+                    std::size_t* stored) override;
+  HostFailure device_information(Handle handle, bool* character_device) override;
+  HostFailure set_raw_mode(Handle handle) override;
+  HostFailure close(Handle handle) override;
   // A replacement here is put in place by its close, with nothing left to settle.
-  HostError close_for_settling(Handle handle) override { return close(handle); }
-  HostError settle_replacements(bool) override { return HostError::kNone; }
-  HostError identify(Handle handle, FileIdentity* identity) override;
-  HostError require_unchanged(Handle handle, const FileIdentity& expected) override;
+  HostFailure close_for_settling(Handle handle) override { return close(handle); }
+  HostFailure settle_replacements(bool) override { return HostError::kNone; }
+  HostFailure identify(Handle handle, FileIdentity* identity) override;
+  HostFailure require_unchanged(Handle handle, const FileIdentity& expected) override;
   void abandon(Handle handle) override;
   // A native path is a host path that the path rules have not shaped: both go to Win32 as they
   // stand, their bytes in the OEM code page.
-  HostError open_native_for_reading(std::string_view native_path, Handle* handle) override;
-  HostError open_native_for_output(std::string_view native_path, Handle* handle) override;
-  HostError create_native(std::string_view native_path, Handle* handle) override;
-  HostError remove_native(std::string_view native_path) override;
-  HostError check_native_output(std::string_view native_path) override;
+  HostFailure open_native_for_reading(std::string_view native_path, Handle* handle) override;
+  HostFailure open_native_for_output(std::string_view native_path, Handle* handle) override;
+  HostFailure create_native(std::string_view native_path, Handle* handle) override;
+  HostFailure remove_native(std::string_view native_path) override;
+  HostFailure check_native_output(std::string_view native_path) override;
   // Held through a lock file that its last holder's close removes.
-  HostError lock_working_directory() override;
+  HostFailure lock_working_directory() override;
   // The volume's serial number and the file's index; a missing file by its folder's and its name
   // in upper case, as the file system compares names.
   std::optional<FileKey> key_of(std::string_view host_path) override;
@@ -83,13 +83,9 @@ class WindowsFiles final : public Files {
 
  private:
   struct Table;
-  // Notes `error` (unless kNone) in the words of the system's last error, or in the host's own
-  // where the system reported none; returns `error`.
-  HostError noted(HostError error);
   // Creates an empty file (its last component in lower case) and closes it again.
-  HostError create(std::string_view host_path);
+  HostFailure create(std::string_view host_path);
   std::unique_ptr<Table> table_;
-  FailureNote last_failure_;
 };
 
 }  // namespace host

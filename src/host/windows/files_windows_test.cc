@@ -41,14 +41,14 @@ class FilesWindowsTest : public ::testing::Test {
  protected:
   std::string host(const std::string& name) const { return dir_.path() + "\\" + name; }
 
-  HostError write_file(const std::string& path, const std::string& bytes) {
+  HostFailure write_file(const std::string& path, const std::string& bytes) {
     return write_with(files_, path, bytes);
   }
 
-  static HostError write_with(WindowsFiles& files, const std::string& path,
-                              const std::string& bytes) {
+  static HostFailure write_with(WindowsFiles& files, const std::string& path,
+                                const std::string& bytes) {
     Handle handle = -1;
-    HostError error = files.open_for_output(path, &handle);
+    HostFailure error = files.open_for_output(path, &handle);
     if (error != HostError::kNone) return error;
     std::size_t stored = 0;
     error = files.write(handle, nullptr, 0, &stored);
@@ -342,7 +342,7 @@ TEST_F(FilesWindowsTest, AReplacementIsNotRedirectedByAFolderPutInPlaceOfItsOwn)
   std::size_t stored = 0;
   ASSERT_EQ(files_.write(handle, reinterpret_cast<const std::uint8_t*>("new"), 3, &stored),
             HostError::kNone);
-  const HostError closed = files_.close(handle);
+  const HostFailure closed = files_.close(handle);
   EXPECT_EQ(dir_.read("moved/player.dat"), closed == HostError::kNone ? "new" : "old");
   EXPECT_EQ(names_in(dir_.file("game")), std::vector<std::string>{"player.dat"});
   EXPECT_EQ(dir_.read("game/player.dat"), "planted");

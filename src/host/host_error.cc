@@ -1,11 +1,14 @@
-#include "host/files.h"
+#include "host/host_error.h"
 
 #include <cerrno>
 #include <cstring>
 
 namespace host {
 
-std::string Files::default_reason(HostError error) {
+namespace {
+
+// The words for a failure of the class `error` that the host found without the system's.
+std::string default_words(HostError error) {
   switch (error) {
     case HostError::kFileNotFound:
     case HostError::kPathNotFound:
@@ -20,5 +23,9 @@ std::string Files::default_reason(HostError error) {
       return std::strerror(EIO);
   }
 }
+
+}  // namespace
+
+std::string HostFailure::told() const { return words.empty() ? default_words(error) : words; }
 
 }  // namespace host
