@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/ascii.h"
+#include "host/collected_text.h"
 #include "host/file_system_seam.h"
 #include "host/posix/error_mapping_posix.h"
 #include "host/posix/path_walk.h"
@@ -119,10 +120,9 @@ struct PosixFiles::State {
     std::string name;
     std::unique_ptr<Replacement> replacement;
     // A regular file written in place: its writes are collected here and go into the file at the
-    // close, all at once (text is the file's new contents from its start).
+    // close, all at once.
     bool collected = false;
-    std::string text;
-    bool cut = false;  // a write of zero bytes asked for the file to end where the text ends
+    CollectedText text;
     // A new file of create_native, which bears its name from the close on.
     std::unique_ptr<NewFile> new_file;
     // Set by require_unchanged until the guard has been passed.
@@ -179,39 +179,50 @@ struct PosixFiles::State {
   }
 };
 
+// The calls that put collected text into the file open as `fd`, whose status was just taken.
+class PosixInPlaceFile final : public InPlaceFile {
+ public:
+  PosixInPlaceFile(FileSystemSeam& seam, int fd, const FileStatus& status)
+      : seam_(seam), fd_(fd), length_(status.size) {}
+
+  std::uint32_t size(std::uint64_t* length) override {
+    *length = length_;
+    return 0;
+  }
+  std::uint32_t reserve(std::uint64_t length, bool* unsupported) override {
+    const int error = seam_.reserve(fd_, length);
+    *unsupported = error == EOPNOTSUPP || error == ENOTSUP;
+    return *unsupported ? 0 : code(error);
+  }
+  std::uint32_t write_at(const char* data, std::size_t size, std::uint64_t offset) override {
+    return code(write_all_at(seam_, fd_, data, size, offset));
+  }
+  std::uint32_t cut(std::uint64_t length) override { return code(seam_.truncate(fd_, length)); }
+  std::uint32_t sync() override { return code(seam_.fsync(fd_)); }
+
+ private:
+  static std::uint32_t code(int error) { return static_cast<std::uint32_t>(error); }
+
+  FileSystemSeam& seam_;
+  int fd_;
+  std::uint64_t length_;
+};
+
 HostFailure PosixFiles::State::put_collected_text(FileSystemSeam& seam, OpenFile& file) {
-  const auto fail = [&](int error) {
+  FileStatus now;
+  if (const int error = seam.fstat(file.fd, &now)) {
     seam.close(file.fd);
     return failure_of(error, FileStep::kClose);
-  };
-  FileStatus now;
-  if (const int error = seam.fstat(file.fd, &now)) return fail(error);
+  }
   if (file.expected && identity_of(now) != *file.expected) {
     seam.close(file.fd);
     return HostError::kFileChanged;
   }
-  const std::string& text = file.text;
-  const std::uint64_t old_length = now.size;
-  const std::uint64_t length =
-      file.cut ? text.size() : std::max<std::uint64_t>(old_length, text.size());
-  // Room for a longer text first, so that a full disk fails while the old text is whole. Where
-  // the file system cannot reserve room, the part beyond the old text is written first, and cut
-  // off again when it does not fit.
-  if (length > old_length) {
-    int error = seam.reserve(file.fd, length);
-    if (error == EOPNOTSUPP || error == ENOTSUP) {
-      const std::size_t kept = static_cast<std::size_t>(old_length);
-      error = write_all_at(seam, file.fd, text.data() + kept, text.size() - kept, old_length);
-      if (error != 0) seam.truncate(file.fd, old_length);
-    }
-    if (error != 0) return fail(error);
+  PosixInPlaceFile in_place(seam, file.fd, now);
+  if (const std::uint32_t error = host::put_collected_text(file.text, in_place)) {
+    seam.close(file.fd);
+    return failure_of(static_cast<int>(error), FileStep::kClose);
   }
-  if (const int error = write_all_at(seam, file.fd, text.data(), text.size(), 0))
-    return fail(error);
-  if (length < old_length) {
-    if (const int error = seam.truncate(file.fd, length)) return fail(error);
-  }
-  if (const int error = seam.fsync(file.fd)) return fail(error);
   return failure_of(seam.close(file.fd), FileStep::kClose);
 }
 
@@ -663,13 +674,8 @@ HostFailure PosixFiles::write(Handle handle, const std::uint8_t* data, std::size
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
   if (file->collected) {
-    // Every write so far ends where the next begins: the text is the file from its start.
-    if (size == 0) {
-      file->cut = true;
-    } else {
-      file->text.append(reinterpret_cast<const char*>(data), size);
-      *stored = size;
-    }
+    file->text.take(data, size);
+    *stored = size;
     return HostError::kNone;
   }
   if (file->expected && !file->replacement) {

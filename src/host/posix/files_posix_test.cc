@@ -330,6 +330,27 @@ TEST_F(PosixFilesTest, FullDiskUnderAnInPlaceWriteKeepsTheOldText) {
   }
 }
 
+// Where the file system cannot reserve, the part beyond the old text goes in first; a failure of
+// the text's write from the start that follows takes that part off again, so the old text stands.
+TEST_F(PosixFilesTest, AFailedInPlaceWriteAfterItsLongerPartKeepsTheOldText) {
+  FakeSeam seam;
+  PosixFiles files(seam);
+  seam.add_file("/game/a.dat", "old text");
+  seam.add_hard_link("/game/a.dat", "/game/b.dat");  // written in place
+  int writes = 0;
+  seam.add_failure_rule([&](const SeamRecord& r) {
+    if (r.call == SeamCall::kReserve) return EOPNOTSUPP;
+    return r.call == SeamCall::kWriteAt && ++writes == 2 ? EIO : 0;
+  });
+  Handle handle = -1;
+  ASSERT_EQ(files.open_for_writing("C:\\GAME\\A.DAT", &handle), HostError::kNone);
+  const std::vector<std::uint8_t> data = bytes_of("a much longer text");
+  std::size_t stored = 0;
+  ASSERT_EQ(files.write(handle, data.data(), data.size(), &stored), HostError::kNone);
+  EXPECT_EQ(files.close(handle), HostError::kReadWriteFault);
+  EXPECT_EQ(seam.contents("/game/a.dat"), "old text");
+}
+
 TEST_F(PosixFilesTest, DestroyingFilesDiscardsOpenReplacements) {
   seam_.add_file("/game/player.dat", "old");
   {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "host/ascii.h"
+#include "host/collected_text.h"
 #include "host/name_lookup.h"
 #include "host/read_ahead.h"
 #include "host/temporary_names.h"
@@ -193,8 +194,7 @@ struct OpenFile {
   bool marked_for_removal = false;
   // A disk file written in place: its writes are collected and go into the file at the close.
   bool collected = false;
-  std::string text;
-  bool cut = false;
+  CollectedText text;
   // A new file of create_native: written as a temporary file, named `target` at its close.
   bool created_new = false;
   ReadAhead ahead;  // for a disk file
@@ -204,6 +204,45 @@ struct OpenFile {
 
 // What became of the old file's access list and attributes on its temporary file.
 enum class Copied { kAll, kRefused, kFailed };
+
+// The calls that put collected text into the file open as `handle`.
+class WindowsInPlaceFile final : public InPlaceFile {
+ public:
+  WindowsInPlaceFile(Win32Calls& calls, HANDLE handle) : calls_(calls), handle_(handle) {}
+
+  std::uint32_t size(std::uint64_t* length) override { return calls_.size(handle_, length); }
+  // The allocation that the system gives the file. A file system that reserves nothing ahead, or
+  // Wine, leaves the reservation out and the text still goes in, with no part of it ahead of the
+  // rest: a run killed in between would leave the old text with the new one's end after it.
+  std::uint32_t reserve(std::uint64_t length, bool* unsupported) override {
+    FILE_ALLOCATION_INFO allocation{};
+    allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
+    const DWORD error = calls_.set(handle_, FileAllocationInfo, &allocation, sizeof allocation);
+    *unsupported = false;
+    return host::unsupported(error) ? ERROR_SUCCESS : error;
+  }
+  std::uint32_t write_at(const char* data, std::size_t size, std::uint64_t offset) override {
+    if (const DWORD error = calls_.seek(handle_, static_cast<std::int64_t>(offset))) return error;
+    while (size > 0) {
+      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1u << 30));
+      DWORD written = 0;
+      if (const DWORD error = calls_.write(handle_, data, chunk, &written)) return error;
+      if (written == 0) return ERROR_DISK_FULL;
+      data += written;
+      size -= written;
+    }
+    return ERROR_SUCCESS;
+  }
+  std::uint32_t cut(std::uint64_t length) override {
+    if (const DWORD error = calls_.seek(handle_, static_cast<std::int64_t>(length))) return error;
+    return calls_.set_end(handle_);
+  }
+  std::uint32_t sync() override { return calls_.flush(handle_); }
+
+ private:
+  Win32Calls& calls_;
+  HANDLE handle_;
+};
 
 }  // namespace
 
@@ -734,46 +773,6 @@ struct WindowsFiles::Table {
                      static_cast<ULONG>(sizeof(ULONG) + bytes));
   }
 
-  // Puts the collected text of a file written in place into it: room for a longer text first
-  // (the allocation the system gives the file), so that a full disk fails while the old text is
-  // whole; then the text from the start, the cut to its length and the flush to the disk.
-  DWORD put_collected_text(const OpenFile& file) {
-    std::uint64_t old_length = 0;
-    if (const DWORD error = calls.size(file.handle, &old_length)) return error;
-    const std::uint64_t length =
-        file.cut ? file.text.size() : std::max<std::uint64_t>(old_length, file.text.size());
-    if (length > old_length) {
-      FILE_ALLOCATION_INFO allocation{};
-      allocation.AllocationSize.QuadPart = static_cast<LONGLONG>(length);
-      const DWORD error =
-          calls.set(file.handle, FileAllocationInfo, &allocation, sizeof allocation);
-      // A file system that reserves nothing ahead, or Wine, leaves the reservation out; the text
-      // still goes in.
-      if (error != ERROR_SUCCESS && !unsupported(error)) return error;
-    }
-    if (const DWORD error = write_all_from_start(file.handle, file.text)) return error;
-    if (length < old_length) {
-      if (const DWORD error = calls.set_end(file.handle)) return error;
-    }
-    return calls.flush(file.handle);
-  }
-
-  // Writes all of `text` from the start of the file, with as many writes as it takes.
-  DWORD write_all_from_start(HANDLE handle, const std::string& text) {
-    if (const DWORD error = calls.seek(handle, 0)) return error;
-    std::size_t done = 0;
-    while (done < text.size()) {
-      const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - done, 1u << 30));
-      DWORD written = 0;
-      if (const DWORD error = calls.write(handle, text.data() + done, chunk, &written)) {
-        return error;
-      }
-      if (written == 0) return ERROR_DISK_FULL;
-      done += written;
-    }
-    return ERROR_SUCCESS;
-  }
-
   // Opens the existing file of `place` for writing: a replacement where it can keep the file as
   // it was, else in place. kFileNotFound, with `place` as it was, where nothing has its name.
   HostFailure open_writable(Place* place, Handle* handle) {
@@ -1098,13 +1097,8 @@ HostFailure WindowsFiles::write(Handle handle, const std::uint8_t* data, std::si
   if (file == nullptr) return HostError::kOther;
   *stored = 0;
   if (file->collected) {
-    // Every write so far ends where the next begins: the text is the file from its start.
-    if (size == 0) {
-      file->cut = true;
-    } else {
-      file->text.append(reinterpret_cast<const char*>(data), size);
-      *stored = size;
-    }
+    file->text.take(data, size);
+    *stored = size;
     return HostError::kNone;
   }
   Win32Calls& calls = table_->calls;
@@ -1157,7 +1151,8 @@ HostFailure WindowsFiles::close(Handle handle) {
         return changed();
       }
     }
-    DWORD error = table_->put_collected_text(file);
+    WindowsInPlaceFile in_place(calls, file.handle);
+    DWORD error = put_collected_text(file.text, in_place);
     if (const DWORD closed = calls.close(file.handle); error == ERROR_SUCCESS) error = closed;
     return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
   }
