@@ -360,6 +360,20 @@ struct WindowsFiles::Table {
     return hold_folder(path, place);
   }
 
+  // Where `path` names a device (a DOS device name, or a path that leads to a device), opens it
+  // with `access` as *handle and sets *device; else resolves the path to `place`.
+  HostFailure resolve_or_open_device(std::string_view path, DWORD access, Place* place,
+                                     Handle* handle, bool* device) {
+    *device = true;
+    if (const DosDevice named = device_of(path); named != DosDevice::kNone) {
+      return open_device(device_name(named, access != GENERIC_READ), access, handle);
+    }
+    if (HostFailure failure = resolve(path, place); failure.failed()) return failure;
+    if (!place->device.empty()) return open_device(place->device, access, handle);
+    *device = false;
+    return HostError::kNone;
+  }
+
   // Opens the existing entry of `place` and judges it on its handle: a folder is refused; a
   // link (a symbolic link, a junction) is followed to the file it leads to, whose folder then
   // takes the place of the link's; any other reparse point is opened as the system opens it.
@@ -947,14 +961,13 @@ std::optional<std::string> WindowsFiles::current_directory(char drive) const {
 }
 
 HostFailure WindowsFiles::open_for_reading(std::string_view host_path, Handle* handle) {
-  if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-    return table_->open_device(device_name(device, false), GENERIC_READ, handle);
-  }
   Place place;
-  if (const HostFailure error = table_->resolve(host_path, &place); error != HostError::kNone) {
-    return error;
+  bool device = false;
+  if (HostFailure failure =
+          table_->resolve_or_open_device(host_path, GENERIC_READ, &place, handle, &device);
+      failure.failed() || device) {
+    return failure;
   }
-  if (!place.device.empty()) return table_->open_device(place.device, GENERIC_READ, handle);
   OpenFile file;
   BY_HANDLE_FILE_INFORMATION information{};
   DWORD type = FILE_TYPE_UNKNOWN;
@@ -977,14 +990,13 @@ HostFailure WindowsFiles::open_configuration_for_reading(std::string_view host_p
 HostFailure WindowsFiles::trust_working_directory() { return HostError::kNone; }
 
 HostFailure WindowsFiles::open_for_writing(std::string_view host_path, Handle* handle) {
-  if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-    return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
-  }
   Place place;
-  if (const HostFailure error = table_->resolve(host_path, &place); error != HostError::kNone) {
-    return error;
+  bool device = false;
+  if (HostFailure failure =
+          table_->resolve_or_open_device(host_path, GENERIC_WRITE, &place, handle, &device);
+      failure.failed() || device) {
+    return failure;
   }
-  if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
   return table_->open_writable(&place, handle);
 }
 
@@ -1039,31 +1051,20 @@ std::optional<FileKey> WindowsFiles::key_of_native(std::string_view native_path)
 }
 
 HostFailure WindowsFiles::create(std::string_view host_path) {
-  Handle handle = -1;
-  if (const DosDevice device = device_of(host_path); device != DosDevice::kNone) {
-    if (const HostFailure error =
-            table_->open_device(device_name(device, true), GENERIC_WRITE, &handle);
-        error != HostError::kNone) {
-      return error;
-    }
-    return close(handle);
-  }
   // A new name takes the spelling that the host gives the names it creates, as on POSIX; an
   // existing file keeps its own.
   const std::size_t name = last_component_start(host_path);
   const std::string spelled =
       std::string(host_path.substr(0, name)) + lower_case(host_path.substr(name));
   Place place;
-  if (const HostFailure error = table_->resolve(spelled, &place); error != HostError::kNone) {
-    return error;
+  Handle handle = -1;
+  bool device = false;
+  if (HostFailure failure =
+          table_->resolve_or_open_device(spelled, GENERIC_WRITE, &place, &handle, &device);
+      failure.failed()) {
+    return failure;
   }
-  if (!place.device.empty()) {
-    if (const HostFailure error = table_->open_device(place.device, GENERIC_WRITE, &handle);
-        error != HostError::kNone) {
-      return error;
-    }
-    return close(handle);
-  }
+  if (device) return close(handle);
   return table_->create_empty(&place);
 }
 
@@ -1242,14 +1243,13 @@ HostFailure WindowsFiles::open_native_for_reading(std::string_view native_path, 
 }
 
 HostFailure WindowsFiles::open_native_for_output(std::string_view native_path, Handle* handle) {
-  if (const DosDevice device = device_of(native_path); device != DosDevice::kNone) {
-    return table_->open_device(device_name(device, true), GENERIC_WRITE, handle);
-  }
   Place place;
-  if (const HostFailure error = table_->resolve(native_path, &place); error != HostError::kNone) {
-    return error;
+  bool device = false;
+  if (HostFailure failure =
+          table_->resolve_or_open_device(native_path, GENERIC_WRITE, &place, handle, &device);
+      failure.failed() || device) {
+    return failure;
   }
-  if (!place.device.empty()) return table_->open_device(place.device, GENERIC_WRITE, handle);
   const HostFailure error = table_->open_writable(&place, handle);
   if (error != HostError::kFileNotFound) return error;
   // Created as it is spelled, then replaced like any other file.
