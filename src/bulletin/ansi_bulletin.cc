@@ -31,7 +31,7 @@ std::string player_line(std::string_view name, float score) {
 }  // namespace
 
 void write_ansi_bulletin(textio::Channels& channels, std::string_view path, std::string_view title,
-                         scores::SingleRoster& roster, float shown) {
+                         const scores::SingleRoster& roster, float shown) {
   const std::string empty_panel = empty_panel_line();
   NumberedLines lines(channels, kAnsiArea, path);
   lines.write("");
@@ -42,8 +42,7 @@ void write_ansi_bulletin(textio::Channels& channels, std::string_view path, std:
   lines.write(panel_line(kHeadingColour, centred(kHeading)));
   lines.write(empty_panel);
   for (float k = 1; k <= shown; ++k) {
-    scores::Entry<float>& entry = roster.entries[static_cast<std::size_t>(k) - 1];
-    if (entry.name.size() > kNameColumns) entry.name.resize(kNameColumns);
+    const scores::Entry<float>& entry = roster.entries[static_cast<std::size_t>(k) - 1];
     lines.write(player_line(entry.name, entry.score));
   }
   lines.write(empty_panel);

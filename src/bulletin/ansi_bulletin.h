@@ -15,10 +15,9 @@ class Channels;
 namespace bulletin {
 
 // Writes the bulletin to `path`, showing the first entries of the ranked roster while their
-// position is at most `shown`. Names longer than the name column are cut in the roster itself,
-// so that the plain bulletin shows them the same.
+// position is at most `shown`, each name as shown_name() shows it.
 void write_ansi_bulletin(textio::Channels& channels, std::string_view path, std::string_view title,
-                         scores::SingleRoster& roster, float shown);
+                         const scores::SingleRoster& roster, float shown);
 
 }  // namespace bulletin
 

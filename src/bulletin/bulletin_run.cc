@@ -75,7 +75,6 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
 
   frame.at(kRankRoster);
   const float shown = roster.count > kMostShown ? kMostShown : roster.count;
-  // Taken before the ANSI bulletin cuts the names, so that the standings show them whole.
   std::optional<Standings> standings;
   if (outputs.page || outputs.json) {
     standings = make_standings(kGameTitle, roster, shown, scores::players_count(roster.count),

@@ -32,8 +32,8 @@ struct Standings {
   std::vector<Standing> shown;
 };
 
-// The first entries of the ranked roster while their position is at most `shown`. Made before
-// the ANSI bulletin cuts the names in the roster, it keeps them whole.
+// The first entries of the ranked roster while their position is at most `shown`, their names
+// whole.
 Standings make_standings(std::string_view title, const scores::SingleRoster& roster, float shown,
                          std::uint64_t players, const host::LocalTime& made);
 
