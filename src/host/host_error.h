@@ -1,6 +1,6 @@
 // The host's error classes, and the failures that carry them: what a refused host operation
 // reports to the programs. The host services map each operating-system failure onto one of the
-// classes and give it back with its words; textio::error_for_host_failure alone turns them into
+// classes and give it back with its words; frame::error_for_host_failure alone turns them into
 // the programs' error numbers.
 #ifndef HOST_HOST_ERROR_H_
 #define HOST_HOST_ERROR_H_

@@ -6,7 +6,6 @@
 
 #include "frame/frame.h"
 #include "host/ascii.h"
-#include "textio/host_failure.h"
 #include "textio/path_rules.h"
 
 namespace textio {
@@ -14,6 +13,9 @@ namespace textio {
 namespace {
 
 using frame::ErrorNumber;
+using frame::FailedFile;
+using frame::HandleKind;
+using frame::HostStep;
 using host::HostError;
 
 constexpr std::size_t kDeviceBufferBytes = 1;

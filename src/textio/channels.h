@@ -14,8 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "frame/host_failure.h"
 #include "host/files.h"
-#include "textio/host_failure.h"
 #include "textio/path_rules.h"
 
 namespace frame {
@@ -232,14 +232,15 @@ class Channels {
   // What open_channel and open_configuration_channel do.
   void open(std::string_view path, std::string_view given, int number, Mode mode,
             bool configuration);
-  void open_on_host(const FailedFile& file, Mode mode, bool configuration, host::Handle* handle);
+  void open_on_host(const frame::FailedFile& file, Mode mode, bool configuration,
+                    host::Handle* handle);
   // The checks of an open channel number, before the host is asked.
   void check_free(int number);
   // Enters the file open as `handle` as channel `number`.
-  void enter(host::Handle handle, const FailedFile& file, int number, Mode mode);
+  void enter(host::Handle handle, const frame::FailedFile& file, int number, Mode mode);
   // The fatal error of a refused host operation on `file`, told as the host's failure says it.
-  [[noreturn]] void fail(HostStep step, const host::HostFailure& failure, bool character_device,
-                         const FailedFile& file);
+  [[noreturn]] void fail(frame::HostStep step, const host::HostFailure& failure,
+                         bool character_device, const frame::FailedFile& file);
   // The fatal error `number` of a path that cannot be opened, before the host is asked, and why
   // (`reason`, or what the number says of a path).
   [[noreturn]] void refuse_path(frame::ErrorNumber number, std::string_view given,

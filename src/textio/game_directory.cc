@@ -4,15 +4,16 @@
 #include <string>
 
 #include "frame/frame.h"
+#include "frame/host_failure.h"
 #include "host/files.h"
-#include "textio/host_failure.h"
 
 namespace textio {
 
 void trust_game_directory(host::Files& files, frame::Frame& frame) {
   const host::HostFailure failure = files.trust_working_directory();
   if (!failure.failed()) return;
-  frame.fatal(error_for_host_failure(HostStep::kOpenForInput, failure.error, HandleKind::kDisk),
+  frame.fatal(frame::error_for_host_failure(frame::HostStep::kOpenForInput, failure.error,
+                                            frame::HandleKind::kDisk),
               "refusing the game directory " + failure.host_file + " as root: " + failure.told());
 }
 
@@ -22,7 +23,8 @@ void lock_game_directory(host::Files& files, frame::Frame& frame) {
     const host::HostFailure failure = files.lock_working_directory();
     if (!failure.failed()) return;
     if (failure != host::HostError::kSharingViolation) {
-      frame.fatal(error_for_host_failure(HostStep::kOpenForInput, failure.error, HandleKind::kDisk),
+      frame.fatal(frame::error_for_host_failure(frame::HostStep::kOpenForInput, failure.error,
+                                                frame::HandleKind::kDisk),
                   "cannot lock the game directory " + failure.host_file + ": " + failure.told());
     }
     if (waited == kDirectoryLockWaitMilliseconds) {

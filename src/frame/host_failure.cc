@@ -1,14 +1,13 @@
-#include "textio/host_failure.h"
+#include "frame/host_failure.h"
 
 #include <cstdint>
 
-#include "host/files.h"
+#include "host/host_error.h"
 
-namespace textio {
+namespace frame {
 
 namespace {
 
-using frame::ErrorNumber;
 using host::HostError;
 
 using Steps = std::uint8_t;
@@ -144,4 +143,4 @@ std::string host_failure_explanation(HostStep step, const host::HostFailure& fai
   return explanation;
 }
 
-}  // namespace textio
+}  // namespace frame

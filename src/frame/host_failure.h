@@ -1,8 +1,8 @@
 // The error number of a refused host operation: one table, by the operation that the host refused,
 // the class of its refusal and the kind of device involved. The host reports classes only; this
 // is where they become the programs' error numbers.
-#ifndef TEXTIO_HOST_FAILURE_H_
-#define TEXTIO_HOST_FAILURE_H_
+#ifndef FRAME_HOST_FAILURE_H_
+#define FRAME_HOST_FAILURE_H_
 
 #include <string>
 #include <string_view>
@@ -10,11 +10,7 @@
 #include "frame/error_number.h"
 #include "host/host_error.h"
 
-namespace host {
-struct HostFailure;
-}
-
-namespace textio {
+namespace frame {
 
 enum class HostStep {
   kOpenForInput,
@@ -32,8 +28,7 @@ enum class HostStep {
 enum class HandleKind { kDisk, kCharacterDevice };
 
 // The error number of `failure` (not kNone) in `step` on a handle open on `device`.
-frame::ErrorNumber error_for_host_failure(HostStep step, host::HostError failure,
-                                          HandleKind device);
+ErrorNumber error_for_host_failure(HostStep step, host::HostError failure, HandleKind device);
 
 // The file that a failure concerns: its path as the program was given it ("hiscore.dat") and as
 // the path rules made it ("C:\SRV\GT\HISCORE.DAT").
@@ -49,6 +44,6 @@ struct FailedFile {
 std::string host_failure_explanation(HostStep step, const host::HostFailure& failure,
                                      HandleKind device, const FailedFile& file);
 
-}  // namespace textio
+}  // namespace frame
 
-#endif  // TEXTIO_HOST_FAILURE_H_
+#endif  // FRAME_HOST_FAILURE_H_
