@@ -20,12 +20,13 @@
 #include "app/run_program.h"
 #include "fake/fake_seam.h"
 #include "support/binary_run.h"
+#include "support/configuration.h"
 #include "support/fake_program.h"
 #include "support/scratch_dir.h"
 
 namespace {
 
-const std::string kConfiguration = "x\r\nx\r\nx\r\nx\r\nx\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 const std::string kRoster = " 1 \r\nBob\r\nnote\r\n 40 \r\n";
 const std::string kHighScores = "Eve\r\n 900 \r\nOld\r\n 10 \r\n";
 

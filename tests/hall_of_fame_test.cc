@@ -11,6 +11,7 @@
 #include "app/program_descriptions.h"
 #include "maint/history_line.h"
 #include "scores/period_history.h"
+#include "support/configuration.h"
 #include "support/game_directory.h"
 
 namespace {
@@ -19,8 +20,7 @@ using testing_support::DirectoryFiles;
 using testing_support::GameDirectory;
 using testing_support::ProgramRun;
 
-const std::string kConfiguration =
-    "Glyphtangle\r\nC:\\GAME\r\n4\r\n60\r\nThe Sysop\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 const std::string kHeader = "closed,leader,score,players\r\n";
 
 DirectoryFiles game_files(const std::string& history) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "fake/fake_seam.h"
+#include "support/configuration.h"
 #include "support/fake_program.h"
 
 namespace bulletin {
@@ -15,8 +16,7 @@ namespace {
 using frame::ErrorNumber;
 using testing_support::FakeProgram;
 
-const std::string kConfiguration =
-    "one\r\ntwo\r\nthree\r\nfour\r\nfive\r\nbulletin.ans\r\nbulletin.txt\r\n";
+using testing_support::kConfiguration;
 
 struct Game {
   Game() : program({"cfg.txt"}, "GTBULL  ") {}
