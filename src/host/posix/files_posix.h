@@ -54,6 +54,7 @@ class PosixFiles final : public Files {
   HostError create_native(std::string_view native_path, Handle* handle) override;
   HostError remove_native(std::string_view native_path) override;
   HostError check_native_output(std::string_view native_path) override;
+  HostError check_new_native(std::string_view native_path) override;
   std::optional<FileKey> key_of(std::string_view host_path) override;
   std::optional<FileKey> key_of_native(std::string_view native_path) override;
 
@@ -80,6 +81,12 @@ class PosixFiles final : public Files {
   // With `create`, the open for output: a missing file is made.
   HostError open_target_for_writing(const Target& target, bool create, Handle* handle);
   HostError check_target_output(const Target& target);
+  // kAccessDenied, noted as the open or the creation would note the system's refusal, where the
+  // mode bits settle that this user may not write the file that `walked` found, or make a file in
+  // its directory.
+  HostError refused_by_bits(const Target& target, WalkedPath walked);
+  // create_native, or with no handle to give its check.
+  HostError create_target(const Target& target, Handle* handle);
   // The key of a path among those that check_output judged.
   static std::string checked_key(const Target& target);
   std::optional<FileKey> key_of_target(const Target& target);

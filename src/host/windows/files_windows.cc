@@ -847,6 +847,25 @@ struct WindowsFiles::Table {
     return HostError::kNone;
   }
 
+  // Whether a new file can take the name of `place`: kNameTaken where any entry, or a device,
+  // has it; the failure of the look where it cannot tell. The name is looked at before anything
+  // is written, so that the caller can choose another; the close of the new file gives the name
+  // only where it is still free.
+  HostError name_taken(const Place& place) {
+    if (!place.device.empty()) return refused(HostError::kNameTaken);
+    HANDLE looked = INVALID_HANDLE_VALUE;
+    const DWORD found = calls.open_at(place.folder.get(), place.name,
+                                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                                       FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                                      &looked);
+    if (found == ERROR_SUCCESS) {
+      calls.close(looked);
+      return refused(HostError::kNameTaken);
+    }
+    if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
+    return refused(HostError::kNone);
+  }
+
   // Puts an empty file at `place` (a file there is cut to nothing) and closes it.
   HostError create_empty(Place* place) {
     HANDLE created = INVALID_HANDLE_VALUE;
@@ -1316,20 +1335,9 @@ HostError WindowsFiles::create_native(std::string_view native_path, Handle* hand
     if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
       return error;
     }
-    if (!place.device.empty()) return refused(HostError::kNameTaken);
-    // The name is looked at first, so that the caller can choose another before anything is
-    // written; the close gives the name only where it is still free.
-    Win32Calls& calls = table_->calls;
-    HANDLE looked = INVALID_HANDLE_VALUE;
-    const DWORD found = calls.open_at(place.folder.get(), place.name,
-                                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                                       FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
-                                      &looked);
-    if (found == ERROR_SUCCESS) {
-      calls.close(looked);
-      return refused(HostError::kNameTaken);
+    if (const HostError taken = table_->name_taken(place); taken != HostError::kNone) {
+      return taken;
     }
-    if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
     table_->remove_dead_temporaries(place);
     OpenFile file;
     if (const HostError error = table_->create_temporary(place, &file); error != HostError::kNone) {
@@ -1343,6 +1351,17 @@ HostError WindowsFiles::create_native(std::string_view native_path, Handle* hand
     file.folder = std::move(place.folder);
     *handle = table_->keep(std::move(file));
     return HostError::kNone;
+  }());
+}
+
+HostError WindowsFiles::check_new_native(std::string_view native_path) {
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    Place place;
+    if (const HostError error = table_->resolve(native_path, &place); error != HostError::kNone) {
+      return error;
+    }
+    return table_->name_taken(place);
   }());
 }
 

@@ -77,6 +77,7 @@ class WindowsFiles final : public Files {
   HostError create_native(std::string_view native_path, Handle* handle) override;
   HostError remove_native(std::string_view native_path) override;
   HostError check_native_output(std::string_view native_path) override;
+  HostError check_new_native(std::string_view native_path) override;
   // Held through a lock file that its last holder's close removes.
   HostError lock_working_directory() override;
   // The volume's serial number and the file's index; a missing file by its folder's and its name
