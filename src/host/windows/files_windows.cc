@@ -1039,9 +1039,35 @@ HostError WindowsFiles::open_for_output(std::string_view host_path, Handle* hand
   return open_for_writing(host_path, handle);
 }
 
-HostError WindowsFiles::check_output(std::string_view) { return HostError::kNone; }
+// The open for output up to its replacement: the folder found and judged, the file opened as
+// open_writable opens it and let go at once. A file not there is one the open creates.
+HostError WindowsFiles::check_output(std::string_view host_path) {
+  return noted([&]() -> HostError {
+    SetLastError(ERROR_SUCCESS);
+    if (device_of(host_path) != DosDevice::kNone) return HostError::kNone;
+    Place place;
+    if (const HostError error = table_->resolve(host_path, &place); error != HostError::kNone) {
+      return error;
+    }
+    if (!place.device.empty()) return HostError::kNone;
+    HANDLE opened = INVALID_HANDLE_VALUE;
+    BY_HANDLE_FILE_INFORMATION information{};
+    DWORD type = FILE_TYPE_UNKNOWN;
+    const HostError error = table_->open_existing(
+        &place, GENERIC_READ | GENERIC_WRITE | READ_CONTROL, &opened, &information, &type);
+    if (error == HostError::kFileNotFound) return refused(HostError::kNone);
+    if (error != HostError::kNone) return error;
+    table_->calls.close(opened);
+    if (type == FILE_TYPE_DISK && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+      return refused(HostError::kAccessDenied);
+    }
+    return HostError::kNone;
+  }());
+}
 
-HostError WindowsFiles::check_native_output(std::string_view) { return HostError::kNone; }
+HostError WindowsFiles::check_native_output(std::string_view native_path) {
+  return check_output(native_path);
+}
 
 std::optional<FileKey> WindowsFiles::key_of(std::string_view host_path) {
   if (device_of(host_path) != DosDevice::kNone) return std::nullopt;

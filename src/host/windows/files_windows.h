@@ -56,7 +56,10 @@ class WindowsFiles final : public Files {
   const FailureNote& last_failure() const override { return last_failure_; }
   HostError open_for_writing(std::string_view host_path, Handle* handle) override;
   HostError open_for_output(std::string_view host_path, Handle* handle) override;
-  // Windows has no rule that a run must judge before it writes: the opens meet every refusal.
+  // The folder found and judged, the file opened for writing and let go: a missing folder, a
+  // directory, a read-only file, a file this user may not write or that another program holds
+  // without sharing. Windows has no rule of root's to judge, and nothing is kept for the open,
+  // which finds the file again. A folder's refusal of a new file is met by the creation alone.
   HostError check_output(std::string_view host_path) override;
   HostError read(Handle handle, std::uint8_t* buffer, std::size_t size, std::size_t* got) override;
   HostError write(Handle handle, const std::uint8_t* data, std::size_t size,
