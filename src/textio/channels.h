@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "host/files.h"
 #include "textio/host_failure.h"
@@ -129,10 +130,16 @@ class InputChannel {
   ChannelBuffer& buffer_;
 };
 
+class DryRun;
+
 class Channels {
  public:
-  // Registers close_all_channels as an end-of-run step of the frame.
-  Channels(host::Files& files, frame::Frame& frame);
+  // Registers close_all_channels as an end-of-run step of the frame. With `dry_run`, the
+  // channels of a dry run (dry_run.h): every open for output judges its file as check_output
+  // does, failing as the open would, and opens nothing; its lines go nowhere, and the file goes
+  // into *dry_run as its close keeps it. A file that such an output would create reads as the
+  // empty file it would be. Everything else is as in a run.
+  Channels(host::Files& files, frame::Frame& frame, DryRun* dry_run = nullptr);
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -212,6 +219,8 @@ class Channels {
   void set_reading_context(int number, std::function<std::string()> context);
 
   frame::Frame& frame() { return frame_; }
+  // The dry run's record, where these are a dry run's channels; null otherwise.
+  DryRun* dry_run() const { return dry_run_; }
 
  private:
   friend class InputChannel;
@@ -239,6 +248,18 @@ class Channels {
   void check_free(int number);
   // Enters the file open as `handle` as channel `number`.
   void enter(host::Handle handle, const FailedFile& file, int number, Mode mode);
+  // A dry run's output on channel `number`: judged by `check` (failing as the open would), then
+  // entered unopened and added to the dry run, `new_file` when it can only be created.
+  void enter_judged_output(const FailedFile& file, int number, host::HostError check,
+                           std::optional<host::FileKey> key, bool new_file = false);
+  // A dry run's input of a file that one of its outputs would create: entered unopened, empty.
+  // False where `key` is no such file.
+  bool enter_would_be_created(const std::optional<host::FileKey>& key, const FailedFile& file,
+                              int number);
+  // Reads from the file of `channel` as files_.read does; a channel that opened nothing reads
+  // an empty file.
+  host::HostError read_host(Channel& channel, std::uint8_t* buffer, std::size_t size,
+                            std::size_t* got);
   // The fatal error of a refused host operation on `file`, told as the host noted it (or as
   // `note` says, where given).
   [[noreturn]] void fail(HostStep step, host::HostError failure, bool character_device,
@@ -250,6 +271,9 @@ class Channels {
 
   host::Files& files_;
   frame::Frame& frame_;
+  DryRun* dry_run_;
+  // A dry run's outputs that would create their files, for the inputs that would read them.
+  std::vector<host::FileKey> would_be_created_;
   std::array<std::unique_ptr<Channel>, kChannelNumbers> table_;
   // What the path rules made of each path so far.
   std::map<std::string, HostPath, std::less<>> host_paths_;
