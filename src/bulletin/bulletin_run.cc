@@ -6,6 +6,7 @@
 #include "bulletin/ansi_bulletin.h"
 #include "bulletin/output_names.h"
 #include "bulletin/plain_bulletin.h"
+#include "bulletin/ranking_report.h"
 #include "bulletin/standings.h"
 #include "bulletin/standings_json.h"
 #include "bulletin/standings_page.h"
@@ -69,6 +70,7 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
 
   frame.at(kRankRoster);
   const float shown = roster.count > kMostShown ? kMostShown : roster.count;
+  if (textio::DryRun* dry_run = channels.dry_run()) tell_ranking(*dry_run, roster, shown);
   // Taken before the ANSI bulletin cuts the names, so that the standings show them whole.
   std::optional<Standings> standings;
   if (outputs.page || outputs.json) {
