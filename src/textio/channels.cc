@@ -126,7 +126,9 @@ void Channels::open(std::string_view path, std::string_view given, int number, M
   const FailedFile file{given, made.path};
   if (dry_run_ != nullptr) {
     if (mode == Mode::kOutput) {
-      enter_judged_output(file, number, files_.check_output(made.path), files_.key_of(made.path));
+      const HostError check = files_.check_output(made.path);
+      if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+      enter_judged_output(file, number, files_.key_of(made.path));
       return;
     }
     if (enter_would_be_created(files_.key_of(made.path), file, number)) return;
@@ -147,8 +149,9 @@ void Channels::open_native_channel(std::string_view native_path, int number, Mod
   const FailedFile file{native_path, native_path};
   if (dry_run_ != nullptr) {
     if (mode == Mode::kOutput) {
-      enter_judged_output(file, number, files_.check_native_output(native_path),
-                          files_.key_of_native(native_path));
+      const HostError check = files_.check_native_output(native_path);
+      if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+      enter_judged_output(file, number, files_.key_of_native(native_path));
       find(number)->kept_only_when_closed = true;
       return;
     }
@@ -198,9 +201,10 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
   check_free(number);
   const FailedFile file{native_path, native_path};
   if (dry_run_ != nullptr) {
-    const HostError error = files_.check_new_native(native_path);
-    if (error == HostError::kNameTaken) return false;
-    enter_judged_output(file, number, error, files_.key_of_native(native_path), true);
+    const HostError check = files_.check_new_native(native_path);
+    if (check == HostError::kNameTaken) return false;
+    if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+    enter_judged_output(file, number, files_.key_of_native(native_path), true);
     find(number)->kept_only_when_closed = true;
     return true;
   }
@@ -213,9 +217,8 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
   return true;
 }
 
-void Channels::enter_judged_output(const FailedFile& file, int number, HostError check,
-                                   std::optional<host::FileKey> key, bool new_file) {
-  if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+void Channels::enter_judged_output(const FailedFile& file, int number,
+                                   const std::optional<host::FileKey>& key, bool new_file) {
   // A device has no key; a file not there yet has the name it would be made with.
   const bool created = new_file || (key && !key->new_name.empty());
   std::string line = created ? "create " : key ? "replace " : "write to ";

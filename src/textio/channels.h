@@ -248,10 +248,11 @@ class Channels {
   void check_free(int number);
   // Enters the file open as `handle` as channel `number`.
   void enter(host::Handle handle, const FailedFile& file, int number, Mode mode);
-  // A dry run's output on channel `number`: judged by `check` (failing as the open would), then
-  // entered unopened and added to the dry run, `new_file` when it can only be created.
-  void enter_judged_output(const FailedFile& file, int number, host::HostError check,
-                           std::optional<host::FileKey> key, bool new_file = false);
+  // A dry run's output on channel `number`, once the host's check has judged it as the open
+  // would: entered unopened and added to the dry run, as created where `key` says the file is
+  // not there or `new_file` says it can only be made.
+  void enter_judged_output(const FailedFile& file, int number,
+                           const std::optional<host::FileKey>& key, bool new_file = false);
   // A dry run's input of a file that one of its outputs would create: entered unopened, empty.
   // False where `key` is no such file.
   bool enter_would_be_created(const std::optional<host::FileKey>& key, const FailedFile& file,
