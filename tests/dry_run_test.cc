@@ -64,6 +64,7 @@ TEST(DryRun, EndsAsTheRunWouldAtTheSameStepAndChangesNothing) {
   const Case cases[] = {
       // gtbull: its configuration, the roster, each output.
       {"gtbull: no configuration", app::gtbull, {"cfg.txt"}, {{"player.dat", kRoster}}, nullptr},
+      {"gtbull: no configuration given", app::gtbull, {}, kGame, nullptr},
       {"gtbull: no roster", app::gtbull, {"cfg.txt"}, no_roster, nullptr},
       {"gtbull: a configuration of LF line ends",
        app::gtbull,
