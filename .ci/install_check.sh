@@ -321,6 +321,13 @@ check "the packaged example gives the README's bulletins" sh -c 'cd "$1" && "$2/
      "$2/usr/share/doc/glyphtangle-tools/examples/player.dat" . &&
   "$2/usr/bin/gtbull" gtbull.cfg && cmp -s bulletin.ans "$3/bulletin.ans" &&
   cmp -s bulletin.txt "$3/bulletin.txt"' sh "$quick" "$scratch/deb-root" "$expected" </dev/null
+# Its dry runs before the close-out: what each would write, and nothing written.
+check "the packaged dry runs name the ranking, the leader and the files, and write nothing" \
+  sh -c 'cd "$1" && before=$(ls -l --time-style=full-iso) &&
+  "$2/usr/bin/gtbull" --dry-run gtbull.cfg | grep -q "^     1  ada  *7735$" &&
+  "$2/usr/bin/maint" --dry-run | grep -q "leader: ada, 7735$" &&
+  "$2/usr/bin/gtinit" --dry-run | grep -q "^  replace hiscore.dat" &&
+  test "$(ls -l --time-style=full-iso)" = "$before"' sh "$quick" "$scratch/deb-root" </dev/null
 check "the packaged example's close-out records ada with 7735" sh -c 'cd "$1" &&
   "$2/usr/bin/maint" && test "$(tr -d "\r" <hiscore.dat | sed -n 3,4p | tr "\n" /)" = "ada/ 7735 /"' \
   sh "$quick" "$scratch/deb-root" </dev/null

@@ -115,6 +115,20 @@ done
   fail "gtinit.exe and gtbull.exe on the example game"
 bulletins=$(find "$game" -type f -name 'bulletin.*' | wc -l)
 ((bulletins == 2)) || fail "gtbull.exe wrote $bulletins bulletins, not 2"
+# The dry runs before the close-out: what each would write, CR LF ended, and nothing written. The
+# names it shows are the game's, in UTF-8 (the example's hold accented letters).
+before=$(ls -l --time-style=full-iso "$game")
+for program in gtbull maint gtinit; do
+  arguments=(--dry-run)
+  [[ $program == gtbull ]] && arguments+=(gtbull.cfg)
+  (cd "$game" && wine "$root/bin/$program.exe" "${arguments[@]}") >"$scratch/$program.dry" ||
+    fail "$program.exe --dry-run failed"
+  why=$(has_crlf_lines "$scratch/$program.dry") || fail "$program.exe --dry-run: $why"
+  [[ $(head -n 1 "$scratch/$program.dry" | tr -d '\r') == "$program --dry-run: no file was"* ]] ||
+    fail "$program.exe --dry-run: $(cat "$scratch/$program.dry")"
+done
+grep -q "leader: ada, 7735" "$scratch/maint.dry" || fail "maint.exe --dry-run does not name ada"
+[[ $(ls -l --time-style=full-iso "$game") == "$before" ]] || fail "a dry run changed the game"
 (cd "$game" && wine "$root/bin/maint.exe" >/dev/null) || fail "maint.exe on the example game"
 [[ $(tr -d '\r' <"$game/hiscore.dat" | sed -n 3,4p | tr '\n' /) == "ada/ 7735 /" ]] ||
   fail "maint.exe did not record ada with 7735"

@@ -53,6 +53,34 @@ inline void check_ending(const testing_support::ProgramRun& run, const app::Prog
   }
 }
 
+// The dry run of the same files changes nothing and ends as the whole run did, with its report,
+// but where the whole run met what only writing meets (a device that refuses bytes). Its line on
+// standard error is not compared: a path that runs through a file the run itself makes first
+// is told as the file system had it before.
+inline void check_dry_run(const std::vector<host::SeamRecord>& whole_run,
+                          const testing_support::ProgramRun& reference,
+                          const testing_support::DirectoryFiles& files,
+                          const app::ProgramInfo& program, std::vector<std::string> arguments) {
+  for (const host::SeamRecord& call : whole_run) {
+    const bool writing = call.call == host::SeamCall::kWrite ||
+                         call.call == host::SeamCall::kWriteAt ||
+                         call.call == host::SeamCall::kReserve ||
+                         call.call == host::SeamCall::kFsync || call.call == host::SeamCall::kClose;
+    if (writing && call.error != 0) return;
+  }
+  testing_support::GameDirectory game(files);
+  arguments.insert(arguments.begin(), "--dry-run");
+  const testing_support::ProgramRun run = game.run(program, arguments);
+  if (!game.seam.mutations().empty() || game.files() != files) fault("a dry run changed a file");
+  if (run.status != reference.status) {
+    fault("a dry run ended with " + std::to_string(run.status) + ", the run with " +
+          std::to_string(reference.status));
+  }
+  if (run.status != 0 && run.output != reference.output) {
+    fault("a dry run reported " + run.output + ", the run " + reference.output);
+  }
+}
+
 inline int run_fuzzed_program(const std::uint8_t* data, std::size_t size,
                               const app::ProgramInfo& program,
                               const std::vector<std::string>& options,
@@ -91,6 +119,7 @@ inline int run_fuzzed_program(const std::uint8_t* data, std::size_t size,
   check_ending(reference, program);
   const testing_support::DirectoryFiles after = whole.files();
   versions.push_back(whole.files_without_temporaries());
+  check_dry_run(whole.seam.records(), reference, before, program, arguments);
   if (call == 0) return 0;
 
   testing_support::GameDirectory game(before);

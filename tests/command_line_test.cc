@@ -65,9 +65,12 @@ TEST(CommandLine, AnUnknownOptionIsRefusedAndNothingIsTouched) {
       {{"--he"}, "unrecognized option '--he'"},  // no abbreviations
       {{"--help=x"}, "option '--help' doesn't allow an argument"},
       {{"--version="}, "option '--version' doesn't allow an argument"},
-      {{"-cfg.txt", "-h"}, "unrecognized option '-cfg.txt'"},    // such a path needs "--"
-      {{"gtbull.cfg", "-h"}, "unrecognized option '-h'"},        // an option after an operand
-      {{"--bogus", "--help"}, "unrecognized option '--bogus'"},  // the first option decides
+      {{"--dry-run=yes"}, "option '--dry-run' doesn't allow an argument"},
+      {{"--dry"}, "unrecognized option '--dry'"},
+      {{"--dry-run", "--bogus"}, "unrecognized option '--bogus'"},  // a dry run decides nothing
+      {{"-cfg.txt", "-h"}, "unrecognized option '-cfg.txt'"},       // such a path needs "--"
+      {{"gtbull.cfg", "-h"}, "unrecognized option '-h'"},           // an option after an operand
+      {{"--bogus", "--help"}, "unrecognized option '--bogus'"},     // the first option decides
   };
   for (const app::ProgramInfo* program : kPrograms) {
     for (const RefusedCase& c : cases) {
@@ -91,6 +94,8 @@ TEST(CommandLine, MaintAndGtinitRefuseEveryOperand) {
       {{"-"}, "extra operand '-'"},
       {{"--", "-x"}, "extra operand '-x'"},
       {{"--", "--help"}, "extra operand '--help'"},
+      {{"--", "--dry-run"}, "extra operand '--dry-run'"},
+      {{"--dry-run", "foo"}, "extra operand 'foo'"},
       {{"foo", "--bogus"}, "unrecognized option '--bogus'"},  // options are read first
   };
   for (const app::ProgramInfo* program : {&app::maint(), &app::gtinit()}) {
@@ -107,7 +112,13 @@ TEST(CommandLine, MaintAndGtinitRefuseEveryOperand) {
 
 TEST(CommandLine, HelpIsAnsweredWhereverItStandsAmongTheOptions) {
   const std::vector<std::string> asked[] = {
-      {"--help"}, {"/?"}, {"x", "--help"}, {"x", "/?"}, {"--help", "--bogus"}, {"/?", "x", "y"},
+      {"--help"},
+      {"/?"},
+      {"x", "--help"},
+      {"x", "/?"},
+      {"--help", "--bogus"},
+      {"/?", "x", "y"},
+      {"--dry-run", "--help"},
   };
   for (const app::ProgramInfo* program : kPrograms) {
     for (const std::vector<std::string>& arguments : asked) {
@@ -211,7 +222,7 @@ TEST(CommandLine, RefusedAndAnsweredRunsLeaveTheFilesAsTheyWere) {
 }
 
 TEST(CommandLine, AnAnswerThatCannotBeWrittenIsToldOnStandardError) {
-  for (const char* option : {"--help", "--version"}) {
+  for (const char* option : {"--help", "--version", "--dry-run"}) {
     GameDirectory game;
     game.seam->add_failure_rule([](const host::SeamRecord& call) {
       return call.call == host::SeamCall::kWriteStandard && call.fd == 1 ? ENOSPC : 0;

@@ -10,6 +10,7 @@ namespace {
 constexpr std::string_view kEndOfOptions = "--";
 constexpr std::string_view kHelp = "--help";
 constexpr std::string_view kVersion = "--version";
+constexpr std::string_view kDryRun = "--dry-run";
 constexpr std::string_view kHostHelp = "/?";
 
 bool is_option(std::string_view argument) {
@@ -73,8 +74,12 @@ CommandLine read_command_line(std::vector<std::string> arguments, const CommandL
       }
       continue;
     }
-    if (equals != std::string::npos && (name == kHelp || name == kVersion)) {
+    if (equals != std::string::npos && (name == kHelp || name == kVersion || name == kDryRun)) {
       return refused("option " + quoted(name) + " doesn't allow an argument");
+    }
+    if (argument == kDryRun) {
+      line.dry_run = true;
+      continue;
     }
     if (argument == kHelp || argument == kHostHelp) {
       line.request = CommandLine::Request::kHelp;

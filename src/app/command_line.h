@@ -2,7 +2,8 @@
 // before "--", a long option takes its value as "--name VALUE" or "--name=VALUE", and the
 // operands are judged only once every option has been read. The first option that is answered or
 // refused decides, so "gtinit x --help" is answered and "maint --bogus x" refused for its option.
-// "/?", the help request of the DOS family, is "--help".
+// "/?", the help request of the DOS family, is "--help". "--dry-run", which every program takes,
+// asks for a run that writes nothing (textio/dry_run.h).
 #ifndef APP_COMMAND_LINE_H_
 #define APP_COMMAND_LINE_H_
 
@@ -30,6 +31,7 @@ struct CommandLine {
   std::string refusal;
   std::vector<std::pair<std::string, std::string>> values;  // option and value, in their order
   std::vector<std::string> operands;                        // without the "--"
+  bool dry_run = false;
 
   // The value given last to `option`, as GNU programs take a repeated option.
   std::optional<std::string_view> value(std::string_view option) const;

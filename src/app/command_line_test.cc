@@ -111,6 +111,28 @@ TEST(CommandLineReader, TakesValuesAsGnuProgramsDo) {
   }
 }
 
+// "--dry-run" is every program's, wherever it stands before "--", and asks nothing itself.
+TEST(CommandLineReader, TakesTheDryRunAnywhereAmongTheOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    bool dry_run;
+    std::vector<std::string> operands;
+  } cases[] = {
+      {{"--dry-run", "cfg"}, true, {"cfg"}},
+      {{"cfg", "--html", "x", "--dry-run", "--dry-run"}, true, {"cfg"}},
+      {{"--", "--dry-run"}, false, {"--dry-run"}},
+      {{"cfg"}, false, {"cfg"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments.front());
+    const CommandLine line =
+        read_command_line(c.arguments, {.value_options = kValueOptions, .takes_operands = true});
+    EXPECT_EQ(line.request, Request::kRun);
+    EXPECT_EQ(line.dry_run, c.dry_run);
+    EXPECT_EQ(line.operands, c.operands);
+  }
+}
+
 TEST(CommandLineReader, TheLastValueOfARepeatedOptionCounts) {
   const CommandLine line = read_command_line({"--html=a", "--json", "j", "--html", "b"},
                                              {.value_options = kValueOptions});

@@ -28,8 +28,8 @@ using frame::ErrorNumber;
 // options, then the exit statuses. The numbers a failure can give are listed with their messages
 // below, from the program's table of failures.
 constexpr std::string_view kGtbullHelp =
-    "Usage: gtbull [--html PAGE] [--json FILE] [--history CSV [--fame ANSI]] [--]\n"
-    "              CONFIG\n"
+    "Usage: gtbull [--dry-run] [--html PAGE] [--json FILE]\n"
+    "              [--history CSV [--fame ANSI]] [--] CONFIG\n"
     "  or:  gtbull --help | --version\n"
     "Write the top-ten bulletins of the current playing period: rank the players\n"
     "of player.dat in the current directory and write an ANSI bulletin and a plain\n"
@@ -40,6 +40,8 @@ constexpr std::string_view kGtbullHelp =
     "      --json=FILE    then also write the standings as JSON to FILE\n"
     "      --history=CSV  add the closed periods of maint's history.csv CSV to them\n"
     "      --fame=ANSI    then also write their hall of fame as an ANSI bulletin\n"
+    "      --dry-run      write nothing: judge each file as the run would, then\n"
+    "                     print the files it would write and the players it ranks\n"
     "      --help         display this help and exit (/? does the same)\n"
     "      --version      output version information and exit\n"
     "PAGE, FILE, CSV and ANSI are paths as typed, not made into DOS names; CSV is\n"
@@ -47,10 +49,10 @@ constexpr std::string_view kGtbullHelp =
     "bulletins are written.\n"
     "\n"
     "Exit status:\n"
-    "  0  the bulletins, and the standings asked for, were written\n";
+    "  0  the bulletins, and the standings asked for, were written (or would be)\n";
 
 constexpr std::string_view kMaintHelp =
-    "Usage: maint [--archive DIR]\n"
+    "Usage: maint [--dry-run] [--archive DIR]\n"
     "  or:  maint --help | --version\n"
     "Close the playing period of the game in the current directory: record the\n"
     "leader of the roster player.dat as the second entry of hiscore.dat, keep its\n"
@@ -59,24 +61,28 @@ constexpr std::string_view kMaintHelp =
     "      --archive=DIR  first keep the closing roster in the folder DIR, as\n"
     "                     player-YYYYMMDD-HHMMSS.dat, and add its line to\n"
     "                     DIR/history.csv (DIR as typed, not made a DOS name)\n"
+    "      --dry-run      write nothing: judge each file as the run would, then\n"
+    "                     print the files, the leader and the line of history.csv\n"
     "      --help         display this help and exit (/? does the same)\n"
     "      --version      output version information and exit\n"
     "\n"
     "Exit status:\n"
-    "  0  the period was closed\n";
+    "  0  the period was closed (or would be)\n";
 
 constexpr std::string_view kGtinitHelp =
-    "Usage: gtinit\n"
+    "Usage: gtinit [--dry-run]\n"
     "  or:  gtinit --help | --version\n"
     "Write the empty roster player.dat and the high-score file hiscore.dat with\n"
     "two blank entries in the current directory, replacing any that exist: every\n"
     "score recorded in them is lost. gtinit takes no operands.\n"
     "\n"
+    "      --dry-run  write nothing: judge both files as the run would, then print\n"
+    "                 which it would create or replace\n"
     "      --help     display this help and exit (/? does the same)\n"
     "      --version  output version information and exit\n"
     "\n"
     "Exit status:\n"
-    "  0  both files were written\n";
+    "  0  both files were written (or would be)\n";
 
 // Where the whole manual is: the manual page, or on a host whose package carries the manual
 // pages as text files, the text file in the package's doc folder.
@@ -117,7 +123,7 @@ std::string help_text(std::string_view name, std::string_view head,
   constexpr std::size_t kColumnWidth = 32;
   std::string text(head);
   text += "  " + std::to_string(kAnswerNotWritten) +
-          "  the text of --help or --version could not be written\n";
+          "  the text of --help, --version or --dry-run could not be written\n";
   text += "  " + std::to_string(kRefusedCommandLine) + "  ";
   text += refused;
   text += "  otherwise the error number of the report on standard output:\n";

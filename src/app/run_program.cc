@@ -11,6 +11,7 @@
 #include "host/process.h"
 #include "host/real_host.h"
 #include "textio/channels.h"
+#include "textio/dry_run.h"
 #include "textio/game_directory.h"
 
 #ifndef GT_VERSION
@@ -92,8 +93,9 @@ int run_over(host::ProcessSeam& seam, host::Files& files, std::vector<std::strin
       break;
   }
   frame::Frame frame(process, program.module_name, program.name);
-  textio::Channels channels(files, frame);
-  return frame.run([&] {
+  textio::DryRun dry_run;
+  textio::Channels channels(files, frame, line.dry_run ? &dry_run : nullptr);
+  const int status = frame.run([&] {
     // Started by root in a directory of the game's user: from here on that user, before the
     // first file is touched.
     frame.at(kAtSwitchOfUser);
@@ -108,6 +110,10 @@ int run_over(host::ProcessSeam& seam, host::Files& files, std::vector<std::strin
     textio::lock_game_directory(files, frame);
     program.main_routine(channels, frame, line);
   });
+  // What a dry run would have done is its answer, told as --help's is; one that failed has said
+  // what a run would meet.
+  if (!line.dry_run || status != 0) return status;
+  return answer(process, program, dry_run.report(program.name));
 }
 
 }  // namespace

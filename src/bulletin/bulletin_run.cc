@@ -7,6 +7,7 @@
 #include "bulletin/fame_bulletin.h"
 #include "bulletin/output_names.h"
 #include "bulletin/plain_bulletin.h"
+#include "bulletin/ranking_report.h"
 #include "bulletin/standings.h"
 #include "bulletin/standings_json.h"
 #include "bulletin/standings_page.h"
@@ -75,6 +76,7 @@ void run_bulletin(textio::Channels& channels, frame::Frame& frame,
 
   frame.at(kRankRoster);
   const float shown = roster.count > kMostShown ? kMostShown : roster.count;
+  if (textio::DryRun* dry_run = channels.dry_run()) tell_ranking(*dry_run, roster, shown);
   std::optional<Standings> standings;
   if (outputs.page || outputs.json) {
     standings = make_standings(kGameTitle, roster, shown, scores::players_count(roster.count),

@@ -90,7 +90,11 @@ class Files {
   // file that no one may write come back now, as that open would report them. So a run can
   // judge every file it will write before it writes the first. What the resolution found is
   // kept for the open: the directories it judged, which the open finds without naming them
-  // again, and a failure, which the open reports as its own.
+  // again, and a failure, which the open reports as its own. Where the system's permissions
+  // settle that this user may not write the file, or make one in its directory, kAccessDenied
+  // comes back too, as the open would report the system's refusal; that one the open meets for
+  // itself. What only writing meets (no room, no inode, a disk error, the temporary file of a
+  // replacement) is left to the open and the writes.
   virtual HostFailure check_output(std::string_view host_path) = 0;
 
   // Reads up to `size` bytes; *got is 0 at the end of the file.
@@ -177,6 +181,10 @@ class Files {
   virtual HostFailure remove_native(std::string_view native_path) = 0;
   // As check_output, for open_native_for_output.
   virtual HostFailure check_native_output(std::string_view native_path) = 0;
+  // Judges `native_path` as create_native would, and makes nothing: kNameTaken where the name is
+  // taken, else what create_native would meet before it makes its file, as check_output judges
+  // a new file, and as create_native would report it.
+  virtual HostFailure check_new_native(std::string_view native_path) = 0;
 
   // Which file a path names, so that two paths can be told to lead to one file; nothing where the
   // path cannot be resolved that far, and no failure is noted (the open meets it).

@@ -9,6 +9,7 @@
 #include "maint/steps.h"
 #include "scores/game_files.h"
 #include "textio/channels.h"
+#include "textio/dry_run.h"
 
 namespace maint {
 
@@ -65,6 +66,7 @@ std::uint64_t add_history_line(textio::Channels& channels, const std::string& pa
                                const std::string& line) {
   // Opened for output first, so that a missing file is created (empty) and then read as empty.
   channels.open_native_channel(path, kFileChannel, textio::Mode::kOutput);
+  if (textio::DryRun* dry_run = channels.dry_run()) dry_run->tell("adding the line " + line);
   channels.open_native_channel(path, kSourceChannel, textio::Mode::kInput);
   const std::uint64_t size = channels.identify(kSourceChannel).size;
   const int last = channels.copy_channel(kSourceChannel, kFileChannel);
@@ -95,6 +97,7 @@ bool archive_roster(textio::Channels& channels, frame::Frame& frame, std::string
 
   frame.at(kAtCopyRoster);
   const std::string copy = open_copy(channels, frame, directory, now);
+  if (textio::DryRun* dry_run = channels.dry_run()) dry_run->tell("the copy of player.dat");
   // The copy is the roster read only if player.dat is that file, unchanged, before and after.
   channels.open_channel(scores::kRosterFile, kSourceChannel, textio::Mode::kInput);
   bool same = channels.identify(kSourceChannel) == roster_read;

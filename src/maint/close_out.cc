@@ -8,6 +8,8 @@
 #include "frame/frame.h"
 #include "maint/archive.h"
 #include "maint/steps.h"
+#include "numeric/number_text.h"
+#include "scores/code_page_437.h"
 #include "scores/game_files.h"
 #include "scores/high_scores.h"
 #include "scores/players_count.h"
@@ -15,6 +17,7 @@
 #include "scores/roster_loading.h"
 #include "scores/settled_read.h"
 #include "textio/channels.h"
+#include "textio/dry_run.h"
 
 namespace maint {
 
@@ -37,6 +40,14 @@ struct ArchiveTaken {
   Archived archived;
   host::FileIdentity roster_read;
 };
+
+// What a dry run tells of hiscore.dat: the leader it records, the name as history.csv has it.
+std::string leader_note(const scores::Entry<double>& leader) {
+  std::string score = numeric::text_form(leader.score);
+  if (score.starts_with(' ')) score.erase(0, 1);
+  return "its second entry the period's leader: " + scores::utf8_from_code_page_437(leader.name) +
+         ", " + score;
+}
 
 // One close-out, from reading hiscore.dat to emptying player.dat. False when a file is no longer
 // the one that was read as it is to be replaced, or is written as it is swapped out: both files
@@ -90,6 +101,7 @@ bool close_out(textio::Channels& channels, frame::Frame& frame,
   // again.
   frame.at(kAtWriteHighScores);
   channels.open_channel(kHighScoreFile, kFileChannel, textio::Mode::kOutput);
+  if (textio::DryRun* dry_run = channels.dry_run()) dry_run->tell(leader_note(leader));
   channels.require_unchanged(kFileChannel, high_scores_read);
   scores::write_high_scores(channels, kFileChannel, high_scores);
   if (!channels.close_channel_for_settling(kFileChannel)) return withdrawn();

@@ -6,6 +6,7 @@
 
 #include "frame/frame.h"
 #include "host/ascii.h"
+#include "textio/dry_run.h"
 #include "textio/path_rules.h"
 
 namespace textio {
@@ -54,11 +55,16 @@ struct Channel {
   bool cut_pending = false;
   // The guard of require_unchanged refused the first write: output goes nowhere from then on.
   bool file_changed = false;
+  // A dry run's channel, which opened nothing on the host: an output whose bytes go nowhere,
+  // its entry in the dry run's list, or the input of a file that the run would create.
+  bool unopened = false;
+  std::size_t dry_entry = 0;
   ChannelBuffer buffer;
   int number = 0;
 };
 
-Channels::Channels(host::Files& files, frame::Frame& frame) : files_(files), frame_(frame) {
+Channels::Channels(host::Files& files, frame::Frame& frame, DryRun* dry_run)
+    : files_(files), frame_(frame), dry_run_(dry_run) {
   frame_.register_end_step([this] { close_all_channels(); });
 }
 
@@ -66,7 +72,7 @@ Channels::~Channels() {
   // Normally the frame's end of run has closed everything; whatever is left was never meant to
   // be kept, so a replaced file keeps its old contents.
   for (auto& channel : table_) {
-    if (channel) files_.abandon(channel->handle);
+    if (channel && !channel->unopened) files_.abandon(channel->handle);
   }
 }
 
@@ -120,6 +126,15 @@ void Channels::open(std::string_view path, std::string_view given, int number, M
   }
 
   const FailedFile file{given, made.path};
+  if (dry_run_ != nullptr) {
+    if (mode == Mode::kOutput) {
+      const host::HostFailure check = files_.check_output(made.path);
+      if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+      enter_judged_output(file, number, files_.key_of(made.path));
+      return;
+    }
+    if (enter_would_be_created(files_.key_of(made.path), file, number)) return;
+  }
   host::Handle handle = 0;
   open_on_host(file, mode, configuration, &handle);
   enter(handle, file, number, mode);
@@ -134,6 +149,16 @@ void Channels::open_native_channel(std::string_view native_path, int number, Mod
   if (native_path.empty()) refuse_path(ErrorNumber::kBadFileNameOrNumber, native_path);
   check_free(number);
   const FailedFile file{native_path, native_path};
+  if (dry_run_ != nullptr) {
+    if (mode == Mode::kOutput) {
+      const host::HostFailure check = files_.check_native_output(native_path);
+      if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+      enter_judged_output(file, number, files_.key_of_native(native_path));
+      find(number)->kept_only_when_closed = true;
+      return;
+    }
+    if (enter_would_be_created(files_.key_of_native(native_path), file, number)) return;
+  }
   host::Handle handle = 0;
   if (mode == Mode::kInput) {
     const host::HostFailure error = files_.open_native_for_reading(native_path, &handle);
@@ -177,6 +202,14 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
   if (native_path.empty()) refuse_path(ErrorNumber::kBadFileNameOrNumber, native_path);
   check_free(number);
   const FailedFile file{native_path, native_path};
+  if (dry_run_ != nullptr) {
+    const host::HostFailure check = files_.check_new_native(native_path);
+    if (check == HostError::kNameTaken) return false;
+    if (check != HostError::kNone) fail(HostStep::kOpenForOutput, check, false, file);
+    enter_judged_output(file, number, files_.key_of_native(native_path), true);
+    find(number)->kept_only_when_closed = true;
+    return true;
+  }
   host::Handle handle = 0;
   const host::HostFailure error = files_.create_native(native_path, &handle);
   if (error == HostError::kNameTaken) return false;
@@ -184,6 +217,52 @@ bool Channels::open_new_native_channel(std::string_view native_path, int number)
   enter(handle, file, number, Mode::kOutput);
   find(number)->kept_only_when_closed = true;
   return true;
+}
+
+void Channels::enter_judged_output(const FailedFile& file, int number,
+                                   const std::optional<host::FileKey>& key, bool new_file) {
+  // A device has no key; a file not there yet has the name it would be made with.
+  const bool created = new_file || (key && !key->new_name.empty());
+  std::string line = created ? "create " : key ? "replace " : "write to ";
+  line += file.given;
+  if (file.host_path != file.given) {
+    line += " (";
+    line += file.host_path;
+    line += ')';
+  }
+  auto channel = std::make_unique<Channel>();
+  channel->given = file.given;
+  channel->host_path = file.host_path;
+  channel->mode = Mode::kOutput;
+  channel->number = number;
+  channel->unopened = true;
+  channel->dry_entry = dry_run_->add_output(std::move(line));
+  table_[static_cast<std::size_t>(number)] = std::move(channel);
+  if (created && key) would_be_created_.push_back(*key);
+}
+
+bool Channels::enter_would_be_created(const std::optional<host::FileKey>& key,
+                                      const FailedFile& file, int number) {
+  if (!key || std::find(would_be_created_.begin(), would_be_created_.end(), *key) ==
+                  would_be_created_.end()) {
+    return false;
+  }
+  auto channel = std::make_unique<Channel>();
+  channel->given = file.given;
+  channel->host_path = file.host_path;
+  channel->number = number;
+  channel->unopened = true;
+  table_[static_cast<std::size_t>(number)] = std::move(channel);
+  return true;
+}
+
+host::HostFailure Channels::read_host(Channel& channel, std::uint8_t* buffer, std::size_t size,
+                                      std::size_t* got) {
+  if (channel.unopened) {
+    *got = 0;
+    return HostError::kNone;
+  }
+  return files_.read(channel.handle, buffer, size, got);
 }
 
 void Channels::enter(host::Handle handle, const FailedFile& file, int number, Mode mode) {
@@ -311,7 +390,7 @@ void Channels::flush(Channel& channel) {
 }
 
 void Channels::hand_over(Channel& channel, const std::uint8_t* data, std::size_t size) {
-  if (channel.file_changed) return;
+  if (channel.file_changed || channel.unopened) return;
   std::size_t stored = 0;
   const host::HostFailure error = files_.write(channel.handle, data, size, &stored);
   if (error == HostError::kFileChanged) {
@@ -368,6 +447,11 @@ bool Channels::close_guarded(int number, bool settle_later) {
   if (channel == nullptr) return true;
   if (channel->mode == Mode::kOutput) flush(*channel);
   const bool character_device = channel->character_device;
+  if (channel->unopened) {
+    if (channel->mode == Mode::kOutput) dry_run_->keep(channel->dry_entry);
+    table_[static_cast<std::size_t>(number)].reset();
+    return true;
+  }
   host::HostFailure error = HostError::kFileChanged;
   if (channel->file_changed) {
     files_.abandon(channel->handle);
@@ -391,6 +475,7 @@ host::FileIdentity Channels::identify(int number) {
   Channel* channel = find(number);
   if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   host::FileIdentity identity;
+  if (channel->unopened) return identity;  // an empty file, as the dry run would make it
   const host::HostFailure error = files_.identify(channel->handle, &identity);
   if (error != HostError::kNone) {
     fail(HostStep::kRead, error, channel->character_device, channel->file());
@@ -402,6 +487,7 @@ void Channels::require_unchanged(int number, const host::FileIdentity& expected)
   Channel* channel = find(number);
   if (channel == nullptr) frame_.fatal(ErrorNumber::kBadFileNameOrNumber);
   if (channel->mode != Mode::kOutput) frame_.fatal(ErrorNumber::kBadFileMode);
+  if (channel->unopened) return;
   if (files_.require_unchanged(channel->handle, expected) != HostError::kNone) {
     frame_.fatal(ErrorNumber::kDeviceIoError);
   }
@@ -435,7 +521,7 @@ int Channels::copy_channel(int from, int to, std::uint64_t most) {
     std::size_t got = 0;
     const std::size_t wanted =
         static_cast<std::size_t>(std::min<std::uint64_t>(kCopyBlockBytes, most));
-    const host::HostFailure error = files_.read(source->handle, block.get(), wanted, &got);
+    const host::HostFailure error = read_host(*source, block.get(), wanted, &got);
     if (error != HostError::kNone) {
       fail(HostStep::kRead, error, source->character_device, source->file());
     }
@@ -449,11 +535,17 @@ int Channels::copy_channel(int from, int to, std::uint64_t most) {
 void Channels::discard_channel(int number) {
   Channel* channel = find(number);
   if (channel == nullptr) return;
-  files_.abandon(channel->handle);
+  if (!channel->unopened) {
+    files_.abandon(channel->handle);
+  } else if (channel->mode == Mode::kOutput) {
+    dry_run_->drop(channel->dry_entry);
+  }
   table_[static_cast<std::size_t>(number)].reset();
 }
 
 void Channels::remove_native_file(std::string_view native_path) {
+  // What a dry run would remove, it never made.
+  if (dry_run_ != nullptr) return;
   const host::HostFailure error = files_.remove_native(native_path);
   if (error != HostError::kNone) {
     fail(HostStep::kRemove, error, false, FailedFile{native_path, native_path});
@@ -518,7 +610,7 @@ void Channels::fill(Channel& channel) {
   buffer.position = ChannelBuffer::kRestBytes - rest;
   buffer.count = ChannelBuffer::kRestBytes;
   std::size_t got = 0;
-  const host::HostFailure error = files_.read(channel.handle, block, buffer.capacity, &got);
+  const host::HostFailure error = read_host(channel, block, buffer.capacity, &got);
   if (error != HostError::kNone) {
     fail(HostStep::kRead, error, channel.character_device, channel.file());
   }

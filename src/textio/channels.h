@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "frame/host_failure.h"
 #include "host/files.h"
@@ -129,10 +130,16 @@ class InputChannel {
   ChannelBuffer& buffer_;
 };
 
+class DryRun;
+
 class Channels {
  public:
-  // Registers close_all_channels as an end-of-run step of the frame.
-  Channels(host::Files& files, frame::Frame& frame);
+  // Registers close_all_channels as an end-of-run step of the frame. With `dry_run`, the
+  // channels of a dry run (dry_run.h): every open for output judges its file as check_output
+  // does, failing as the open would, and opens nothing; its lines go nowhere, and the file goes
+  // into *dry_run as its close keeps it. A file that such an output would create reads as the
+  // empty file it would be. Everything else is as in a run.
+  Channels(host::Files& files, frame::Frame& frame, DryRun* dry_run = nullptr);
   ~Channels();
   Channels(const Channels&) = delete;
   Channels& operator=(const Channels&) = delete;
@@ -212,6 +219,8 @@ class Channels {
   void set_reading_context(int number, std::function<std::string()> context);
 
   frame::Frame& frame() { return frame_; }
+  // The dry run's record, where these are a dry run's channels; null otherwise.
+  DryRun* dry_run() const { return dry_run_; }
 
  private:
   friend class InputChannel;
@@ -238,6 +247,19 @@ class Channels {
   void check_free(int number);
   // Enters the file open as `handle` as channel `number`.
   void enter(host::Handle handle, const frame::FailedFile& file, int number, Mode mode);
+  // A dry run's output on channel `number`, once the host's check has judged it as the open
+  // would: entered unopened and added to the dry run, as created where `key` says the file is
+  // not there or `new_file` says it can only be made.
+  void enter_judged_output(const frame::FailedFile& file, int number,
+                           const std::optional<host::FileKey>& key, bool new_file = false);
+  // A dry run's input of a file that one of its outputs would create: entered unopened, empty.
+  // False where `key` is no such file.
+  bool enter_would_be_created(const std::optional<host::FileKey>& key,
+                              const frame::FailedFile& file, int number);
+  // Reads from the file of `channel` as files_.read does; a channel that opened nothing reads
+  // an empty file.
+  host::HostFailure read_host(Channel& channel, std::uint8_t* buffer, std::size_t size,
+                              std::size_t* got);
   // The fatal error of a refused host operation on `file`, told as the host's failure says it.
   [[noreturn]] void fail(frame::HostStep step, const host::HostFailure& failure,
                          bool character_device, const frame::FailedFile& file);
@@ -248,6 +270,9 @@ class Channels {
 
   host::Files& files_;
   frame::Frame& frame_;
+  DryRun* dry_run_;
+  // A dry run's outputs that would create their files, for the inputs that would read them.
+  std::vector<host::FileKey> would_be_created_;
   std::array<std::unique_ptr<Channel>, kChannelNumbers> table_;
   // What the path rules made of each path so far.
   std::map<std::string, HostPath, std::less<>> host_paths_;

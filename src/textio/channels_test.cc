@@ -4,9 +4,11 @@
 
 #include <cerrno>
 #include <string>
+#include <vector>
 
 #include "fake/fake_seam.h"
 #include "support/fake_program.h"
+#include "textio/dry_run.h"
 
 namespace textio {
 namespace {
@@ -369,6 +371,80 @@ TEST(Channels, InputDeliversTheFileAndStopsAt1Ah) {
   }),
             ErrorNumber::kNone);
   EXPECT_EQ(seen, bytes);
+}
+
+// A dry run's channels: each output judged at its open and listed as its close keeps it, its
+// lines going nowhere; a file that an output would create reads as empty; nothing changes.
+TEST(Channels, ADryRunJudgesEachOutputAtItsOpenAndWritesNothing) {
+  FakeProgram program;
+  program.seam->add_file("/game/old.txt", "old\r\n");
+  program.seam->add_directory("/game/arch");
+  program.seam->add_file("/game/arch/taken.dat", "another's\r\n");
+  program.seam->clear_records();
+  DryRun dry_run;
+  Channels channels(program.files, program.frame, &dry_run);
+  ASSERT_EQ(program.run([&] {
+    EXPECT_EQ(channels.dry_run(), &dry_run);
+    channels.open_channel("old.txt", 2, Mode::kOutput);
+    channels.write_string_line(2, std::string(2000, 'a'));
+    channels.close_channel(2);
+    channels.open_channel("new.txt", 2, Mode::kOutput);
+    dry_run.tell("a note on new.txt");
+    channels.close_channel(2);
+    channels.open_channel("nul", 2, Mode::kOutput);
+    channels.close_channel(2);
+    EXPECT_FALSE(channels.open_new_native_channel("arch/taken.dat", 2));
+    ASSERT_TRUE(channels.open_new_native_channel("arch/copy.dat", 2));
+    channels.discard_channel(2);
+    // A file that an output would create, read back as the run would read it.
+    channels.open_native_channel("arch/h.csv", 2, Mode::kOutput);
+    channels.open_native_channel("arch/h.csv", 3, Mode::kInput);
+    EXPECT_EQ(channels.identify(3).size, 0u);
+    EXPECT_EQ(channels.copy_channel(3, 2), kEndOfData);
+    channels.close_channel(3);
+    channels.write_string_line(2, "closed,leader,score,players");
+    channels.close_channel(2);
+    channels.remove_native_file("arch/taken.dat");
+    dry_run.tell("a line of the run's own");
+  }),
+            ErrorNumber::kNone);
+  EXPECT_EQ(dry_run.report("test"),
+            "test --dry-run: no file was written. A run would:\n"
+            "  replace old.txt (C:\\game\\OLD.TXT)\n"
+            "  create new.txt (C:\\game\\NEW.TXT)\n"
+            "    a note on new.txt\n"
+            "  write to nul (C:\\game\\NUL)\n"
+            "  create arch/h.csv\n"
+            "  a line of the run's own\n"
+            "A run can still fail where only writing fails: a full disk or quota, a disk error.\n");
+  EXPECT_TRUE(program.seam->mutations().empty());
+  EXPECT_EQ(program.file("old.txt"), "old\r\n");
+  EXPECT_EQ(program.seam->names_in("/game/arch"), std::vector<std::string>{"taken.dat"});
+  EXPECT_EQ(program.seam->terminal_output(), "");
+}
+
+// What an open for output meets, the dry run's open meets at the same step, told the same way.
+TEST(Channels, ADryRunsOpenFailsAsTheOpenWould) {
+  for (const char* path : {"none\\x.txt", "sub", "locked.txt", "a.b.c", "lpt1:"}) {
+    SCOPED_TRACE(path);
+    std::string told[2];
+    ErrorNumber errors[2];
+    for (const bool dry : {false, true}) {
+      FakeProgram program;
+      program.seam->add_directory("/game/sub");
+      program.seam->add_file("/game/locked.txt", "kept", 0444);
+      DryRun dry_run;
+      Channels channels(program.files, program.frame, dry ? &dry_run : nullptr);
+      errors[dry] = program.run([&] { channels.open_channel(path, 2, Mode::kOutput); });
+      told[dry] = program.seam->standard_error();
+      if (dry) {
+        EXPECT_TRUE(program.seam->mutations().empty());
+      }
+    }
+    EXPECT_NE(errors[0], ErrorNumber::kNone);
+    EXPECT_EQ(errors[1], errors[0]);
+    EXPECT_EQ(told[1], told[0]);
+  }
 }
 
 }  // namespace

@@ -68,6 +68,19 @@ std::string refused_writing_reason(const FileStatus& status) {
   return not_regular_reason(status);
 }
 
+constexpr std::uint32_t kWriteBit = 02;
+constexpr std::uint32_t kSearchBit = 01;
+
+// Whether the mode bits of `status` settle that `user` lacks the access `wanted` (kWriteBit,
+// kSearchBit, as in each group of three bits): its owner by the owner's bits, anyone else only
+// where neither the group's nor the others' bits give it, since the group's bits bound every
+// entry of an access list but the owner's. Root lacks nothing by the bits.
+bool bits_refuse(const FileStatus& status, std::uint32_t user, std::uint32_t wanted) {
+  if (user == kRoot) return false;
+  if (status.owner == user) return ((status.mode >> 6) & wanted) != wanted;
+  return ((status.mode >> 3) & wanted) != wanted && (status.mode & wanted) != wanted;
+}
+
 // The POSIX form of a host path that was not found: C:\SRV\GT\X.DAT is /SRV/GT/X.DAT.
 std::string posix_form(std::string_view host_path) {
   if (host_path.size() >= 2 && host_path[1] == ':') host_path.remove_prefix(2);
@@ -590,7 +603,28 @@ HostFailure PosixFiles::check_target_output(const Target& target) {
     return HostError::kNone;
   }();
   HostFailure failure = checked.failure;
+  // What the bits refuse is told, and left to the open all the same: they cannot say everything
+  // (a capability, an access list entry), and the open asks the system itself.
+  HostFailure refused = !failure.failed() && checked.walked.device == DosDevice::kNone
+                            ? refused_by_bits(target, checked.walked)
+                            : HostFailure();
   state_->checked[checked_key(target)] = std::move(checked);
+  return failure.failed() ? failure : refused;
+}
+
+HostFailure PosixFiles::refused_by_bits(const Target& target, WalkedPath walked) {
+  const std::uint32_t user = state_->walk.user();
+  if (walked.found) {
+    if (!bits_refuse(walked.status, user, kWriteBit)) return HostError::kNone;
+    return at(failure_of(EACCES, FileStep::kOpen), shown_path(target, walked));
+  }
+  if (!bits_refuse(walked.directory->status, user, kWriteBit | kSearchBit)) {
+    return HostError::kNone;
+  }
+  // Told as the creation tells it, the name as it would be made.
+  if (target.host) walked.name = lower_case(walked.name);
+  HostFailure failure = at(failure_of(EACCES, FileStep::kCreate), shown_path(target, walked));
+  failure.creating = true;
   return failure;
 }
 
@@ -823,10 +857,17 @@ void PosixFiles::abandon(Handle handle) {
 }
 
 HostFailure PosixFiles::create_native(std::string_view native_path, Handle* handle) {
-  const Target target{native_path, false};
+  return create_target({native_path, false}, handle);
+}
+
+HostFailure PosixFiles::check_new_native(std::string_view native_path) {
+  return create_target({native_path, false}, nullptr);
+}
+
+HostFailure PosixFiles::create_target(const Target& target, Handle* handle) {
   std::optional<State::Checked> checked = state_->take_checked(checked_key(target));
   if (checked && checked->failure.failed()) return std::move(checked->failure);
-  const std::string path(native_path);
+  const std::string path(target.text);
   WalkedPath walked;
   WalkNote note;
   if (const HostError error = walk(target, &walked, &note); error != HostError::kNone) {
@@ -838,6 +879,7 @@ HostFailure PosixFiles::create_native(std::string_view native_path, Handle* hand
   // The name is looked at first, so that the caller can choose another before anything is
   // written; the close gives the name only where it is still free.
   if (walked.found) return HostError::kNameTaken;
+  if (handle == nullptr) return refused_by_bits(target, walked);
   const HeldDirectory& directory = *walked.directory;
   if (state_->cleaned.insert({directory.status.device, directory.status.inode}).second) {
     remove_dead_temporaries(seam_, directory.fd);

@@ -55,6 +55,7 @@ class PosixFiles final : public Files {
   HostFailure create_native(std::string_view native_path, Handle* handle) override;
   HostFailure remove_native(std::string_view native_path) override;
   HostFailure check_native_output(std::string_view native_path) override;
+  HostFailure check_new_native(std::string_view native_path) override;
   std::optional<FileKey> key_of(std::string_view host_path) override;
   std::optional<FileKey> key_of_native(std::string_view native_path) override;
 
@@ -76,6 +77,12 @@ class PosixFiles final : public Files {
   // With `create`, the open for output: a missing file is made.
   HostFailure open_target_for_writing(const Target& target, bool create, Handle* handle);
   HostFailure check_target_output(const Target& target);
+  // kAccessDenied, as the open or the creation would report the system's refusal, where the
+  // mode bits settle that this user may not write the file that `walked` found, or make a file in
+  // its directory.
+  HostFailure refused_by_bits(const Target& target, WalkedPath walked);
+  // create_native, or with no handle to give its check.
+  HostFailure create_target(const Target& target, Handle* handle);
   // The key of a path among those that check_output judged.
   static std::string checked_key(const Target& target);
   std::optional<FileKey> key_of_target(const Target& target);

@@ -535,5 +535,98 @@ TEST_F(NativeFilesTest, NewFileBearsItsNameOnlyOnceWhole) {
   }
 }
 
+// The check of an output, as a user other than root: what the mode bits settle is told as the
+// open or the creation would be told the system's refusal, and what they leave open (an access
+// list could give it) is left to the open. Nothing is made.
+TEST_F(NativeFilesTest, TheCheckTellsWhatTheBitsKeepThisUserFromWriting) {
+  constexpr std::uint32_t kUser = 1000;
+  constexpr std::uint32_t kOther = 2000;
+  struct Case {
+    const char* what;
+    std::uint32_t owner;
+    std::uint32_t folder_mode;
+    std::uint32_t file_mode;  // 0: no file
+    HostError output;
+    HostError new_file;  // check_new_native of a free name in the folder
+    const char* reason;  // null: nothing noted
+  };
+  const Case cases[] = {
+      {"the user's own file and folder", kUser, 0755, 0644, HostError::kNone, HostError::kNone,
+       nullptr},
+      {"the user's own file without its owner's write bit", kUser, 0755, 0464,
+       HostError::kAccessDenied, HostError::kNone, "Permission denied"},
+      {"another's file that only its owner may write", kOther, 0777, 0644, HostError::kAccessDenied,
+       HostError::kNone, "Permission denied"},
+      {"another's file that its group may write: the groups are the system's to tell", kOther, 0777,
+       0664, HostError::kNone, HostError::kNone, nullptr},
+      {"a new file in the user's folder without its write bit", kUser, 0555, 0,
+       HostError::kAccessDenied, HostError::kAccessDenied, "Permission denied"},
+      {"a new file in another's folder that others may not write", kOther, 0755, 0,
+       HostError::kAccessDenied, HostError::kAccessDenied, "Permission denied"},
+      {"a new file in another's folder that none but its owner may search", kOther, 0766, 0,
+       HostError::kAccessDenied, HostError::kAccessDenied, "Permission denied"},
+      {"a new file in a folder that its group may write", kOther, 0775, 0, HostError::kNone,
+       HostError::kNone, nullptr},
+      {"an existing file in a folder that takes no new file: written in place", kOther, 0555, 0666,
+       HostError::kNone, HostError::kAccessDenied, "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeSeam seam;
+    seam.add_directory("/srv/gt/out", c.folder_mode);
+    seam.set_owner("/srv/gt/out", c.owner, c.owner);
+    if (c.file_mode != 0) {
+      seam.add_file("/srv/gt/out/page.html", "old page", c.file_mode);
+      seam.set_owner("/srv/gt/out/page.html", c.owner, c.owner);
+    }
+    seam.set_working_directory("/srv/gt");
+    seam.set_identity(kUser, kUser);
+    PosixFiles files(seam);
+
+    const HostFailure output = files.check_native_output("out/page.html");
+    EXPECT_EQ(output, c.output);
+    if (c.output != HostError::kNone) {
+      EXPECT_EQ(output.host_file, "out/page.html");
+      EXPECT_EQ(output.told(), c.reason);
+      EXPECT_EQ(output.creating, c.file_mode == 0);
+    }
+    const HostFailure new_file = files.check_new_native("out/player-1.dat");
+    EXPECT_EQ(new_file, c.new_file);
+    if (c.new_file != HostError::kNone) {
+      EXPECT_TRUE(new_file.creating);
+    }
+    EXPECT_TRUE(seam.mutations().empty());
+  }
+
+  // Root is kept from nothing by the bits; a host path's new file is told by the name it would
+  // be made with.
+  FakeSeam seam;
+  seam.add_directory("/srv/gt/out", 0555);
+  seam.set_working_directory("/srv/gt");
+  PosixFiles as_root(seam);
+  EXPECT_EQ(as_root.check_output("C:\\SRV\\GT\\OUT\\PAGE.HTM"), HostError::kNone);
+  seam.set_identity(kUser, kUser);
+  PosixFiles as_user(seam);
+  const HostFailure refused = as_user.check_output("C:\\SRV\\GT\\OUT\\PAGE.HTM");
+  EXPECT_EQ(refused, HostError::kAccessDenied);
+  EXPECT_EQ(refused.host_file, "/srv/gt/out/page.htm");
+}
+
+// The check of a new file answers as the create would, and makes nothing: the name taken by any
+// entry, a missing folder, a free name.
+TEST_F(NativeFilesTest, TheCheckOfANewFileAnswersAsTheCreate) {
+  seam_.add_symbolic_link("/srv/gt/archive/link", "/nowhere");
+  seam_.clear_records();
+  for (const char* taken : {"/var/www/Index.HTML", "archive/link", "/var/www"}) {
+    EXPECT_EQ(files_.check_new_native(taken), HostError::kNameTaken) << taken;
+  }
+  const HostFailure missing = files_.check_new_native("/var/none/x");
+  EXPECT_EQ(missing, HostError::kPathNotFound);
+  EXPECT_EQ(missing.host_file, "/var/none/x");
+  EXPECT_EQ(files_.check_new_native("archive/player-1.dat"), HostError::kNone);
+  EXPECT_TRUE(seam_.mutations().empty());
+  EXPECT_EQ(seam_.open_file_descriptors(), 0u);
+}
+
 }  // namespace
 }  // namespace host

@@ -850,6 +850,25 @@ struct WindowsFiles::Table {
     return HostError::kNone;
   }
 
+  // Whether a new file can take the name of `place`: kNameTaken where any entry, or a device,
+  // has it; the failure of the look where it cannot tell. The name is looked at before anything
+  // is written, so that the caller can choose another; the close of the new file gives the name
+  // only where it is still free.
+  HostFailure name_taken(const Place& place) {
+    if (!place.device.empty()) return refused(HostError::kNameTaken);
+    HANDLE looked = INVALID_HANDLE_VALUE;
+    const DWORD found = calls.open_at(place.folder.get(), place.name,
+                                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
+                                       FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
+                                      &looked);
+    if (found == ERROR_SUCCESS) {
+      calls.close(looked);
+      return refused(HostError::kNameTaken);
+    }
+    if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
+    return HostError::kNone;
+  }
+
   // Puts an empty file at `place` (a file there is cut to nothing) and closes it.
   HostFailure create_empty(Place* place) {
     HANDLE created = INVALID_HANDLE_VALUE;
@@ -1007,9 +1026,30 @@ HostFailure WindowsFiles::open_for_output(std::string_view host_path, Handle* ha
   return open_for_writing(host_path, handle);
 }
 
-HostFailure WindowsFiles::check_output(std::string_view) { return HostError::kNone; }
+// The open for output up to its replacement: the folder found and judged, the file opened as
+// open_writable opens it and let go at once. A file not there is one the open creates.
+HostFailure WindowsFiles::check_output(std::string_view host_path) {
+  if (device_of(host_path) != DosDevice::kNone) return HostError::kNone;
+  Place place;
+  if (HostFailure failure = table_->resolve(host_path, &place); failure.failed()) return failure;
+  if (!place.device.empty()) return HostError::kNone;
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  BY_HANDLE_FILE_INFORMATION information{};
+  DWORD type = FILE_TYPE_UNKNOWN;
+  HostFailure failure = table_->open_existing(&place, GENERIC_READ | GENERIC_WRITE | READ_CONTROL,
+                                              &opened, &information, &type);
+  if (failure == HostError::kFileNotFound) return HostError::kNone;
+  if (failure.failed()) return failure;
+  table_->calls.close(opened);
+  if (type == FILE_TYPE_DISK && (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return refused(HostError::kAccessDenied);
+  }
+  return HostError::kNone;
+}
 
-HostFailure WindowsFiles::check_native_output(std::string_view) { return HostError::kNone; }
+HostFailure WindowsFiles::check_native_output(std::string_view native_path) {
+  return check_output(native_path);
+}
 
 std::optional<FileKey> WindowsFiles::key_of(std::string_view host_path) {
   if (device_of(host_path) != DosDevice::kNone) return std::nullopt;
@@ -1261,27 +1301,12 @@ HostFailure WindowsFiles::open_native_for_output(std::string_view native_path, H
 
 HostFailure WindowsFiles::create_native(std::string_view native_path, Handle* handle) {
   Place place;
-  if (const HostFailure error = table_->resolve(native_path, &place); error != HostError::kNone) {
-    return error;
-  }
-  if (!place.device.empty()) return refused(HostError::kNameTaken);
-  // The name is looked at first, so that the caller can choose another before anything is
-  // written; the close gives the name only where it is still free.
-  Win32Calls& calls = table_->calls;
-  HANDLE looked = INVALID_HANDLE_VALUE;
-  const DWORD found = calls.open_at(
-      place.folder.get(), place.name,
-      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN, FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
-      &looked);
-  if (found == ERROR_SUCCESS) {
-    calls.close(looked);
-    return refused(HostError::kNameTaken);
-  }
-  if (found != ERROR_FILE_NOT_FOUND) return failed(found, FileStep::kCreate);
+  if (HostFailure failure = table_->resolve(native_path, &place); failure.failed()) return failure;
+  if (HostFailure taken = table_->name_taken(place); taken.failed()) return taken;
   table_->remove_dead_temporaries(place);
   OpenFile file;
-  if (const HostFailure error = table_->create_temporary(place, &file); error != HostError::kNone) {
-    return error;
+  if (HostFailure failure = table_->create_temporary(place, &file); failure.failed()) {
+    return failure;
   }
   // A directory that takes no new file from this user takes no new file of this name either.
   if (file.temporary.empty()) return failed(ERROR_ACCESS_DENIED, FileStep::kCreate);
@@ -1291,6 +1316,12 @@ HostFailure WindowsFiles::create_native(std::string_view native_path, Handle* ha
   file.folder = std::move(place.folder);
   *handle = table_->keep(std::move(file));
   return HostError::kNone;
+}
+
+HostFailure WindowsFiles::check_new_native(std::string_view native_path) {
+  Place place;
+  if (HostFailure failure = table_->resolve(native_path, &place); failure.failed()) return failure;
+  return table_->name_taken(place);
 }
 
 HostFailure WindowsFiles::remove_native(std::string_view native_path) {

@@ -52,7 +52,10 @@ class WindowsFiles final : public Files {
   bool become_working_directory_owner(std::string*) override { return true; }
   HostFailure open_for_writing(std::string_view host_path, Handle* handle) override;
   HostFailure open_for_output(std::string_view host_path, Handle* handle) override;
-  // Windows has no rule that a run must judge before it writes: the opens meet every refusal.
+  // The folder found and judged, the file opened for writing and let go: a missing folder, a
+  // directory, a read-only file, a file this user may not write or that another program holds
+  // without sharing. Windows has no rule of root's to judge, and nothing is kept for the open,
+  // which finds the file again. A folder's refusal of a new file is met by the creation alone.
   HostFailure check_output(std::string_view host_path) override;
   HostFailure read(Handle handle, std::uint8_t* buffer, std::size_t size,
                    std::size_t* got) override;
@@ -74,6 +77,7 @@ class WindowsFiles final : public Files {
   HostFailure create_native(std::string_view native_path, Handle* handle) override;
   HostFailure remove_native(std::string_view native_path) override;
   HostFailure check_native_output(std::string_view native_path) override;
+  HostFailure check_new_native(std::string_view native_path) override;
   // Held through a lock file that its last holder's close removes.
   HostFailure lock_working_directory() override;
   // The volume's serial number and the file's index; a missing file by its folder's and its name

@@ -294,6 +294,53 @@ TEST_F(FilesWindowsTest, AFileThatAnotherProcessHoldsIsASharingViolation) {
   CloseHandle(held);
 }
 
+// The check of an output meets what its open meets before anything is written, and changes
+// nothing: the same class for each path, no file made, the old files' contents and times kept.
+TEST_F(FilesWindowsTest, TheCheckOfAnOutputAnswersAsItsOpenAndChangesNothing) {
+  dir_.write("player.dat", "kept");
+  dir_.write("locked.dat", "kept");
+  ASSERT_TRUE(SetFileAttributesW(wide(dir_.file("locked.dat")).c_str(), FILE_ATTRIBUTE_READONLY));
+  std::filesystem::create_directory(dir_.file("sub"));
+  dir_.write("held.dat", "kept");
+  const HANDLE held = CreateFileW(wide(dir_.file("held.dat")).c_str(), GENERIC_READ, 0, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  const auto written = std::filesystem::last_write_time(dir_.file("player.dat"));
+  const struct {
+    const char* name;
+    HostError expected;
+  } cases[] = {
+      {"PLAYER.DAT", HostError::kNone},
+      {"NEW.DAT", HostError::kNone},
+      {"NUL", HostError::kNone},
+      {"LOCKED.DAT", HostError::kAccessDenied},
+      {"SUB", HostError::kAccessDenied},
+      {"NODIR\\NEW.DAT", HostError::kPathNotFound},
+      {"HELD.DAT", HostError::kSharingViolation},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<std::string> before = names_in(dir_.path());
+    EXPECT_EQ(files_.check_output(host(c.name)), c.expected);
+    EXPECT_EQ(files_.check_native_output(dir_.file(c.name)), c.expected);
+    EXPECT_EQ(names_in(dir_.path()), before);
+    EXPECT_EQ(std::filesystem::last_write_time(dir_.file("player.dat")), written);
+    Handle handle = -1;
+    const HostFailure opened = files_.open_for_output(host(c.name), &handle);
+    EXPECT_EQ(opened, c.expected);
+    if (opened == HostError::kNone) files_.abandon(handle);
+  }
+  CloseHandle(held);
+  SetFileAttributesW(wide(dir_.file("locked.dat")).c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // A new file's check: the name taken by any entry, the missing folder, a free name.
+  EXPECT_EQ(files_.check_new_native(dir_.file("player.dat")), HostError::kNameTaken);
+  EXPECT_EQ(files_.check_new_native(dir_.file("sub")), HostError::kNameTaken);
+  EXPECT_EQ(files_.check_new_native(dir_.file("nodir\\x.dat")), HostError::kPathNotFound);
+  EXPECT_EQ(files_.check_new_native(dir_.file("player-1.dat")), HostError::kNone);
+  EXPECT_FALSE(dir_.exists("player-1.dat"));
+}
+
 TEST_F(FilesWindowsTest, AReplacementThatTheHolderOfTheFileRefusesKeepsTheOldFile) {
   dir_.write("player.dat", "old");
   Handle handle = -1;
