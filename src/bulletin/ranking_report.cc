@@ -24,10 +24,11 @@ void tell_ranking(textio::DryRun& dry_run, const scores::SingleRoster& roster, f
     line += "  ";
     const std::string name = scores::utf8_from_code_page_437(entry.name);
     line += name;
-    // Filled to the bulletins' name column, counted in characters.
+    // Filled to the bulletins' name column, counted in characters; a longer name, shown whole,
+    // keeps a blank before its score.
     std::size_t characters = 0;
     for (const char byte : name) characters += (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
-    if (characters < kNameColumns) line.append(kNameColumns - characters, ' ');
+    line.append(characters < kNameColumns ? kNameColumns - characters : 1, ' ');
     line += numeric::text_form(entry.score);
     dry_run.tell(std::move(line));
   }
