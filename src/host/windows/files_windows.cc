@@ -5,7 +5,6 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <compare>
 #include <cstddef>
 #include <cstring>
 #include <map>
@@ -20,14 +19,13 @@
 #include "host/read_ahead.h"
 #include "host/temporary_names.h"
 #include "host/windows/error_mapping_windows.h"
+#include "host/windows/held_folder_windows.h"
 #include "host/windows/oem_text_windows.h"
 #include "host/windows/win32_calls_windows.h"
 
 namespace host {
 
 namespace {
-
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
 // The native rename that replaces in one step, with the semantics that let it replace a file that
 // others hold open with delete sharing; not every toolchain's headers name them.
@@ -37,24 +35,6 @@ constexpr ULONG kRenamePosixSemantics = 0x2;
 
 // Links followed from one name to the file it leads to, at most.
 constexpr int kLinksFollowed = 8;
-
-// The failure of the Win32 error `error`, in the system's words.
-HostFailure failed(DWORD error, FileStep step, bool character_device = false) {
-  return {host_error_from_win32(error, {step, false, character_device}), {}, win32_message(error)};
-}
-
-// A refusal of the host's own, told in the host's words.
-HostFailure refused(HostError error) { return error; }
-
-// A guarded file that someone else has changed: no error of the system's.
-HostFailure changed() { return refused(HostError::kFileChanged); }
-
-// What a file system or Wine answers for a call that it does not implement: the step that the
-// call serves is skipped, never the run.
-bool unsupported(DWORD error) {
-  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-         error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_PARAMETER;
-}
 
 bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
 
@@ -94,21 +74,11 @@ bool is_short_form(std::wstring_view name) {
   });
 }
 
-bool same_text_ignoring_case(std::wstring_view one, std::wstring_view other) {
-  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
-                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
-}
-
 // A path split into its folder (with its final separator) and its last component.
 std::pair<std::wstring, std::wstring> split_path(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L'\\');
   if (separator == std::wstring::npos) return {std::wstring(), path};
   return {path.substr(0, separator + 1), path.substr(separator + 1)};
-}
-
-std::wstring without_final_separators(std::wstring path) {
-  while (path.ends_with(L'\\')) path.pop_back();
-  return path;
 }
 
 bool same_dacl(const FileDacl& one, const FileDacl& other) {
@@ -117,68 +87,6 @@ bool same_dacl(const FileDacl& one, const FileDacl& other) {
   return one.dacl->AclSize == other.dacl->AclSize &&
          std::memcmp(one.dacl, other.dacl, one.dacl->AclSize) == 0;
 }
-
-// The identity of a folder on its volume.
-struct FolderKey {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  auto operator<=>(const FolderKey&) const = default;
-};
-
-std::uint64_t joined(DWORD high, DWORD low) {
-  return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
-// The file, its size and its last write time (in 100-nanosecond steps since 1601).
-FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
-  const std::uint64_t written =
-      joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
-  constexpr std::uint64_t kStepsPerSecond = 10'000'000;
-  return FileIdentity{information.dwVolumeSerialNumber,
-                      joined(information.nFileIndexHigh, information.nFileIndexLow),
-                      joined(information.nFileSizeHigh, information.nFileSizeLow),
-                      static_cast<std::int64_t>(written / kStepsPerSecond),
-                      static_cast<std::uint32_t>(written % kStepsPerSecond * 100)};
-}
-
-// A handle that closes itself.
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  OwnedHandle(Win32Calls& calls, HANDLE handle) : calls_(&calls), handle_(handle) {}
-  ~OwnedHandle() { reset(); }
-  OwnedHandle(OwnedHandle&& other) noexcept
-      : calls_(other.calls_), handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      calls_ = other.calls_;
-      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-
-  HANDLE get() const { return handle_; }
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void reset() {
-    if (held()) calls_->close(std::exchange(handle_, INVALID_HANDLE_VALUE));
-  }
-
- private:
-  Win32Calls* calls_ = nullptr;
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-// Where a path leads: the folder that holds its last component, opened once and judged a
-// folder, and the component. Every later call on the file names the component relative to the
-// folder's handle, never the path: a folder renamed or replaced meanwhile cannot redirect it.
-struct Place {
-  OwnedHandle folder;
-  std::wstring name;
-  FolderKey key;
-  bool listable = false;  // its entries can be read (to find dead temporary files, short names)
-  std::wstring device;    // instead, a path of the device namespace
-};
 
 struct OpenFile {
   HANDLE handle = INVALID_HANDLE_VALUE;
