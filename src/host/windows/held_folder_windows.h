@@ -72,6 +72,13 @@ inline FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
                       static_cast<std::uint32_t>(written % kStepsPerSecond * 100)};
 }
 
+// Marks the open file for removal by the system when its last handle closes (or takes the mark
+// away); the error where the file system cannot.
+inline DWORD mark_for_removal(Win32Calls& calls, HANDLE handle, bool removed) {
+  FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
+  return calls.set(handle, FileDispositionInfo, &disposition, sizeof disposition);
+}
+
 // A handle that closes itself.
 class OwnedHandle {
  public:
