@@ -5,14 +5,10 @@
 #include <winternl.h>
 
 #include <algorithm>
-#include <compare>
 #include <cstddef>
-#include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "host/ascii.h"
 #include "host/collected_text.h"
@@ -20,41 +16,17 @@
 #include "host/read_ahead.h"
 #include "host/temporary_names.h"
 #include "host/windows/error_mapping_windows.h"
+#include "host/windows/held_folder_windows.h"
 #include "host/windows/oem_text_windows.h"
+#include "host/windows/replacement_windows.h"
 #include "host/windows/win32_calls_windows.h"
 
 namespace host {
 
 namespace {
 
-constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-// The native rename that replaces in one step, with the semantics that let it replace a file that
-// others hold open with delete sharing; not every toolchain's headers name them.
-constexpr ULONG kFileRenameInformationEx = 65;
-constexpr ULONG kRenameReplaceIfExists = 0x1;
-constexpr ULONG kRenamePosixSemantics = 0x2;
-
 // Links followed from one name to the file it leads to, at most.
 constexpr int kLinksFollowed = 8;
-
-// The failure of the Win32 error `error`, in the system's words.
-HostFailure failed(DWORD error, FileStep step, bool character_device = false) {
-  return {host_error_from_win32(error, {step, false, character_device}), {}, win32_message(error)};
-}
-
-// A refusal of the host's own, told in the host's words.
-HostFailure refused(HostError error) { return error; }
-
-// A guarded file that someone else has changed: no error of the system's.
-HostFailure changed() { return refused(HostError::kFileChanged); }
-
-// What a file system or Wine answers for a call that it does not implement: the step that the
-// call serves is skipped, never the run.
-bool unsupported(DWORD error) {
-  return error == ERROR_INVALID_FUNCTION || error == ERROR_NOT_SUPPORTED ||
-         error == ERROR_CALL_NOT_IMPLEMENTED || error == ERROR_INVALID_PARAMETER;
-}
 
 bool is_separator(char byte) { return byte == '\\' || byte == '/'; }
 
@@ -80,25 +52,6 @@ bool is_device_path(std::wstring_view path) {
   return path.starts_with(L"\\\\.\\") && !(path.size() >= 6 && path[5] == L':');
 }
 
-// A name of at most 8 and 3 characters with no character that a short name lacks: the file
-// system gives it no short name of its own.
-bool is_short_form(std::wstring_view name) {
-  const std::size_t dot = name.find(L'.');
-  const std::wstring_view base = name.substr(0, dot);
-  const std::wstring_view extension =
-      dot == std::wstring_view::npos ? std::wstring_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8 || extension.size() > 3) return false;
-  if (dot != std::wstring_view::npos && extension.empty()) return false;
-  return std::all_of(name.begin(), name.end(), [](wchar_t c) {
-    return c == L'.' || (c > L' ' && c < 0x7F && std::wcschr(L"\"*+,/:;<=>?[\\]|", c) == nullptr);
-  });
-}
-
-bool same_text_ignoring_case(std::wstring_view one, std::wstring_view other) {
-  return CompareStringOrdinal(one.data(), static_cast<int>(one.size()), other.data(),
-                              static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
-}
-
 // A path split into its folder (with its final separator) and its last component.
 std::pair<std::wstring, std::wstring> split_path(const std::wstring& path) {
   const std::size_t separator = path.find_last_of(L'\\');
@@ -106,104 +59,25 @@ std::pair<std::wstring, std::wstring> split_path(const std::wstring& path) {
   return {path.substr(0, separator + 1), path.substr(separator + 1)};
 }
 
-std::wstring without_final_separators(std::wstring path) {
-  while (path.ends_with(L'\\')) path.pop_back();
-  return path;
-}
-
-bool same_dacl(const FileDacl& one, const FileDacl& other) {
-  if (one.is_protected != other.is_protected) return false;
-  if (one.dacl == nullptr || other.dacl == nullptr) return one.dacl == other.dacl;
-  return one.dacl->AclSize == other.dacl->AclSize &&
-         std::memcmp(one.dacl, other.dacl, one.dacl->AclSize) == 0;
-}
-
-// The identity of a folder on its volume.
-struct FolderKey {
-  std::uint64_t volume = 0;
-  std::uint64_t index = 0;
-  auto operator<=>(const FolderKey&) const = default;
-};
-
-std::uint64_t joined(DWORD high, DWORD low) {
-  return (static_cast<std::uint64_t>(high) << 32) | low;
-}
-
-// The file, its size and its last write time (in 100-nanosecond steps since 1601).
-FileIdentity identity_of(const BY_HANDLE_FILE_INFORMATION& information) {
-  const std::uint64_t written =
-      joined(information.ftLastWriteTime.dwHighDateTime, information.ftLastWriteTime.dwLowDateTime);
-  constexpr std::uint64_t kStepsPerSecond = 10'000'000;
-  return FileIdentity{information.dwVolumeSerialNumber,
-                      joined(information.nFileIndexHigh, information.nFileIndexLow),
-                      joined(information.nFileSizeHigh, information.nFileSizeLow),
-                      static_cast<std::int64_t>(written / kStepsPerSecond),
-                      static_cast<std::uint32_t>(written % kStepsPerSecond * 100)};
-}
-
-// A handle that closes itself.
-class OwnedHandle {
- public:
-  OwnedHandle() = default;
-  OwnedHandle(Win32Calls& calls, HANDLE handle) : calls_(&calls), handle_(handle) {}
-  ~OwnedHandle() { reset(); }
-  OwnedHandle(OwnedHandle&& other) noexcept
-      : calls_(other.calls_), handle_(std::exchange(other.handle_, INVALID_HANDLE_VALUE)) {}
-  OwnedHandle& operator=(OwnedHandle&& other) noexcept {
-    if (this != &other) {
-      reset();
-      calls_ = other.calls_;
-      handle_ = std::exchange(other.handle_, INVALID_HANDLE_VALUE);
-    }
-    return *this;
-  }
-
-  HANDLE get() const { return handle_; }
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-  void reset() {
-    if (held()) calls_->close(std::exchange(handle_, INVALID_HANDLE_VALUE));
-  }
-
- private:
-  Win32Calls* calls_ = nullptr;
-  HANDLE handle_ = INVALID_HANDLE_VALUE;
-};
-
-// Where a path leads: the folder that holds its last component, opened once and judged a
-// folder, and the component. Every later call on the file names the component relative to the
-// folder's handle, never the path: a folder renamed or replaced meanwhile cannot redirect it.
-struct Place {
-  OwnedHandle folder;
-  std::wstring name;
-  FolderKey key;
-  bool listable = false;  // its entries can be read (to find dead temporary files, short names)
-  std::wstring device;    // instead, a path of the device namespace
-};
-
 struct OpenFile {
-  HANDLE handle = INVALID_HANDLE_VALUE;
+  // The file or device as it was opened; none for a replacement, written to its temporary file.
+  HANDLE opened = INVALID_HANDLE_VALUE;
   bool character_device = false;
   bool disk = false;
-  // A replacement writes to the temporary file `temporary` in `folder`, which the close puts in
-  // place of `target` there. While it is marked for removal, the system removes it as its handle
-  // closes, however the process ends.
-  OwnedHandle folder;
-  std::wstring target;
-  std::wstring temporary;
-  std::wstring short_name;  // the target's own short name, given back after the rename
-  bool marked_for_removal = false;
+  // A replacement writes to its temporary file, which the close puts in place of the old file.
+  std::optional<TemporaryFile> replacement;
   // A disk file written in place: its writes are collected and go into the file at the close.
   bool collected = false;
   CollectedText text;
-  // A new file of create_native: written as a temporary file, named `target` at its close.
+  // A new file of create_native: written as a temporary file, named at its close.
   bool created_new = false;
   ReadAhead ahead;  // for a disk file
   // Set by require_unchanged until the guard has been passed.
   std::optional<FileIdentity> expected;
-};
 
-// What became of the old file's access list and attributes on its temporary file.
-enum class Copied { kAll, kRefused, kFailed };
+  // What reads and writes go to.
+  HANDLE handle() const { return replacement ? replacement->handle : opened; }
+};
 
 // The calls that put collected text into the file open as `handle`.
 class WindowsInPlaceFile final : public InPlaceFile {
@@ -247,16 +121,13 @@ class WindowsInPlaceFile final : public InPlaceFile {
 }  // namespace
 
 struct WindowsFiles::Table {
-  explicit Table(Win32Calls& win32) : calls(win32) {}
+  explicit Table(Win32Calls& win32) : calls(win32), replacements(win32) {}
 
   Win32Calls& calls;
+  WindowsReplacements replacements;
   std::map<Handle, OpenFile> open;
   HANDLE directory_lock = INVALID_HANDLE_VALUE;
   Handle next = 5;  // after the five handles that a DOS program starts with
-  // The folders whose dead temporary files this run has removed.
-  std::set<FolderKey> cleaned;
-  bool rename_ex_refused = false;  // the system has no native rename with its flags
-  std::optional<bool> restore_privilege;
 
   OpenFile* find(Handle handle) {
     const auto entry = open.find(handle);
@@ -272,12 +143,12 @@ struct WindowsFiles::Table {
   HostFailure open_device(const std::wstring& name, DWORD access, Handle* handle) {
     OpenFile file;
     if (const DWORD error = calls.open_path(name, access, kShareAll, OPEN_EXISTING,
-                                            FILE_ATTRIBUTE_NORMAL, &file.handle)) {
+                                            FILE_ATTRIBUTE_NORMAL, &file.opened)) {
       return failed(error, FileStep::kOpen);
     }
     DWORD type = FILE_TYPE_UNKNOWN;
-    if (const DWORD error = calls.file_type(file.handle, &type)) {
-      calls.close(file.handle);
+    if (const DWORD error = calls.file_type(file.opened, &type)) {
+      calls.close(file.opened);
       return failed(error, FileStep::kOpen);
     }
     file.character_device = type == FILE_TYPE_CHAR;
@@ -477,316 +348,6 @@ struct WindowsFiles::Table {
     return HostError::kNone;
   }
 
-  // Calls `each` with every entry of the folder until it returns false; false when the entries
-  // could not be read to their end.
-  template <typename Each>
-  bool for_each_entry(HANDLE folder, Each each) {
-    std::vector<std::uint64_t> buffer(8192);
-    const DWORD size = static_cast<DWORD>(buffer.size() * sizeof buffer[0]);
-    for (FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;;
-         kind = FileIdBothDirectoryInfo) {
-      const DWORD error = calls.query(folder, kind, buffer.data(), size);
-      if (error == ERROR_NO_MORE_FILES) return true;
-      if (error != ERROR_SUCCESS) return false;
-      const auto* bytes = reinterpret_cast<const unsigned char*>(buffer.data());
-      for (std::size_t offset = 0;;) {
-        const auto* entry = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(bytes + offset);
-        if (!each(*entry)) return true;
-        if (entry->NextEntryOffset == 0) break;
-        offset += entry->NextEntryOffset;
-      }
-    }
-  }
-
-  static std::wstring_view name_of(const FILE_ID_BOTH_DIR_INFO& entry) {
-    return {entry.FileName, entry.FileNameLength / sizeof(wchar_t)};
-  }
-
-  // The short name that the file system keeps for `name` in `folder`; empty where it keeps none
-  // of its own, or the folder's entries cannot be read.
-  std::wstring short_name_of(HANDLE folder, std::wstring_view name) {
-    std::wstring short_name;
-    for_each_entry(folder, [&](const FILE_ID_BOTH_DIR_INFO& entry) {
-      if (!same_text_ignoring_case(name_of(entry), name)) return true;
-      short_name.assign(entry.ShortName, entry.ShortNameLength / sizeof(wchar_t));
-      return false;
-    });
-    return short_name;
-  }
-
-  // Removes, once a run, the temporary files in the folder whose writers are gone: a writer holds
-  // its temporary file open without sharing from its creation until its rename, so a temporary
-  // file that opens without sharing has no writer. Such a file is left only by a writer killed
-  // after its file lost its mark for removal, in the moment before its rename.
-  void remove_dead_temporaries(const Place& place) {
-    if (!place.listable || !cleaned.insert(place.key).second) return;
-    std::vector<std::wstring> names;
-    for_each_entry(place.folder.get(), [&](const FILE_ID_BOTH_DIR_INFO& entry) {
-      constexpr DWORD kNoFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT;
-      if ((entry.FileAttributes & kNoFile) == 0 &&
-          is_made_temporary_name(oem_from_wide(name_of(entry)))) {
-        names.emplace_back(name_of(entry));
-      }
-      return true;
-    });
-    for (const std::wstring& name : names) {
-      HANDLE opened = INVALID_HANDLE_VALUE;
-      if (calls.open_at(place.folder.get(), name,
-                        {DELETE | FILE_READ_ATTRIBUTES, 0, FILE_OPEN,
-                         FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
-                        &opened) != ERROR_SUCCESS) {
-        continue;  // held by its writer, or gone
-      }
-      // Looked at again once held: another run may have put something else under the name.
-      BY_HANDLE_FILE_INFORMATION information{};
-      if (calls.information(opened, &information) == ERROR_SUCCESS &&
-          (information.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) {
-        mark_for_removal(opened, true);
-      }
-      calls.close(opened);
-    }
-  }
-
-  // Marks the open file for removal by the system when its last handle closes (or takes the mark
-  // away); the error where the file system cannot.
-  DWORD mark_for_removal(HANDLE handle, bool removed) {
-    FILE_DISPOSITION_INFO disposition{static_cast<BOOLEAN>(removed)};
-    return calls.set(handle, FileDispositionInfo, &disposition, sizeof disposition);
-  }
-
-  // The name of a temporary file's `attempt`th try.
-  std::string fresh_name(int attempt) {
-    std::uint64_t value = 0;
-    if (calls.random_bytes(&value, sizeof value) != ERROR_SUCCESS) {
-      return fresh_replacement_name(std::nullopt, attempt);
-    }
-    return fresh_replacement_name(value, attempt);
-  }
-
-  // Creates the temporary file of a replacement in the folder of `place` under a fresh
-  // unpredictable name, open to this handle alone and marked for removal until the commit. kNone
-  // with no temporary file where the file is written in place.
-  HostFailure create_temporary(const Place& place, OpenFile* file) {
-    HostError failure = HostError::kNone;
-    for (int attempt = 0; attempt < kReplacementNameAttempts; ++attempt) {
-      const std::wstring name = wide_from_oem(fresh_name(attempt));
-      HANDLE created = INVALID_HANDLE_VALUE;
-      const DWORD error = calls.open_at(
-          place.folder.get(), name,
-          {GENERIC_WRITE | DELETE | READ_CONTROL | WRITE_DAC, 0, FILE_CREATE,
-           FILE_NON_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT, FILE_ATTRIBUTE_NORMAL},
-          &created);
-      if (error == ERROR_SUCCESS) {
-        // Without the mark (a file system that has none) the temporary file is still removed on
-        // every failure that the run lives through.
-        file->marked_for_removal = mark_for_removal(created, true) == ERROR_SUCCESS;
-        file->handle = created;
-        file->temporary = name;
-        return HostError::kNone;
-      }
-      switch (temporary_refusal(error, &failure)) {
-        case TemporaryRefusal::kNameTaken:
-          continue;
-        case TemporaryRefusal::kWriteInPlace:
-          return HostError::kNone;
-        case TemporaryRefusal::kFails:
-          return {failure, {}, win32_message(error)};
-      }
-    }
-    // Every name tried is taken: the directory can take no file of ours, and the file is not
-    // written in place for that.
-    return refused(HostError::kDirectoryFull);
-  }
-
-  // Gives the temporary file `temporary` what the old file `old` has beyond its contents: its
-  // access list, its attributes and its creation time. A file system without access lists or
-  // without the call skips that part; a refusal for lack of permission means writing in place.
-  Copied copy_beyond_contents(HANDLE old, HANDLE temporary, DWORD* failure) {
-    const auto outcome = [&](DWORD error) {
-      *failure = error;
-      if (error == ERROR_SUCCESS || unsupported(error)) return Copied::kAll;
-      if (error == ERROR_ACCESS_DENIED || error == ERROR_PRIVILEGE_NOT_HELD) {
-        return Copied::kRefused;
-      }
-      return Copied::kFailed;
-    };
-    FileDacl dacl;
-    FileDacl own;
-    DWORD error = calls.get_dacl(old, &dacl);
-    if (error == ERROR_SUCCESS) error = calls.get_dacl(temporary, &own);
-    // Set only where it differs from what the new file got from its folder: Wine makes an access
-    // list of a Unix file's mode, and one set makes a mode of the list that is not the old one.
-    if (error == ERROR_SUCCESS && !same_dacl(dacl, own)) error = calls.set_dacl(temporary, dacl);
-    if (const Copied copied = outcome(error); copied != Copied::kAll) return copied;
-    FILE_BASIC_INFO basic{};
-    error = calls.query(old, FileBasicInfo, &basic, sizeof basic);
-    if (error == ERROR_SUCCESS) {
-      constexpr DWORD kKept =
-          FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-      FILE_BASIC_INFO given{};
-      given.CreationTime = basic.CreationTime;
-      // New contents are not yet backed up, whatever the old file's archive attribute said.
-      given.FileAttributes = (basic.FileAttributes & kKept) | FILE_ATTRIBUTE_ARCHIVE;
-      error = calls.set(temporary, FileBasicInfo, &given, sizeof given);
-    }
-    return outcome(error);
-  }
-
-  // Removes a replacement's temporary file, which `folder` holds, and lets go of it.
-  void discard_temporary(OpenFile& file, HANDLE folder) {
-    if (file.handle != INVALID_HANDLE_VALUE) {
-      if (!file.marked_for_removal) {
-        file.marked_for_removal = mark_for_removal(file.handle, true) == ERROR_SUCCESS;
-      }
-      calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
-    }
-    if (!file.marked_for_removal && !file.temporary.empty()) {
-      // A file system without the mark takes a removal at the close of an open for it.
-      HANDLE removed = INVALID_HANDLE_VALUE;
-      if (calls.open_at(folder, file.temporary,
-                        {DELETE, kShareAll, FILE_OPEN,
-                         FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT | FILE_DELETE_ON_CLOSE,
-                         FILE_ATTRIBUTE_NORMAL},
-                        &removed) == ERROR_SUCCESS) {
-        calls.close(removed);
-      }
-    }
-    file.temporary.clear();
-  }
-  void discard_temporary(OpenFile& file) { discard_temporary(file, file.folder.get()); }
-
-  // Renames the open temporary file of `file` to its target in one step: the native rename with
-  // the semantics that replace a file others hold with delete sharing, where the system has it;
-  // else the plain native rename; else, on a file system that renames no handle, the
-  // write-through rename by paths, the temporary file closed first. `replacing` false leaves a
-  // target that exists as it is (ERROR_ALREADY_EXISTS).
-  DWORD rename_temporary(OpenFile& file, bool replacing) {
-    const auto rename = [&](ULONG kind, ULONG flags) {
-      const std::size_t bytes = file.target.size() * sizeof(wchar_t);
-      std::vector<std::uint64_t> buffer(
-          (offsetof(FILE_RENAME_INFO, FileName) + bytes + sizeof(wchar_t)) / 8 + 1);
-      auto* information = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
-      std::memcpy(information, &flags, sizeof flags);
-      information->RootDirectory = file.folder.get();
-      information->FileNameLength = static_cast<DWORD>(bytes);
-      std::memcpy(information->FileName, file.target.data(), bytes);
-      return calls.set_native(file.handle, kind, information,
-                              static_cast<ULONG>(offsetof(FILE_RENAME_INFO, FileName) + bytes));
-    };
-    if (replacing && !rename_ex_refused) {
-      const DWORD error =
-          rename(kFileRenameInformationEx, kRenameReplaceIfExists | kRenamePosixSemantics);
-      if (!unsupported(error)) return error;
-      rename_ex_refused = true;
-    }
-    const DWORD error = rename(FileRenameInformation, replacing ? kRenameReplaceIfExists : 0);
-    if (!unsupported(error)) return error;
-    std::wstring folder;
-    if (const DWORD unknown = calls.final_path(file.folder.get(), &folder)) return unknown;
-    folder = without_final_separators(std::move(folder)) + L'\\';
-    calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
-    return calls.move_file(folder + file.temporary, folder + file.target, replacing);
-  }
-
-  // Puts the complete temporary file of `file` in place of its target. The new contents reach
-  // the disk before they take the old file's place; until then, and on any failure, the old file
-  // stays exactly as it was and the temporary file is removed.
-  HostFailure commit_replacement(OpenFile& file) {
-    DWORD error = calls.flush(file.handle);
-    if (error == ERROR_SUCCESS && file.expected && !still(file)) {
-      discard_temporary(file);
-      return changed();
-    }
-    // The temporary file loses its mark for removal only once it is complete, just before it
-    // goes in: a run killed between the two leaves it behind, for the next run to remove.
-    if (error == ERROR_SUCCESS && file.marked_for_removal) {
-      error = mark_for_removal(file.handle, false);
-      if (error == ERROR_SUCCESS) file.marked_for_removal = false;
-    }
-    if (error == ERROR_SUCCESS) {
-      error = rename_temporary(file, true);
-      // A target that another process holds refuses the rename; an access refusal counts as
-      // one, since the target was opened for writing moments before.
-      if (error == ERROR_ACCESS_DENIED) error = ERROR_SHARING_VIOLATION;
-    }
-    if (error != ERROR_SUCCESS) {
-      discard_temporary(file);
-      return failed(error, FileStep::kClose);
-    }
-    file.temporary.clear();
-    if (file.handle == INVALID_HANDLE_VALUE) return HostError::kNone;
-    // The file's metadata, its new name with it, reaches the disk with the flush of its handle.
-    error = calls.flush(file.handle);
-    give_back_short_name(file);
-    const DWORD closed = calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
-    if (error == ERROR_SUCCESS) error = closed;
-    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
-  }
-
-  // Names the complete new file of create_native, where its name is still free: it bears the name
-  // only once it is whole and on disk, so that a run killed while it writes leaves no part of it
-  // under a name that looks whole.
-  HostFailure name_new_file(OpenFile& file) {
-    DWORD error = calls.flush(file.handle);
-    if (error == ERROR_SUCCESS && file.marked_for_removal) {
-      error = mark_for_removal(file.handle, false);
-      if (error == ERROR_SUCCESS) file.marked_for_removal = false;
-    }
-    if (error == ERROR_SUCCESS) error = rename_temporary(file, false);
-    if (error != ERROR_SUCCESS) {
-      discard_temporary(file);
-      if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS) {
-        return refused(HostError::kNameTaken);
-      }
-      return failed(error, FileStep::kClose);
-    }
-    file.temporary.clear();
-    if (file.handle == INVALID_HANDLE_VALUE) return HostError::kNone;
-    error = calls.flush(file.handle);
-    const DWORD closed = calls.close(std::exchange(file.handle, INVALID_HANDLE_VALUE));
-    if (error == ERROR_SUCCESS) error = closed;
-    return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
-  }
-
-  // Whether the file at the target's name is still the one that the caller expects.
-  bool still(const OpenFile& file) {
-    HANDLE opened = INVALID_HANDLE_VALUE;
-    if (calls.open_at(file.folder.get(), file.target,
-                      {FILE_READ_ATTRIBUTES, kShareAll, FILE_OPEN,
-                       FILE_NON_DIRECTORY_FILE | FILE_OPEN_REPARSE_POINT, FILE_ATTRIBUTE_NORMAL},
-                      &opened) != ERROR_SUCCESS) {
-      return false;
-    }
-    BY_HANDLE_FILE_INFORMATION information{};
-    const bool same = calls.information(opened, &information) == ERROR_SUCCESS &&
-                      identity_of(information) == *file.expected;
-    calls.close(opened);
-    return same;
-  }
-
-  // The new file took a short name of its own at the rename; where the old one had another, it
-  // is given back, so that a program that knows the file by its short name finds it. That needs
-  // the privilege to restore files, which only administrators hold.
-  void give_back_short_name(const OpenFile& file) {
-    if (file.short_name.empty()) return;
-    if (same_text_ignoring_case(short_name_of(file.folder.get(), file.target), file.short_name)) {
-      return;
-    }
-    if (!restore_privilege) {
-      restore_privilege = calls.enable_privilege(L"SeRestorePrivilege") == ERROR_SUCCESS;
-    }
-    if (!*restore_privilege) return;
-    // FILE_NAME_INFORMATION: the name's length in bytes, then the name.
-    const std::size_t bytes = file.short_name.size() * sizeof(wchar_t);
-    std::vector<std::uint64_t> buffer((sizeof(ULONG) + bytes) / 8 + 2);
-    const ULONG length = static_cast<ULONG>(bytes);
-    std::memcpy(buffer.data(), &length, sizeof length);
-    std::memcpy(reinterpret_cast<unsigned char*>(buffer.data()) + sizeof(ULONG),
-                file.short_name.data(), bytes);
-    calls.set_native(file.handle, FileShortNameInformation, buffer.data(),
-                     static_cast<ULONG>(sizeof(ULONG) + bytes));
-  }
-
   // Opens the existing file of `place` for writing: a replacement where it can keep the file as
   // it was, else in place. kFileNotFound, with `place` as it was, where nothing has its name.
   HostFailure open_writable(Place* place, Handle* handle) {
@@ -799,7 +360,7 @@ struct WindowsFiles::Table {
       return error;
     }
     OpenFile file;
-    file.handle = opened;
+    file.opened = opened;
     file.character_device = type == FILE_TYPE_CHAR;
     file.disk = type == FILE_TYPE_DISK;
     // A read-only file refuses, whoever runs the program (Wine as root would write it).
@@ -809,44 +370,17 @@ struct WindowsFiles::Table {
     }
     // A file with several names, or no disk file, is written in place through `opened`.
     if (file.disk && information.nNumberOfLinks == 1) {
-      if (const HostFailure error = begin_replacement(opened, place, &file);
-          error != HostError::kNone) {
+      HostFailure error = settle_place(opened, place);
+      if (!error.failed()) error = replacements.begin(opened, *place, &file.replacement);
+      if (error.failed()) {
         calls.close(opened);
         return error;
       }
+      // A replacement writes to its temporary file alone.
+      if (file.replacement) calls.close(std::exchange(file.opened, INVALID_HANDLE_VALUE));
     }
-    file.collected = file.disk && file.temporary.empty();
+    file.collected = file.disk && !file.replacement;
     *handle = keep(std::move(file));
-    return HostError::kNone;
-  }
-
-  // Sets up the replacement of the file open as `old` at `place`: its temporary file, with the
-  // old file's access list and attributes. Where the file must be written in place, `file` is
-  // left as it was; otherwise `old` is closed and `file` writes to the temporary file.
-  HostFailure begin_replacement(HANDLE old, Place* place, OpenFile* file) {
-    if (const HostFailure error = settle_place(old, place); error != HostError::kNone) return error;
-    remove_dead_temporaries(*place);
-    OpenFile replacing;
-    replacing.disk = true;
-    // No room, no handle or no free name for the temporary file: the old file stays as it is.
-    if (const HostFailure error = create_temporary(*place, &replacing); error != HostError::kNone) {
-      return error;
-    }
-    // Where the directory takes no new file, the file is written in place.
-    if (replacing.temporary.empty()) return HostError::kNone;
-    DWORD failure = ERROR_SUCCESS;
-    const Copied copied = copy_beyond_contents(old, replacing.handle, &failure);
-    if (copied != Copied::kAll) {
-      discard_temporary(replacing, place->folder.get());
-      return copied == Copied::kRefused ? HostError::kNone : failed(failure, FileStep::kOpen);
-    }
-    replacing.target = place->name;
-    if (place->listable && !is_short_form(place->name)) {
-      replacing.short_name = short_name_of(place->folder.get(), place->name);
-    }
-    replacing.folder = std::move(place->folder);
-    calls.close(old);
-    *file = std::move(replacing);
     return HostError::kNone;
   }
 
@@ -900,23 +434,6 @@ struct WindowsFiles::Table {
     return HostError::kNone;
   }
 };
-
-TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure) {
-  switch (error) {
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return TemporaryRefusal::kNameTaken;
-    case ERROR_ACCESS_DENIED:
-      return TemporaryRefusal::kWriteInPlace;
-    default:
-      break;
-  }
-  *failure = host_error_from_win32(error, {FileStep::kOpen, false, false});
-  // The file was found and opened: whatever refused its temporary file, reporting it missing
-  // would have open_for_output create it anew, cutting the old contents.
-  if (*failure == HostError::kFileNotFound) *failure = HostError::kPathNotFound;
-  return TemporaryRefusal::kFails;
-}
 
 WindowsFiles::WindowsFiles() : WindowsFiles(system_win32_calls()) {}
 
@@ -991,7 +508,7 @@ HostFailure WindowsFiles::open_for_reading(std::string_view host_path, Handle* h
   BY_HANDLE_FILE_INFORMATION information{};
   DWORD type = FILE_TYPE_UNKNOWN;
   if (const HostFailure error =
-          table_->open_existing(&place, GENERIC_READ, &file.handle, &information, &type);
+          table_->open_existing(&place, GENERIC_READ, &file.opened, &information, &type);
       error != HostError::kNone) {
     return error;
   }
@@ -1116,7 +633,7 @@ HostFailure WindowsFiles::read(Handle handle, std::uint8_t* buffer, std::size_t 
   DWORD error = ERROR_SUCCESS;
   const auto read_some = [&](void* into, std::size_t wanted, std::size_t* transferred) {
     DWORD count = 0;
-    error = table_->calls.read(file->handle, into, static_cast<DWORD>(wanted), &count);
+    error = table_->calls.read(file->handle(), into, static_cast<DWORD>(wanted), &count);
     *transferred = count;
     // A pipe whose writer has gone is at its end.
     if (error == ERROR_BROKEN_PIPE) error = ERROR_SUCCESS;
@@ -1143,9 +660,9 @@ HostFailure WindowsFiles::write(Handle handle, const std::uint8_t* data, std::si
     return HostError::kNone;
   }
   Win32Calls& calls = table_->calls;
-  if (file->expected && file->temporary.empty()) {
+  if (file->expected && !file->replacement) {
     BY_HANDLE_FILE_INFORMATION information{};
-    if (calls.information(file->handle, &information) != ERROR_SUCCESS ||
+    if (calls.information(file->opened, &information) != ERROR_SUCCESS ||
         identity_of(information) != *file->expected) {
       return changed();
     }
@@ -1154,11 +671,11 @@ HostFailure WindowsFiles::write(Handle handle, const std::uint8_t* data, std::si
   if (size == 0) {
     if (!file->disk) return HostError::kNone;
     // Writes go on from where the last one ended, so the file pointer is where the cut is.
-    if (const DWORD error = calls.set_end(file->handle)) return failed(error, FileStep::kWrite);
+    if (const DWORD error = calls.set_end(file->handle())) return failed(error, FileStep::kWrite);
     return HostError::kNone;
   }
   DWORD written = 0;
-  if (const DWORD error = calls.write(file->handle, data, static_cast<DWORD>(size), &written)) {
+  if (const DWORD error = calls.write(file->handle(), data, static_cast<DWORD>(size), &written)) {
     return failed(error, FileStep::kWrite, file->character_device);
   }
   *stored = written;
@@ -1186,32 +703,32 @@ HostFailure WindowsFiles::close(Handle handle) {
   if (file.collected) {
     if (file.expected) {
       BY_HANDLE_FILE_INFORMATION information{};
-      if (calls.information(file.handle, &information) != ERROR_SUCCESS ||
+      if (calls.information(file.opened, &information) != ERROR_SUCCESS ||
           identity_of(information) != *file.expected) {
-        calls.close(file.handle);
+        calls.close(file.opened);
         return changed();
       }
     }
-    WindowsInPlaceFile in_place(calls, file.handle);
+    WindowsInPlaceFile in_place(calls, file.opened);
     DWORD error = put_collected_text(file.text, in_place);
-    if (const DWORD closed = calls.close(file.handle); error == ERROR_SUCCESS) error = closed;
+    if (const DWORD closed = calls.close(file.opened); error == ERROR_SUCCESS) error = closed;
     return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
   }
-  if (file.temporary.empty()) {
-    if (const DWORD error = calls.close(file.handle)) {
+  if (!file.replacement) {
+    if (const DWORD error = calls.close(file.opened)) {
       return failed(error, FileStep::kClose, file.character_device);
     }
     return HostError::kNone;
   }
-  if (file.created_new) return table_->name_new_file(file);
-  return table_->commit_replacement(file);
+  if (file.created_new) return table_->replacements.name_new_file(*file.replacement);
+  return table_->replacements.commit(*file.replacement, file.expected);
 }
 
 HostFailure WindowsFiles::identify(Handle handle, FileIdentity* identity) {
   const OpenFile* file = table_->find(handle);
   if (file == nullptr) return HostError::kOther;
   BY_HANDLE_FILE_INFORMATION information{};
-  if (const DWORD error = table_->calls.information(file->handle, &information)) {
+  if (const DWORD error = table_->calls.information(file->handle(), &information)) {
     return failed(error, FileStep::kRead, file->character_device);
   }
   *identity = identity_of(information);
@@ -1229,10 +746,10 @@ void WindowsFiles::abandon(Handle handle) {
   const auto entry = table_->open.find(handle);
   if (entry == table_->open.end()) return;
   OpenFile& file = entry->second;
-  if (file.temporary.empty()) {
-    table_->calls.close(file.handle);
+  if (!file.replacement) {
+    table_->calls.close(file.opened);
   } else {
-    table_->discard_temporary(file);
+    table_->replacements.discard(*file.replacement);
   }
   table_->open.erase(entry);
 }
@@ -1303,17 +820,13 @@ HostFailure WindowsFiles::create_native(std::string_view native_path, Handle* ha
   Place place;
   if (HostFailure failure = table_->resolve(native_path, &place); failure.failed()) return failure;
   if (HostFailure taken = table_->name_taken(place); taken.failed()) return taken;
-  table_->remove_dead_temporaries(place);
   OpenFile file;
-  if (HostFailure failure = table_->create_temporary(place, &file); failure.failed()) {
+  if (HostFailure failure = table_->replacements.begin_new_file(place, &file.replacement);
+      failure.failed()) {
     return failure;
   }
-  // A directory that takes no new file from this user takes no new file of this name either.
-  if (file.temporary.empty()) return failed(ERROR_ACCESS_DENIED, FileStep::kCreate);
   file.disk = true;
   file.created_new = true;
-  file.target = place.name;
-  file.folder = std::move(place.folder);
   *handle = table_->keep(std::move(file));
   return HostError::kNone;
 }
@@ -1339,7 +852,7 @@ HostFailure WindowsFiles::remove_native(std::string_view native_path) {
                         &removed)) {
     return failed(error, FileStep::kClose);
   }
-  const DWORD error = table_->mark_for_removal(removed, true);
+  const DWORD error = mark_for_removal(calls, removed, true);
   calls.close(removed);
   return error == ERROR_SUCCESS ? HostError::kNone : failed(error, FileStep::kClose);
 }

@@ -8,7 +8,7 @@
 // then on the file is opened, replaced and removed by its name relative to the folder's handle,
 // as the POSIX host works on descriptors. A replacement writes a temporary file in that folder
 // that holds the old file's access list and attributes, and renames it over the old file in one
-// step that replaces.
+// step that replaces (replacement_windows.h).
 #ifndef HOST_WINDOWS_FILES_WINDOWS_H_
 #define HOST_WINDOWS_FILES_WINDOWS_H_
 
@@ -23,17 +23,6 @@
 namespace host {
 
 class Win32Calls;
-
-// What a replacement makes of the refused create of its temporary file.
-enum class TemporaryRefusal {
-  kNameTaken,     // another name is tried
-  kWriteInPlace,  // the directory takes no new file from this user
-  kFails,         // the open fails, the old file untouched
-};
-
-// The consequence of the Win32 error `error` at the create of a temporary file; with kFails,
-// *failure is the class that the open reports.
-TemporaryRefusal temporary_refusal(std::uint32_t error, HostError* failure);
 
 class WindowsFiles final : public Files {
  public:
