@@ -71,7 +71,11 @@ int Frame::run(const std::function<void()>& main_routine) {
     return kRefusedStatus;
   }
 
-  if (last != ErrorNumber::kNone && input_is_console_ && output_is_console_) {
+  // Only a run with both ends on the console gets the return prompt; a redirected end must not
+  // make the program wait for a key nobody is told to press. Asked only of a failed run, as a run
+  // that ends well never needs to know.
+  if (last != ErrorNumber::kNone && process_.standard_input_is_console() &&
+      process_.standard_output_is_console()) {
     show_return_prompt();
   }
   process_.restore_break_checking();
@@ -120,13 +124,7 @@ void Frame::pause(int milliseconds) { process_.pause(milliseconds); }
 
 host::LocalTime Frame::local_time() { return process_.local_time(); }
 
-void Frame::start_up() {
-  // Only a run with both ends on the console gets the return prompt; a redirected end must not
-  // make the program wait for a key nobody is told to press.
-  input_is_console_ = process_.standard_input_is_console();
-  output_is_console_ = process_.standard_output_is_console();
-  process_.switch_break_checking_off();
-}
+void Frame::start_up() { process_.switch_break_checking_off(); }
 
 ErrorNumber Frame::run_end_sequence(ErrorNumber error) {
   for (;;) {

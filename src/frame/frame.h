@@ -136,8 +136,6 @@ class Frame {
   std::vector<std::function<void()>> end_steps_;
   Location location_;
   ErrorNumber error_state_ = ErrorNumber::kNone;
-  bool input_is_console_ = false;
-  bool output_is_console_ = false;
 };
 
 }  // namespace frame

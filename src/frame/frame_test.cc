@@ -307,18 +307,28 @@ TEST(ReturnPrompt, DiscardsTypeAheadBeforeReadingTheKey) {
             (std::vector{host::SeamCall::kFlushTerminalInput, host::SeamCall::kReadKey}));
 }
 
+// The interrupt key is ignored for the whole run; a closed pipe on a standard stream is kept from
+// ending it from before the first write to one (a run that writes none never asks).
 TEST(BreakChecking, InterruptIgnoredDuringTheRunAndRestoredAfter) {
   for (const bool fails : {false, true}) {
     Rig rig;
     rig.redirect_standard_output();
+    int writes = 0;
+    rig.seam.add_failure_rule([&](const host::SeamRecord& call) {
+      if (call.call != host::SeamCall::kWriteStandard) return 0;
+      ++writes;
+      EXPECT_TRUE(rig.seam.broken_pipe_ignored());
+      return 0;
+    });
     rig.frame.register_end_step([&] { EXPECT_TRUE(rig.seam.interrupt_ignored()); });
     rig.frame.run([&] {
       EXPECT_TRUE(rig.seam.interrupt_ignored());
-      EXPECT_TRUE(rig.seam.broken_pipe_ignored());
       if (fails) rig.frame.fatal(ErrorNumber::kFileNotFound);
     });
     EXPECT_FALSE(rig.seam.interrupt_ignored())
         << "after a " << (fails ? "fatal" : "normal") << " end";
+    EXPECT_EQ(writes > 0, fails);
+    EXPECT_EQ(rig.seam.broken_pipe_ignored(), fails);
   }
 }
 

@@ -42,6 +42,7 @@ std::string Process::command_tail() const {
 }
 
 void Process::write_standard_output(std::uint8_t byte) {
+  before_standard_write();
   std::size_t written = 0;
   int failure = 0;
   do {
@@ -52,6 +53,7 @@ void Process::write_standard_output(std::uint8_t byte) {
 }
 
 std::optional<std::string> Process::write_standard_output_and_close(std::string_view text) {
+  before_standard_write();
   int failure = write_whole(seam_, kStandardOutput, text);
   const int close_failure = seam_.close_standard(kStandardOutput);
   if (failure == 0) failure = close_failure;
@@ -60,6 +62,7 @@ std::optional<std::string> Process::write_standard_output_and_close(std::string_
 }
 
 void Process::write_standard_error(std::string_view text) {
+  before_standard_write();
   write_whole(seam_, kStandardError, text);
 }
 
@@ -82,10 +85,17 @@ void Process::discard_type_ahead_and_wait_for_key() {
 void Process::switch_break_checking_off() {
   if (break_saved_) return;
   seam_.ignore_interrupt();
-  // A reader of standard output that has gone away must not end the process before the end of
-  // the run has closed the channels; the writes then simply fail.
-  seam_.ignore_broken_pipe();
+  broken_pipe_to_ignore_ = true;
   break_saved_ = true;
+}
+
+void Process::before_standard_write() {
+  // A reader of standard output that has gone away must not end a run before the end of the run
+  // has closed the channels; the writes then simply fail. Only the standard streams can meet
+  // one (an output that is a pipe is refused), so the signal is ignored before their first write.
+  if (!broken_pipe_to_ignore_) return;
+  seam_.ignore_broken_pipe();
+  broken_pipe_to_ignore_ = false;
 }
 
 void Process::restore_break_checking() {

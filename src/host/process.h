@@ -64,10 +64,14 @@ class Process {
   void restore_break_checking();
 
  private:
+  // Ignores the broken-pipe signal before the run's first write to a standard stream.
+  void before_standard_write();
+
   ProcessSeam& seam_;
   std::vector<std::string> arguments_;
   std::string_view line_end_;
   bool break_saved_ = false;
+  bool broken_pipe_to_ignore_ = false;
 };
 
 }  // namespace host
