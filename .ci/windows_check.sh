@@ -23,8 +23,10 @@ fail() {
   failed=1
 }
 
-archives=("$build_dir"/glyphtangle-tools-*-windows-x86_64.zip)
-[[ -f ${archives[0]} ]] || { echo "no ZIP package in $build_dir" >&2; exit 1; }
+# The package of this build's version: a build directory may still hold an earlier version's.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build_dir/CMakeCache.txt")
+archives=("$build_dir/glyphtangle-tools-$version-windows-x86_64.zip")
+[[ -f ${archives[0]} ]] || { echo "no ZIP package of $version in $build_dir" >&2; exit 1; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"; bash "$source_dir/cmake/wine_run.sh" "$WINEPREFIX" --stop' EXIT
 unzip -q "${archives[0]}" -d "$scratch"
